@@ -1,0 +1,46 @@
+# Shared build settings: one place for warnings, sanitizers and test registration.
+
+if(TABLE_CLIENT_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for every target of ours.
+function(table_client_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# A shared library of ours: warnings on and no undefined symbols left for load
+# time (a missing moc or a forgotten source shows at link time).
+function(table_client_shared_library target)
+    add_library(${target} SHARED ${ARGN})
+    table_client_warnings(${target})
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# One test executable per library. The tests are listed at build time, each
+# with a time-out so a hung test cannot stall the suite.
+function(table_client_test target)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 60)
+    endif()
+    add_executable(${target} ${ARG_SOURCES})
+    table_client_warnings(${target})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+    gtest_discover_tests(${target}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# A Google Benchmark program, built only with TABLE_CLIENT_BENCHMARKS.
+function(table_client_benchmark target)
+    if(NOT TABLE_CLIENT_BENCHMARKS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    table_client_warnings(${target})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
+endfunction()

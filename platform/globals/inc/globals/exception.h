@@ -1,0 +1,29 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace globals {
+
+// The framework's error type: a broken rule throws it with a composed message.
+class exception : public std::exception {
+public:
+    explicit exception(std::string message, int code = 0, std::string file = {},
+                       std::string function = {});
+    exception(exception const&) = default;
+    exception& operator=(exception const&) = default;
+    ~exception() override;
+
+    char const* what() const noexcept override;
+    int code() const { return m_code; }
+    std::string const& file() const { return m_file; }
+    std::string const& function() const { return m_function; }
+
+private:
+    int m_code;
+    std::string m_message;
+    std::string m_file;
+    std::string m_function;
+};
+
+}  // namespace globals

@@ -1,0 +1,73 @@
+#include <globals/logging_level_updater.h>
+
+#include <array>
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <spdlog/spdlog.h>
+
+namespace globals {
+namespace {
+
+spdlog::level::level_enum level_from_text(QString const& text) {
+    static std::array<std::pair<char const*, spdlog::level::level_enum>, 7> const levels = {{
+        {"trace", spdlog::level::trace},
+        {"debug", spdlog::level::debug},
+        {"info", spdlog::level::info},
+        {"warning", spdlog::level::warn},
+        {"error", spdlog::level::err},
+        {"critical", spdlog::level::critical},
+        {"off", spdlog::level::off},
+    }};
+    QString const name = text.trimmed().toLower();
+    for (auto const& [level_name, level] : levels) {
+        if (name == QLatin1String(level_name)) {
+            return level;
+        }
+    }
+    return spdlog::level::info;
+}
+
+}  // namespace
+
+LoggingLevelUpdater::LoggingLevelUpdater(std::string name)
+    : m_name(std::move(name)),
+      m_level_file(QStringLiteral("log/") + QString::fromStdString(m_name) + ".level") {
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { update(); });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { update(); });
+}
+
+void LoggingLevelUpdater::update() {
+    auto const target = spdlog::get(m_name);
+    watch_level_file();
+    if (!target) {
+        return;
+    }
+    if (qEnvironmentVariableIsSet("TABLE_CLIENT_LOG_LEVEL")) {
+        target->set_level(level_from_text(qEnvironmentVariable("TABLE_CLIENT_LOG_LEVEL")));
+        return;
+    }
+    QFile file(m_level_file);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        target->set_level(level_from_text(QString::fromUtf8(file.readAll())));
+    } else {
+        target->set_level(spdlog::level::info);
+    }
+}
+
+// Watches the level file, or its folder until the file appears (an editor that
+// replaces the file also drops it from the watch list).
+void LoggingLevelUpdater::watch_level_file() {
+    QString const folder = QFileInfo(m_level_file).absolutePath();
+    if (QFileInfo::exists(m_level_file) && !m_watcher.files().contains(m_level_file)) {
+        m_watcher.addPath(m_level_file);
+    }
+    if (QFileInfo::exists(folder) && !m_watcher.directories().contains(folder)) {
+        m_watcher.addPath(folder);
+    }
+}
+
+}  // namespace globals

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the client builds against. Safe to run again:
+# it does nothing when every package is already present.
+set -euo pipefail
+
+packages=(
+    qtbase5-dev libspdlog-dev libfmt-dev libsodium-dev pkg-config
+    libgtest-dev libgmock-dev libbenchmark-dev
+    ninja-build ccache cmake g++
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
