@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <globals/byte_array.h>
+#include <protocol/protocol_type.h>
+
+namespace protocol {
+
+class property;
+
+// An object of named, typed properties that reads and writes itself as compact JSON
+// (one member per property, in registration order). Include <protocol/serializer.h>,
+// which completes the class with add_property.
+//
+// Properties point into the fields of the object that registered them, so a copy or
+// an assignment never copies or aliases them: a copy starts with none, an assignment
+// keeps the target's own. Construction and copying cost one string.
+class serializer {
+public:
+    using property_list = std::vector<std::pair<std::string, std::unique_ptr<property>>>;
+
+    explicit serializer(std::string template_file = std::string());
+    serializer(serializer const& other);
+    serializer& operator=(serializer const& other);
+
+    virtual globals::byte_array serialize(utilities::protocol_type type) const;
+    // {"<name>": <object>}
+    virtual globals::byte_array serialize(std::string const& name,
+                                          utilities::protocol_type type) const;
+    // All or nothing: input that does not parse or fit is refused with false and the
+    // object left as it was. Unknown members are ignored, absent properties kept.
+    virtual bool deserialize(globals::byte_array& bytes);
+    // Reads the member `name` of the bytes' object.
+    virtual bool deserialize(globals::byte_array& bytes, std::string const& name);
+    virtual ~serializer();
+
+    // The template's name is only an identity: no file is read.
+    std::string const& get_template_file() const { return m_template_file; }
+    void set_template_file(std::string const& template_file) { m_template_file = template_file; }
+
+    // Takes ownership; a property of a name already present replaces (frees) the older.
+    void create_property(std::string const& name, property* value);
+
+    // Registers the field `data` as the property `name` (defined in <protocol/serializer.h>).
+    template <typename T>
+    void add_property(std::string const& name, T* data, bool flag = true);
+
+    // Test hook: the registered properties in order.
+    property_list const& properties() const { return m_properties; }
+
+private:
+    std::string m_template_file;
+    property_list m_properties;
+};
+
+}  // namespace protocol

@@ -1,0 +1,389 @@
+#include "json_form.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QString>
+
+#include <globals/date_time.h>
+#include <globals/exception.h>
+#include <globals/logger.h>
+#include <protocol/property.h>
+
+namespace protocol::json_form {
+namespace {
+
+constexpr std::size_t max_input_size = 4 * 1024 * 1024;
+constexpr int max_nesting = 64;
+// Integers above this lose digits in a JSON number (a double).
+constexpr double max_exact_integer = 9007199254740992.0;
+
+// What a read of nested objects shares on this thread: only the outermost read
+// keeps the prior state, and a nested read that fails tells it through has_failed
+// (a record's set cannot report a refusal).
+struct read_state {
+    int depth = 0;
+    bool has_failed = false;
+};
+thread_local read_state current_read;
+
+class depth_guard {
+public:
+    depth_guard() { ++current_read.depth; }
+    ~depth_guard() { --current_read.depth; }
+    depth_guard(depth_guard const&) = delete;
+    depth_guard& operator=(depth_guard const&) = delete;
+};
+
+QByteArray raw(std::string const& bytes) {
+    return QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void append_quoted(std::string& out, QString const& text) {
+    out += '"';
+    QChar previous;
+    for (QChar const character : text) {
+        ushort const unit = character.unicode();
+        if (unit == '"' || unit == '\\') {
+            out += '\\';
+            out += static_cast<char>(unit);
+        } else if (unit < 0x20 || unit >= 0x80 || (unit == ' ' && previous == ',')) {
+            out += fmt::format("\\u{:04x}", unit);
+        } else {
+            out += static_cast<char>(unit);
+        }
+        previous = character;
+    }
+    out += '"';
+}
+
+std::string base64(std::string const& bytes) {
+    return raw(bytes).toBase64().toStdString();
+}
+
+// Only canonical base64 is read: whatever would not be written back the same way
+// is refused instead of being decoded loosely.
+std::optional<globals::byte_array> from_base64(QJsonValue const& value) {
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    QByteArray const text = value.toString().toLatin1();
+    QByteArray const decoded = QByteArray::fromBase64(text);
+    if (decoded.toBase64() != text) {
+        return std::nullopt;
+    }
+    return globals::byte_array(decoded.toStdString());
+}
+
+// Text goes as a JSON string when it is UTF-8, else as {"b64": ...}.
+void append_text(std::string& out, globals::byte_array const& bytes) {
+    QString const text = QString::fromUtf8(raw(bytes));
+    if (text.toUtf8() == raw(bytes)) {
+        append_quoted(out, text);
+    } else {
+        out += "{\"b64\":\"" + base64(bytes) + "\"}";
+    }
+}
+
+// A record's value: its serialization with the empty name, {"":<object>}, unwrapped.
+void append_record(std::string& out, property const& value, utilities::protocol_type type) {
+    std::string_view constexpr prefix = "{\"\":";
+    globals::byte_array const wrapped = value.get(type, "");
+    if (wrapped.size() <= prefix.size() || wrapped.compare(0, prefix.size(), prefix) != 0 ||
+        wrapped.back() != '}') {
+        throw globals::exception(
+            fmt::format("Property '{}' does not serialize as an object", value.get_name()));
+    }
+    out.append(wrapped, prefix.size(), wrapped.size() - prefix.size() - 1);
+}
+
+void append_value(std::string& out, property const& value, utilities::protocol_type type) {
+    if (value.is_collection()) {
+        throw globals::exception(fmt::format(
+            "Property '{}': lists are not written by this serializer", value.get_name()));
+    }
+    // A property without its data has no value to give.
+    if (value.is_null()) {
+        out += "null";
+        return;
+    }
+    switch (value.get_type()) {
+        case property::string_type:
+            append_text(out, value.get(type, ""));
+            return;
+        case property::stream_type:
+            out += '"' + base64(value.get(type, "")) + '"';
+            return;
+        case property::serializer_type:
+            append_record(out, value, type);
+            return;
+        case property::serializer_pointer_type:
+            throw globals::exception(fmt::format(
+                "Property '{}': references are not written by this serializer", value.get_name()));
+        default:
+            // Numbers and dates are ASCII text; other tags throw from get.
+            append_quoted(out, QString::fromStdString(value.get(type, "")));
+            return;
+    }
+}
+
+bool is_nesting_within_limit(globals::byte_array const& text) {
+    int depth = 0;
+    bool is_in_string = false;
+    bool is_escaped = false;
+    for (char const character : text) {
+        if (is_in_string) {
+            if (is_escaped) {
+                is_escaped = false;
+            } else if (character == '\\') {
+                is_escaped = true;
+            } else if (character == '"') {
+                is_in_string = false;
+            }
+        } else if (character == '"') {
+            is_in_string = true;
+        } else if (character == '{' || character == '[') {
+            if (++depth > max_nesting) {
+                return false;
+            }
+        } else if (character == '}' || character == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::optional<QJsonObject> parse_object(globals::byte_array const& bytes, std::string const* name) {
+    if (bytes.size() > max_input_size || !is_nesting_within_limit(bytes)) {
+        return std::nullopt;
+    }
+    QJsonParseError error{};
+    QJsonDocument const document = QJsonDocument::fromJson(raw(bytes), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    if (name == nullptr) {
+        return document.object();
+    }
+    QJsonValue const member = document.object().value(QString::fromStdString(*name));
+    if (!member.isObject()) {
+        return std::nullopt;
+    }
+    return member.toObject();
+}
+
+// The text a JSON number stands for, when a property of the tag can hold it exactly.
+std::optional<std::string> number_text(property::type tag, double number) {
+    if (!std::isfinite(number)) {
+        return std::nullopt;
+    }
+    if (tag == property::real_type) {
+        return fmt::format("{}", number);
+    }
+    if (number != std::trunc(number) || std::fabs(number) > max_exact_integer) {
+        return std::nullopt;
+    }
+    return fmt::format("{:.0f}", number);
+}
+
+bool is_readable(property::type tag, globals::byte_array const& bytes) {
+    try {
+        switch (tag) {
+            case property::boolean_type:
+            case property::integer_type:
+                bytes.to_int();
+                break;
+            case property::linteger_type:
+                bytes.to_long_int();
+                break;
+            case property::uinteger_type:
+                bytes.to_uint();
+                break;
+            case property::ullinteger_type:
+                bytes.to_ulong_long_int();
+                break;
+            case property::real_type:
+                bytes.to_double();
+                break;
+            default:
+                globals::string_to_date_time(bytes.to_string());
+                break;
+        }
+        return true;
+    } catch (globals::exception const&) {
+        return false;
+    }
+}
+
+std::optional<globals::byte_array> scalar_bytes(property::type tag, QJsonValue const& value) {
+    std::optional<std::string> text;
+    if (value.isString()) {
+        text = value.toString().toStdString();
+    } else if (value.isDouble() && tag <= property::real_type) {
+        text = number_text(tag, value.toDouble());
+    }
+    if (!text || !is_readable(tag, globals::byte_array(*text))) {
+        return std::nullopt;
+    }
+    return globals::byte_array(*text);
+}
+
+std::optional<globals::byte_array> text_bytes(QJsonValue const& value) {
+    if (value.isString()) {
+        return globals::byte_array(value.toString().toUtf8().toStdString());
+    }
+    QJsonObject const wrapped = value.toObject();
+    if (!value.isObject() || wrapped.size() != 1 || !wrapped.contains("b64")) {
+        return std::nullopt;
+    }
+    return from_base64(wrapped.value("b64"));
+}
+
+// The bytes the property's set reads for the member's value; nullopt when the
+// value is of the wrong JSON kind or unreadable for the property's tag.
+std::optional<globals::byte_array> member_bytes(property const& target, QJsonValue const& value) {
+    if (target.is_collection()) {
+        return std::nullopt;
+    }
+    switch (target.get_type()) {
+        case property::boolean_type:
+        case property::integer_type:
+        case property::linteger_type:
+        case property::uinteger_type:
+        case property::ullinteger_type:
+        case property::real_type:
+        case property::date_time_type:
+            return scalar_bytes(target.get_type(), value);
+        case property::string_type:
+            return text_bytes(value);
+        case property::stream_type:
+            return from_base64(value);
+        case property::serializer_type:
+            if (!value.isObject()) {
+                return std::nullopt;
+            }
+            return globals::byte_array(
+                QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString());
+        default:
+            return std::nullopt;
+    }
+}
+
+struct pending_set {
+    property* target;
+    globals::byte_array bytes;
+};
+
+// Every present member converted before anything is set; nullopt refuses the object.
+std::optional<std::vector<pending_set>> plan_reading(serializer::property_list const& properties,
+                                                     QJsonObject const& object) {
+    std::vector<pending_set> plan;
+    for (auto const& [name, target] : properties) {
+        QJsonValue const value = object.value(QString::fromStdString(name));
+        // Absent members keep their properties; null stands for a property without data.
+        if (value.isUndefined() || value.isNull()) {
+            continue;
+        }
+        std::optional<globals::byte_array> bytes = member_bytes(*target, value);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        plan.push_back({target.get(), std::move(*bytes)});
+    }
+    return plan;
+}
+
+bool apply(std::vector<pending_set>& plan) {
+    depth_guard const nested;
+    try {
+        for (auto& change : plan) {
+            change.target->set(&change.bytes, "");
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool refuse() {
+    if (current_read.depth > 0) {
+        current_read.has_failed = true;
+    }
+    return false;
+}
+
+void restore(serializer& target, globals::byte_array const& prior) {
+    std::optional<QJsonObject> const object = parse_object(prior, nullptr);
+    std::optional<std::vector<pending_set>> plan;
+    if (object) {
+        plan = plan_reading(target.properties(), *object);
+    }
+    if (!plan || !apply(*plan)) {
+        globals::logger->error("Could not restore an object after a refused read: {}",
+                               target.get_template_file());
+    }
+}
+
+}  // namespace
+
+std::string quoted(std::string const& text) {
+    std::string out;
+    append_quoted(out, QString::fromStdString(text));
+    return out;
+}
+
+std::string write_object(serializer::property_list const& properties,
+                         utilities::protocol_type type) {
+    std::string out = "{";
+    for (auto const& [name, value] : properties) {
+        if (out.size() > 1) {
+            out += ',';
+        }
+        append_quoted(out, QString::fromStdString(name));
+        out += ':';
+        append_value(out, *value, type);
+    }
+    out += '}';
+    return out;
+}
+
+bool read(serializer& target, globals::byte_array const& bytes, std::string const* name) {
+    try {
+        std::optional<QJsonObject> const object = parse_object(bytes, name);
+        std::optional<std::vector<pending_set>> plan;
+        if (object) {
+            plan = plan_reading(target.properties(), *object);
+        }
+        if (!plan) {
+            return refuse();
+        }
+        if (plan->empty()) {
+            return true;
+        }
+        if (current_read.depth > 0) {
+            return apply(*plan) || refuse();
+        }
+        globals::byte_array const prior = write_object(target.properties(), utilities::json);
+        current_read.has_failed = false;
+        bool const is_read = apply(*plan) && !current_read.has_failed;
+        if (!is_read) {
+            restore(target, prior);
+        }
+        current_read.has_failed = false;
+        return is_read;
+    } catch (...) {
+        // Parsing, planning or keeping the prior state failed: nothing was changed.
+        return refuse();
+    }
+}
+
+}  // namespace protocol::json_form

@@ -1,0 +1,55 @@
+#include <protocol/serializer.h>
+
+#include <algorithm>
+#include <utility>
+
+#include <globals/stack_tracer.h>
+
+#include "json_form.h"
+
+namespace protocol {
+
+serializer::serializer(std::string template_file) : m_template_file(std::move(template_file)) {}
+
+serializer::serializer(serializer const& other) : m_template_file(other.m_template_file) {}
+
+serializer& serializer::operator=(serializer const& other) {
+    m_template_file = other.m_template_file;
+    return *this;
+}
+
+serializer::~serializer() = default;
+
+globals::byte_array serializer::serialize(utilities::protocol_type type) const {
+    return json_form::write_object(m_properties, type);
+}
+
+globals::byte_array serializer::serialize(std::string const& name,
+                                          utilities::protocol_type type) const {
+    return "{" + json_form::quoted(name) + ":" + json_form::write_object(m_properties, type) + "}";
+}
+
+bool serializer::deserialize(globals::byte_array& bytes) {
+    return json_form::read(*this, bytes, nullptr);
+}
+
+bool serializer::deserialize(globals::byte_array& bytes, std::string const& name) {
+    return json_form::read(*this, bytes, &name);
+}
+
+void serializer::create_property(std::string const& name, property* value) {
+    std::unique_ptr<property> owned(value);
+    if (owned == nullptr) {
+        stack_tracer_utility::record_entry(__LINE__, "protocol/src/serializer", "create_property");
+        return;
+    }
+    auto const same_name = std::find_if(m_properties.begin(), m_properties.end(),
+                                        [&name](auto const& entry) { return entry.first == name; });
+    if (same_name != m_properties.end()) {
+        same_name->second = std::move(owned);
+    } else {
+        m_properties.emplace_back(name, std::move(owned));
+    }
+}
+
+}  // namespace protocol

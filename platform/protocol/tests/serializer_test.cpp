@@ -1,0 +1,234 @@
+#include <protocol/serializer.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <globals/vt_registrator.h>
+
+using protocol::property;
+using protocol::property_value;
+
+namespace {
+
+struct inner : protocol::serializer {
+    inner() : protocol::serializer("inner.xml") {
+        add_property("value", &value);
+        add_property("label", &label);
+    }
+    int value = 1;
+    std::string label = "inner";
+};
+
+struct sample : protocol::serializer {
+    sample() : protocol::serializer("sample.xml") {
+        add_property("number", &number);
+        add_property("real", &real);
+        add_property("text", &text);
+        add_property("moment", &moment);
+        add_property("nested", &nested);
+    }
+    int number = 7;
+    double real = 0.5;
+    std::string text = "text";
+    globals::date_time moment = globals::date_time(86400000);
+    inner nested;
+};
+
+// An int property that throws from its next set when armed.
+class failing_property : public property_value<int> {
+public:
+    failing_property(int* data, bool* is_armed)
+        : property_value<int>(property::integer_type, "failing", data, true),
+          m_is_armed(is_armed) {}
+    void set(globals::byte_array* bytes, std::string const& name) override {
+        if (*m_is_armed) {
+            *m_is_armed = false;
+            throw globals::exception("set refused");
+        }
+        property_value<int>::set(bytes, name);
+    }
+
+private:
+    bool* m_is_armed;
+};
+
+class counted_property : public property_value<int> {
+public:
+    counted_property(int* data, int* destructions)
+        : property_value<int>(property::integer_type, "counted", data, true),
+          m_destructions(destructions) {}
+    ~counted_property() override { ++*m_destructions; }
+
+private:
+    int* m_destructions;
+};
+
+// An object whose unknown member nests arrays down to `depth` levels in all.
+std::string nested_to_depth(int depth) {
+    return R"({"unknown":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
+}  // namespace
+
+TEST(Serializer, CopiesTakeTheTemplateButNeverTheProperties) {
+    int field = 1;
+    protocol::serializer original("original.xml");
+    original.add_property("field", &field);
+
+    protocol::serializer copy(original);
+    EXPECT_EQ(copy.get_template_file(), "original.xml");
+    EXPECT_TRUE(copy.properties().empty());
+
+    int own = 2;
+    protocol::serializer assigned("assigned.xml");
+    assigned.add_property("own", &own);
+    assigned = original;
+    EXPECT_EQ(assigned.get_template_file(), "original.xml");
+    ASSERT_EQ(assigned.properties().size(), 1u);
+    EXPECT_EQ(assigned.properties()[0].first, "own");
+
+    globals::byte_array bytes(R"({"field":"5","own":"6"})");
+    ASSERT_TRUE(assigned.deserialize(bytes));
+    EXPECT_EQ(own, 6);
+    EXPECT_EQ(field, 1);
+
+    assigned.set_template_file("other.xml");
+    EXPECT_EQ(assigned.get_template_file(), "other.xml");
+}
+
+TEST(Serializer, ARepeatedNameReplacesAndFreesTheOlderInPlace) {
+    int destructions = 0;
+    int first = 1;
+    int second = 2;
+    int last = 3;
+    {
+        protocol::serializer object;
+        object.create_property("value", new counted_property(&first, &destructions));
+        object.add_property("last", &last);
+        object.create_property("value", new counted_property(&second, &destructions));
+        EXPECT_EQ(destructions, 1);
+        ASSERT_EQ(object.properties().size(), 2u);
+        EXPECT_EQ(object.properties()[0].first, "value");
+        EXPECT_EQ(object.properties()[0].second->get_data(), &second);
+
+        vt_registrator::set_recording(true);
+        vt_registrator::clear_recorded();
+        object.create_property("null", nullptr);
+        EXPECT_EQ(vt_registrator::recorded().size(), 1u);
+        vt_registrator::set_recording(false);
+        EXPECT_EQ(object.properties().size(), 2u);
+    }
+    EXPECT_EQ(destructions, 2);
+}
+
+TEST(Serializer, ReadsNumbersNullsAndUnknownMembersLeniently) {
+    sample object;
+    globals::byte_array bytes(
+        R"({"number":-12,"real":2.5e-3,"text":null,"extra":[1,{"a":2}],"nested":{"value":4}})");
+    ASSERT_TRUE(object.deserialize(bytes));
+    EXPECT_EQ(object.number, -12);
+    EXPECT_EQ(object.real, 2.5e-3);
+    EXPECT_EQ(object.text, "text");
+    EXPECT_EQ(object.nested.value, 4);
+    EXPECT_EQ(object.nested.label, "inner");
+}
+
+TEST(Serializer, APropertyWithoutDataWritesNullAndReadsBackUnchanged) {
+    protocol::serializer object;
+    object.create_property(
+        "missing", new property_value<int>(property::integer_type, "missing", nullptr, true));
+    globals::byte_array bytes = object.serialize(protocol::utilities::json);
+    EXPECT_EQ(bytes, globals::byte_array(R"({"missing":null})"));
+    EXPECT_TRUE(object.deserialize(bytes));
+}
+
+TEST(Serializer, TheNamedFormReadsOnlyItsMember) {
+    sample object;
+    globals::byte_array bytes(R"({"first":{"number":"1"},"second":{"number":"2"}})");
+    ASSERT_TRUE(object.deserialize(bytes, "second"));
+    EXPECT_EQ(object.number, 2);
+    EXPECT_FALSE(object.deserialize(bytes, "third"));
+    EXPECT_EQ(object.number, 2);
+}
+
+TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
+    struct refusal_case {
+        char const* name;
+        std::string bytes;
+    };
+    refusal_case const cases[] = {
+        {"empty", ""},
+        {"not JSON", "number=5"},
+        {"an array", R"([{"number":"5"}])"},
+        {"a string", R"("number")"},
+        {"trailing garbage", R"({"number":"5"}x)"},
+        {"unreadable integer", R"({"number":"5x"})"},
+        {"integer out of range", R"({"number":"2147483648"})"},
+        {"fractional number for an integer", R"({"number":1.5})"},
+        {"integer past exact doubles", R"({"number":9007199254740993})"},
+        {"boolean for an integer", R"({"number":true})"},
+        {"object for an integer", R"({"number":{}})"},
+        {"number for a text", R"({"text":5})"},
+        {"malformed base64", R"({"text":{"b64":"!!!!"}})"},
+        {"non-canonical base64", R"({"text":{"b64":"QR=="}})"},
+        {"more than b64", R"({"text":{"b64":"QQ==","x":1}})"},
+        {"impossible date", R"({"moment":"2023-02-29T00:00:00.000Z"})"},
+        {"text for a record", R"({"nested":"x"})"},
+        {"bad nested value after good members",
+         R"({"number":"9","text":"new","nested":{"value":"x"}})"},
+        {"nesting past 64", nested_to_depth(65)},
+        {"over 4 MiB", R"({"text":")" + std::string(4 * 1024 * 1024, 'a') + R"("})"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        sample object;
+        globals::byte_array const before = object.serialize(protocol::utilities::json);
+        globals::byte_array bytes(c.bytes);
+        EXPECT_FALSE(object.deserialize(bytes));
+        EXPECT_EQ(object.serialize(protocol::utilities::json), before);
+    }
+
+    sample object;
+    globals::byte_array deep(nested_to_depth(64));
+    EXPECT_TRUE(object.deserialize(deep));
+}
+
+TEST(Serializer, EveryTruncationOfAValidTextIsRefused) {
+    sample source;
+    source.number = 123;
+    source.text = "truncated, here";
+    source.nested.value = 99;
+    globals::byte_array const full = source.serialize(protocol::utilities::json);
+    sample object;
+    globals::byte_array const before = object.serialize(protocol::utilities::json);
+    for (std::size_t length = 0; length < full.size(); ++length) {
+        SCOPED_TRACE(length);
+        globals::byte_array bytes(full.substr(0, length));
+        EXPECT_FALSE(object.deserialize(bytes));
+        ASSERT_EQ(object.serialize(protocol::utilities::json), before);
+    }
+}
+
+TEST(Serializer, ASetThatThrowsMidwayRestoresWhatWasAlreadyRead) {
+    int number = 1;
+    int guarded = 2;
+    std::string text = "old";
+    bool is_armed = true;
+    protocol::serializer object;
+    object.add_property("number", &number);
+    object.create_property("failing", new failing_property(&guarded, &is_armed));
+    object.add_property("text", &text);
+
+    globals::byte_array bytes(R"({"number":"10","failing":"20","text":"new"})");
+    EXPECT_FALSE(object.deserialize(bytes));
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(guarded, 2);
+    EXPECT_EQ(text, "old");
+
+    EXPECT_TRUE(object.deserialize(bytes));
+    EXPECT_EQ(number, 10);
+    EXPECT_EQ(guarded, 20);
+    EXPECT_EQ(text, "new");
+}

@@ -1,0 +1,395 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include <globals/byte_array.h>
+#include <globals/date_time.h>
+#include <globals/exception.h>
+#include <globals/int_to_type.h>
+#include <globals/logger.h>
+#include <globals/stack_tracer.h>
+#include <protocol/protocol_type.h>
+#include <protocol/serializer_core.h>
+
+namespace protocol {
+
+// One named, typed value of a serializer. The protocol library reaches the value only
+// through these virtual operations, which convert it to and from a byte array, copy
+// it, check it and resolve it. A property owns its finder and nothing else.
+class property {
+public:
+    // Stored and sent: the numbers are fixed.
+    enum type : std::uint32_t {
+        boolean_type = 0,
+        integer_type = 1,
+        linteger_type = 2,
+        uinteger_type = 3,
+        ullinteger_type = 4,
+        real_type = 5,
+        string_type = 6,
+        stream_type = 7,
+        date_time_type = 8,
+        serializer_type = 9,
+        serializer_pointer_type = 10,
+        max_type = 11,
+    };
+
+    property(property const&) = delete;
+    property& operator=(property const&) = delete;
+
+    virtual globals::byte_array get(utilities::protocol_type protocol,
+                                    std::string const& name) const = 0;
+    virtual void set(globals::byte_array* bytes, std::string const& name) = 0;
+    virtual std::string get_template_file() const = 0;
+    virtual bool is_null() const = 0;
+    virtual void validate_if_possible(globals::byte_array* bytes, std::string const& mode,
+                                      std::string const& name) = 0;
+    virtual bool set_data(void const* source) = 0;
+    virtual void fill_data(void* target) const = 0;
+    virtual void* get_data() { return nullptr; }
+    virtual globals::byte_array get_finder_serialization(
+        utilities::protocol_type protocol) const = 0;
+    virtual void validate() = 0;
+    virtual void validate_safe() = 0;
+    virtual serializer* get_finder() = 0;
+    virtual ~property() = 0;
+
+    std::string type_to_string(type tag) const {
+        static char const* const names[] = {
+            "Boolean", "Integer", "Linteger",  "Uinteger",   "ULLinteger",         "Real",
+            "String",  "Stream",  "Date_time", "Serializer", "Serializer pointer", "Max_type"};
+        return tag <= max_type ? names[tag] : "Unknown type";
+    }
+
+    type get_type() const { return m_type; }
+    std::string const& get_name() const { return m_name; }
+    // Kept for the protocol library; the property itself never reads it.
+    bool get_flag() const { return m_flag; }
+    bool is_collection() const { return m_is_collection; }
+
+protected:
+    property(type tag, std::string const& name, bool flag)
+        : m_type(tag), m_name(name), m_flag(flag) {}
+
+    type m_type;
+    std::string m_name;
+    std::unique_ptr<serializer> m_finder;
+    bool m_flag;
+    bool m_is_collection = false;
+};
+
+inline property::~property() {}
+
+namespace detail {
+
+template <typename T, typename... Candidates>
+constexpr bool is_one_of = (std::is_same_v<T, Candidates> || ...);
+
+// The tag that fits a field type; max_type for a type no property can hold. Both
+// 64-bit integer types count, so std::int64_t and std::uint64_t fields fit too.
+template <typename T>
+constexpr property::type tag_of() {
+    if constexpr (std::is_same_v<T, bool>) {
+        return property::boolean_type;
+    } else if constexpr (std::is_same_v<T, int>) {
+        return property::integer_type;
+    } else if constexpr (is_one_of<T, long, long long> && sizeof(T) == 8) {
+        return property::linteger_type;
+    } else if constexpr (std::is_same_v<T, unsigned>) {
+        return property::uinteger_type;
+    } else if constexpr (is_one_of<T, unsigned long, unsigned long long> && sizeof(T) == 8) {
+        return property::ullinteger_type;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return property::real_type;
+    } else if constexpr (std::is_same_v<T, globals::byte_array>) {
+        return property::stream_type;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return property::string_type;
+    } else if constexpr (std::is_same_v<T, globals::date_time>) {
+        return property::date_time_type;
+    } else if constexpr (std::is_base_of_v<serializer, T>) {
+        return property::serializer_type;
+    } else if constexpr (std::is_pointer_v<T> &&
+                         std::is_base_of_v<serializer,
+                                           std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        return property::serializer_pointer_type;
+    } else {
+        return property::max_type;
+    }
+}
+
+template <typename T>
+constexpr bool is_plain = tag_of<T>() <= property::date_time_type;
+
+// A record or a reference: its value is a serializer's own serialization.
+template <typename T>
+constexpr bool is_serializer_kind = tag_of<T>() == property::serializer_type
+                                    || tag_of<T>() == property::serializer_pointer_type;
+
+inline globals::byte_array empty_bytes() {
+    return globals::byte_array("", -1);
+}
+
+inline void record_entry(int line, char const* function) {
+    stack_tracer_utility::record_entry(line, "protocol/inc/protocol/property", function);
+}
+
+template <typename T>
+globals::byte_array to_bytes(T const& value) {
+    constexpr property::type tag = tag_of<T>();
+    if constexpr (tag == property::boolean_type) {
+        return globals::byte_array::from_number(value ? 1 : 0);
+    } else if constexpr (tag == property::integer_type) {
+        return globals::byte_array::from_number(static_cast<int>(value));
+    } else if constexpr (tag == property::linteger_type) {
+        return globals::byte_array::from_number(static_cast<long long>(value));
+    } else if constexpr (tag == property::uinteger_type) {
+        return globals::byte_array::from_number(static_cast<unsigned>(value));
+    } else if constexpr (tag == property::ullinteger_type) {
+        return globals::byte_array::from_number(static_cast<unsigned long long>(value));
+    } else if constexpr (tag == property::real_type) {
+        return globals::byte_array::from_number(value, 12);
+    } else if constexpr (tag == property::string_type) {
+        return globals::byte_array(value);
+    } else if constexpr (tag == property::stream_type) {
+        return value;
+    } else {
+        return globals::byte_array(value.to_string(""));
+    }
+}
+
+// Reads the bytes completely before the field is touched, so a conversion that
+// throws leaves the field as it was.
+template <typename T>
+void from_bytes(globals::byte_array const& bytes, T& field) {
+    constexpr property::type tag = tag_of<T>();
+    if constexpr (tag == property::boolean_type) {
+        field = bytes.to_int() != 0;
+    } else if constexpr (tag == property::integer_type) {
+        field = bytes.to_int();
+    } else if constexpr (tag == property::linteger_type) {
+        field = bytes.to_long_int();
+    } else if constexpr (tag == property::uinteger_type) {
+        field = bytes.to_uint();
+    } else if constexpr (tag == property::ullinteger_type) {
+        field = bytes.to_ulong_long_int();
+    } else if constexpr (tag == property::real_type) {
+        field = bytes.to_double();
+    } else if constexpr (tag == property::string_type) {
+        field = bytes.to_string();
+    } else if constexpr (tag == property::stream_type) {
+        field = bytes;
+    } else {
+        field = globals::string_to_date_time(bytes.to_string());
+    }
+}
+
+}  // namespace detail
+
+// A property over a field of type T that its serializer holds: a plain value
+// (tags 0 to 8) or a record, a serializer held by value (tag 9). The field is
+// read and written through m_data and never freed.
+//
+// The work of tags 9 and 10 is chosen at compile time by the kind of T, through
+// overloads on three flags: T is a record or a pointer to one; T is a pointer; 0.
+// The finder and validate helpers take two: T is a pointer; 0.
+template <typename T>
+class property_value : public property {
+    static_assert(!std::is_pointer_v<T>,
+                  "a property over a pointer needs the finder look-ups of its object");
+
+    using yes = quillon::generic::int_to_type<1>;
+    using no = quillon::generic::int_to_type<0>;
+    using serializer_flag = quillon::generic::int_to_type<detail::is_serializer_kind<T> ? 1 : 0>;
+    using pointer_flag = quillon::generic::int_to_type<std::is_pointer_v<T> ? 1 : 0>;
+
+public:
+    property_value(type tag, std::string const& name, T* data, bool flag)
+        : property(tag, name, flag), m_data(data) {}
+
+    globals::byte_array get(utilities::protocol_type protocol,
+                            std::string const& name) const override {
+        if (m_data == nullptr) {
+            detail::record_entry(364, "get");
+        }
+        if (m_type > serializer_pointer_type) {
+            throw globals::exception("In getter unsupported type:" + type_to_string(m_type));
+        }
+        if (m_type >= serializer_type) {
+            return get_helper(serializer_flag(), pointer_flag(), no(), name, protocol);
+        }
+        if (m_data == nullptr) {
+            detail::record_entry(368 + 3 * static_cast<int>(m_type), "get");
+            return detail::empty_bytes();
+        }
+        check_field_fits();
+        if constexpr (detail::is_plain<T>) {
+            return detail::to_bytes(*m_data);
+        }
+        return detail::empty_bytes();
+    }
+
+    void set(globals::byte_array* bytes, std::string const& name) override {
+        if (m_data == nullptr) {
+            detail::record_entry(476, "set");
+        }
+        if (m_type != serializer_pointer_type && bytes == nullptr) {
+            detail::record_entry(477, "set");
+        }
+        if (m_type > serializer_pointer_type) {
+            throw globals::exception("In setter unsupported type:" + type_to_string(m_type));
+        }
+        if (m_type >= serializer_type) {
+            set_helper(serializer_flag(), pointer_flag(), no(), bytes, name);
+            return;
+        }
+        if (m_data == nullptr) {
+            detail::record_entry(482 + 5 * static_cast<int>(m_type), "set");
+            return;
+        }
+        if (bytes == nullptr) {
+            return;
+        }
+        check_field_fits();
+        if constexpr (detail::is_plain<T>) {
+            detail::from_bytes(*bytes, *m_data);
+        }
+    }
+
+    std::string get_template_file() const override {
+        if constexpr (detail::tag_of<T>() == serializer_type) {
+            return m_data != nullptr ? m_data->get_template_file() : std::string("__NULL__");
+        } else {
+            return std::string();
+        }
+    }
+
+    bool is_null() const override { return m_data == nullptr; }
+
+    void validate_if_possible(globals::byte_array* bytes, std::string const& mode,
+                              std::string const& name) override {
+        validate_if_possible_helper(pointer_flag(), no(), bytes, mode, name);
+    }
+
+    // A copy that throws is logged and reported as false; T's assignment decides
+    // what the field holds then.
+    bool set_data(void const* source) override {
+        if (source == nullptr) {
+            detail::record_entry(819, "set_data");
+        }
+        if (m_data == nullptr) {
+            detail::record_entry(820, "set_data");
+        }
+        if (source == nullptr || m_data == nullptr) {
+            return false;
+        }
+        try {
+            *m_data = *static_cast<T const*>(source);
+            return true;
+        } catch (std::exception const& error) {
+            globals::logger->critical(
+                "Exception occurred while setting data to property '{}'.\nException: {}", m_name,
+                error.what());
+            return false;
+        }
+    }
+
+    void fill_data(void* target) const override {
+        if (target == nullptr) {
+            detail::record_entry(835, "fill_data");
+        }
+        if (m_data == nullptr) {
+            detail::record_entry(836, "fill_data");
+        }
+        if (target != nullptr && m_data != nullptr) {
+            *static_cast<T*>(target) = *m_data;
+        }
+    }
+
+    void* get_data() override { return m_data; }
+
+    globals::byte_array get_finder_serialization(utilities::protocol_type protocol) const override {
+        return get_finder_helper(pointer_flag(), no(), protocol);
+    }
+
+    void validate() override { validate_helper(pointer_flag(), no()); }
+    void validate_safe() override { validate_safe_helper(pointer_flag(), no()); }
+
+    // A value makes no finder of its own.
+    serializer* get_finder() override {
+        if (m_finder == nullptr) {
+            detail::record_entry(806, "get_finder");
+        }
+        return m_finder.get();
+    }
+
+private:
+    // Tags 0 to 8 read the field as the tag's own type: a property built with
+    // another tag than its field's would read foreign memory.
+    void check_field_fits() const {
+        if (m_type != detail::tag_of<T>()) {
+            throw globals::exception(
+                fmt::format("Property '{}' holds no {} field", m_name, type_to_string(m_type)));
+        }
+    }
+
+    globals::byte_array get_helper(no, no, no, std::string const&, utilities::protocol_type) const {
+        return detail::empty_bytes();
+    }
+
+    globals::byte_array get_helper(yes, no, no, std::string const& name,
+                                   utilities::protocol_type protocol) const {
+        if (m_data == nullptr) {
+            detail::record_entry(334, "get_helper");
+            return detail::empty_bytes();
+        }
+        return m_data->serialize(name, protocol);
+    }
+
+    void set_helper(no, no, no, globals::byte_array*, std::string const&) {
+        detail::record_entry(415, "set_helper");
+    }
+
+    // A record is read in place: the named form of deserialize for a name, else the
+    // unnamed one.
+    void set_helper(yes, no, no, globals::byte_array* bytes, std::string const& name) {
+        if (m_data == nullptr) {
+            detail::record_entry(426, "set_helper");
+            detail::record_entry(428, "set_helper");
+        }
+        if (bytes == nullptr) {
+            detail::record_entry(429, "set_helper");
+        }
+        if (m_data == nullptr || bytes == nullptr) {
+            return;
+        }
+        if (name.empty()) {
+            m_data->deserialize(*bytes);
+        } else {
+            m_data->deserialize(*bytes, name);
+        }
+    }
+
+    globals::byte_array get_finder_helper(no, no, utilities::protocol_type) const {
+        detail::record_entry(565, "get_finder_helper");
+        return detail::empty_bytes();
+    }
+
+    void validate_if_possible_helper(no, no, globals::byte_array*, std::string const&,
+                                     std::string const&) {
+        detail::record_entry(608, "validate_if_possible_helper");
+    }
+
+    void validate_helper(no, no) {}
+    void validate_safe_helper(no, no) {}
+
+    T* m_data;
+};
+
+}  // namespace protocol
