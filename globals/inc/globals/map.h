@@ -17,6 +17,8 @@ namespace globals {
 // a stable set of entries and no iterator is invalidated; the last unlock() replays
 // the queue, oldest change first, each judged against the entries as the earlier
 // changes left them. Changing an entry's value in place acts at once in any state.
+// Only insert and erase below are deferred: std::map's other modifiers (operator[],
+// emplace, clear) act at once and are for maps known to be unlocked.
 template <typename K, typename V>
 class map : public std::map<K, V> {
 public:
