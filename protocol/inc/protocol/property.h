@@ -201,6 +201,9 @@ void from_bytes(globals::byte_array const& bytes, T& field) {
 // The finder and validate helpers take two: T is a pointer; 0.
 template <typename T>
 class property_value : public property {
+    static_assert(detail::tag_of<T>() != max_type,
+                  "a property holds bool, a 32- or 64-bit integer, double, std::string, "
+                  "globals::byte_array, globals::date_time or a protocol::serializer");
     static_assert(!std::is_pointer_v<T>,
                   "a property over a pointer needs the finder look-ups of its object");
 

@@ -12,9 +12,6 @@ namespace protocol {
 // owns the new property. A null field registers nothing.
 template <typename T>
 void serializer::add_property(std::string const& name, T* data, bool flag) {
-    static_assert(detail::tag_of<T>() != property::max_type,
-                  "add_property takes bool, a 32- or 64-bit integer, double, std::string, "
-                  "globals::byte_array, globals::date_time or a protocol::serializer");
     if (data == nullptr) {
         stack_tracer_utility::record_entry(92, "protocol/inc/protocol/serializer", "add_property");
         return;
