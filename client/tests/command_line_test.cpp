@@ -1,32 +1,23 @@
 #include "command_line.h"
 
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QCommandLineParser>
 #include <QStringList>
-#include <spdlog/sinks/ostream_sink.h>
 
 #include <globals/logger.h>
 #include <utilities/runner.h>
+
+#include "test_support.h"
 
 namespace {
 
 // Captures what the shared logger writes; logging starts switched off.
 class CommandLine : public testing::Test {
 protected:
-    void SetUp() override {
-        m_sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(m_log);
-        m_sink->set_pattern("%v");
-        globals::setup_logger({m_sink});
-        globals::logging_enabled = false;
-    }
     void TearDown() override {
-        globals::logging_enabled = false;
-        globals::setup_logger({});
         client::restart_counter = 0;
         client::is_development = false;
     }
@@ -40,8 +31,7 @@ protected:
         client::apply_options(parser, runner);
     }
 
-    std::ostringstream m_log;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> m_sink;
+    client_test::log_capture m_log{"%v", false};
 };
 
 struct option_case {
@@ -100,7 +90,7 @@ TEST_F(CommandLine, LoggingOnWritesTheVersionLineAndNeverThePassword) {
     frontend::utilities::runner runner;
     apply({"--development", "--username", "ann", "--password", "s3cret"}, runner);
     qunsetenv("TABLE_CLIENT_VERSION");
-    EXPECT_EQ(m_log.str(), "frontend version: 4.5.6\n");
+    EXPECT_EQ(m_log.text(), "frontend version: 4.5.6\n");
 }
 
 // The parser hands out the value it keeps; wiping that copy in place leaves the

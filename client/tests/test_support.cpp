@@ -11,10 +11,13 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <globals/logger.h>
 
 namespace client_test {
 namespace {
@@ -93,6 +96,18 @@ void write_text(QString const& path, QByteArray const& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(text);
+}
+
+log_capture::log_capture(std::string const& pattern, bool is_logging) {
+    auto const sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(m_text);
+    sink->set_pattern(pattern);
+    globals::setup_logger({sink});
+    globals::logging_enabled = is_logging;
+}
+
+log_capture::~log_capture() {
+    globals::logging_enabled = false;
+    globals::setup_logger({});
 }
 
 test_folder::test_folder() {

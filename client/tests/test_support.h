@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,21 @@ namespace client_test {
 
 QString read_text(QString const& path);
 void write_text(QString const& path, QByteArray const& text);
+
+// Points the shared logger at a string for the life of the object, with logging
+// switched on or off; then leaves a logger without sinks and logging off.
+class log_capture {
+public:
+    log_capture(std::string const& pattern, bool is_logging);
+    ~log_capture();
+    log_capture(log_capture const&) = delete;
+    log_capture& operator=(log_capture const&) = delete;
+
+    std::string text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+};
 
 // How a child process ended: its exit code, or -signal when a signal ended it.
 struct child_end {

@@ -3,17 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <spdlog/sinks/ostream_sink.h>
 
-#include <globals/logger.h>
 #include <utilities/runner.h>
 
 #include "test_support.h"
@@ -28,11 +24,6 @@ namespace {
 class Update : public testing::Test {
 protected:
     void SetUp() override {
-        m_sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(m_log);
-        m_sink->set_pattern("%l %v");
-        globals::setup_logger({m_sink});
-        globals::logging_enabled = true;
-
         m_app = QDir(m_folder.path()).canonicalPath() + "/app";
         m_work = m_app + "/work";
         m_update = m_work + "/extracted_updates";
@@ -44,11 +35,6 @@ protected:
         put("app/work/extracted_updates/data/deeper/n.txt", "deep");
         QDir().mkpath(m_update + "/empty/inner");
     }
-    void TearDown() override {
-        globals::logging_enabled = false;
-        globals::setup_logger({});
-    }
-
     void put(QString const& path, QByteArray const& text) { write_text(m_folder.file(path), text); }
     bool exists(QString const& path) const { return QFileInfo::exists(m_folder.file(path)); }
     QString text(QString const& path) const { return read_text(m_folder.file(path)); }
@@ -57,8 +43,7 @@ protected:
     QString m_app;
     QString m_work;
     QString m_update;
-    std::ostringstream m_log;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> m_sink;
+    client_test::log_capture m_log{"%l %v", true};
 };
 
 }  // namespace
@@ -76,7 +61,7 @@ TEST_F(Update, MovesTheTreeOverTheParentReplacingOldFiles) {
     EXPECT_FALSE(exists("app/work/extracted_updates/table_client"));
     EXPECT_TRUE(QFileInfo::exists(m_update + "/empty/inner"));
     EXPECT_FALSE(exists("app/empty"));
-    EXPECT_EQ(m_log.str(), "");
+    EXPECT_EQ(m_log.text(), "");
 }
 
 TEST_F(Update, RemovesTheQmlCacheOutsideBakFolders) {
@@ -144,7 +129,7 @@ TEST_F(Update, AFolderThatCannotBeMadeLogsEachFileAndTheRestStillMoves) {
     EXPECT_EQ(text("app/table_client"), "new program");
     EXPECT_EQ(text("app/work/extracted_updates/data/new.txt"), "new data");
     EXPECT_EQ(text("app/work/extracted_updates/data/second.txt"), "second");
-    std::string const log = m_log.str();
+    std::string const log = m_log.text();
     for (char const* name : {"new.txt", "second.txt"}) {
         SCOPED_TRACE(name);
         std::string const source = (m_update + "/data/" + name).toStdString();
