@@ -4,4 +4,4 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/build.sh" debug >&2
-exec "$root/build/debug/client/table_client" "$@"
+exec "$root/build/debug/bin/table_client" "$@"

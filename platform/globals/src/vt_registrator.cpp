@@ -25,7 +25,7 @@ struct rings {
     static void resize(vt_ring<T>& ring, std::uint32_t capacity) {
         ring = vt_ring<T>();
         ring.capacity = capacity;
-        ring.slots.resize(capacity);
+        ring.storage.resize(capacity);
     }
 };
 
@@ -41,7 +41,7 @@ void push_into(vt_ring<T>& ring, T const& value) {
     if (ring.capacity == 0) {
         return;
     }
-    ring.slots[ring.tail] = value;
+    ring.storage[ring.tail] = value;
     ring.tail = (ring.tail + 1) % ring.capacity;
     if (ring.tail == ring.head) {
         ++ring.dropped;
@@ -69,7 +69,7 @@ void vt_registrator::pop(int line, std::string const& file, std::string const& f
         return;
     }
     std::uint32_t const newest = ring.tail == 0 ? ring.capacity - 1 : ring.tail - 1;
-    VTLogInfo const& record = ring.slots[newest];
+    VTLogInfo const& record = ring.storage[newest];
     if (record.line == line && record.file == file && record.function == function &&
         record.label == label) {
         ring.tail = newest;

@@ -15,13 +15,13 @@ struct vt_ring {
     std::uint32_t head = 0;
     std::uint32_t tail = 0;
     std::uint32_t dropped = 0;
-    std::vector<T> slots;
+    std::vector<T> storage;  // not "slots": Qt defines that word as a macro
 
     std::uint32_t size() const {
         return tail >= head ? tail - head : tail + capacity - head;
     }
     // k = 1 is the newest record.
-    T const& newest(std::uint32_t k) const { return slots[(head + size() - k) % capacity]; }
+    T const& newest(std::uint32_t k) const { return storage[(head + size() - k) % capacity]; }
 };
 
 using stack_tracer_utility::VTLogInfo;

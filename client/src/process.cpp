@@ -1,0 +1,24 @@
+#include "process.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include <gui/manager.h>
+#include <globals/logger.h>
+
+namespace client {
+
+std::string const logger_name = "daily_file_logger";
+frontend::utilities::runner runner;
+std::map<int, std::string> const signal_names = {
+    {SIGINT, "SIGINT"}, {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
+    {SIGFPE, "SIGFPE"}, {SIGSEGV, "SIGSEGV"}, {SIGTERM, "SIGTERM"},
+};
+
+void exit_client(int code) {
+    globals::logger->flush();
+    frontend::gui::manager::shutdown_logger();
+    std::exit(code);
+}
+
+}  // namespace client

@@ -1,0 +1,78 @@
+#include "startup.h"
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include <QLocale>
+
+#include <spdlog/sinks/daily_file_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <globals/logger.h>
+#include <globals/logging_level_updater.h>
+#include <globals/stack_tracer.h>
+#include <gui/manager.h>
+
+#include "command_line.h"
+#include "crash_handler.h"
+#include "process.h"
+
+namespace client {
+namespace {
+
+using stack_tracer_utility::VTStackLoggerInserter;
+
+// Each start-up step leaves its record on the ring until run_client returns.
+VTStackLoggerInserter main_trace(int line) {
+    return VTStackLoggerInserter(line, "main", "main", std::string(), std::string());
+}
+
+}  // namespace
+
+void set_up_logging() {
+    try {
+        spdlog::flush_every(std::chrono::seconds(5));
+        auto const sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>("log/" + logger_name,
+                                                                              23, 59, false, 0);
+        globals::setup_logger({sink});
+        spdlog::register_logger(globals::logger);
+    } catch (spdlog::spdlog_ex const& error) {
+        std::cout << "Log initialization failed: " << error.what() << std::endl;
+    }
+}
+
+void set_number_locale() {
+    QLocale locale(QLocale::C, QLocale::AnyCountry);
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    QLocale::setDefault(locale);
+}
+
+int run_client(int& argc, char** argv) {
+    auto const logging_set_up = main_trace(215);
+    set_up_logging();
+    auto const locale_set = main_trace(238);
+    set_number_locale();
+    globals::logging_enabled = false;
+    auto const command_line_read = main_trace(243);
+    parse_command_line(argc, argv);
+    auto const signal_handlers_installed = main_trace(245);
+    install_signal_handlers();
+    auto const application_created = main_trace(247);
+    frontend::gui::manager::create_application(argc, argv);
+    auto const user_interface_created = main_trace(249);
+    frontend::gui::manager::create(&runner);
+    auto const level_updater_made = main_trace(251);
+    static globals::LoggingLevelUpdater level_updater(logger_name);
+    auto const level_updated = main_trace(254);
+    level_updater.update();
+    auto const user_interface_running = main_trace(256);
+    int const result = frontend::gui::manager::run();
+    frontend::gui::manager::destroy();
+    globals::logger->info("Exit {}", result);
+    globals::logger->flush();
+    frontend::gui::manager::shutdown_logger();
+    return result;
+}
+
+}  // namespace client

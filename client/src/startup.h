@@ -1,0 +1,18 @@
+#pragma once
+
+namespace client {
+
+// Opens the shared daily log "log/daily_file_logger_<date>" (rotation at 23:59)
+// and registers globals::logger with spdlog, flushed every 5 seconds. A failure is
+// reported on standard output and start-up goes on.
+void set_up_logging();
+
+// The C locale, refusing group separators, as Qt's default.
+void set_number_locale();
+
+// The whole life of the client: start-up, the user interface until the user
+// quits, shut-down. Gives the exit code. While the user interface runs, the
+// start-up steps stand on the call-trace ring.
+int run_client(int& argc, char** argv);
+
+}  // namespace client

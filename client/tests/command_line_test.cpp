@@ -1,0 +1,157 @@
+#include "command_line.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <globals/logger.h>
+#include <utilities/runner.h>
+
+#include "test_support.h"
+
+namespace {
+
+// Captures what the shared logger writes; logging starts switched off.
+class CommandLine : public testing::Test {
+protected:
+    void TearDown() override {
+        client::restart_counter = 0;
+        client::is_development = false;
+    }
+
+    // Parses `arguments` as the client's command line and applies them to `runner`.
+    void apply(QStringList const& arguments, frontend::utilities::runner& runner) {
+        QCommandLineParser parser;
+        client::add_options(parser);
+        ASSERT_TRUE(parser.parse(QStringList{"table_client"} + arguments))
+            << parser.errorText().toStdString();
+        client::apply_options(parser, runner);
+    }
+
+    client_test::log_capture m_log{"%v", false};
+};
+
+struct option_case {
+    char const* name;
+    QStringList arguments;
+    int restart_counter;
+    bool is_development;
+    int timeout;
+    char const* username;
+    char const* password;
+    bool is_logging;
+};
+
+}  // namespace
+
+TEST_F(CommandLine, OptionsReachTheRestartCounterTheRunnerAndTheLog) {
+    // clang-format off
+    option_case const cases[] = {
+        // name, arguments, counter, development, time-out, user name, password, logging
+        {"nothing", {}, 0, false, 0, "", "", false},
+        {"long name with =", {"--reopen_number=5"}, 5, false, 0, "", "", false},
+        {"short name", {"-r", "5"}, 5, false, 0, "", "", false},
+        {"not a number", {"-r", "five"}, 0, false, 0, "", "", false},
+        {"negative", {"--reopen_number", "-1"}, -1, false, 0, "", "", false},
+        {"log alone ignores the development settings",
+         {"--log", "--timeout", "30", "--username", "ann", "--password", "pw"},
+         0, false, 0, "", "", true},
+        {"development passes all three",
+         {"--development", "--timeout", "30", "--username", "ann", "--password", "p\xc3\xa4ss"},
+         0, true, 30, "ann", "p\xc3\xa4ss", true},
+        {"user name without password passes neither",
+         {"--development", "--username", "ann"}, 0, true, 0, "", "", true},
+        {"password without user name passes neither",
+         {"--development", "--password", "pw"}, 0, true, 0, "", "", true},
+        {"time-out that is not a number",
+         {"--development", "--timeout", "soon"}, 0, true, 0, "", "", true},
+    };
+    // clang-format on
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        globals::logging_enabled = false;
+        frontend::utilities::runner runner;
+        apply(c.arguments, runner);
+        EXPECT_EQ(client::restart_counter, c.restart_counter);
+        EXPECT_EQ(client::is_development, c.is_development);
+        EXPECT_EQ(runner.is_development(), c.is_development);
+        EXPECT_EQ(runner.timeout(), c.timeout);
+        EXPECT_EQ(runner.username(), c.username);
+        EXPECT_EQ(runner.password(), c.password);
+        EXPECT_EQ(globals::logging_enabled.load(), c.is_logging);
+    }
+}
+
+TEST_F(CommandLine, LoggingOnWritesTheVersionLineAndNeverThePassword) {
+    qputenv("TABLE_CLIENT_VERSION", "4.5.6");
+    frontend::utilities::runner runner;
+    apply({"--development", "--username", "ann", "--password", "s3cret"}, runner);
+    qunsetenv("TABLE_CLIENT_VERSION");
+    EXPECT_EQ(m_log.text(), "frontend version: 4.5.6\n");
+}
+
+// The parser hands out the value it keeps; wiping that copy in place leaves the
+// password nowhere in the parser either.
+TEST_F(CommandLine, ThePasswordIsWipedFromTheParsersCopies) {
+    for (QStringList const& arguments :
+         {QStringList{"--password", "s3cret"}, QStringList{"--password=s3cret"},
+          QStringList{"--development", "--username", "ann", "--password", "s3cret"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QCommandLineParser parser;
+        client::add_options(parser);
+        ASSERT_TRUE(parser.parse(QStringList{"table_client"} + arguments));
+        frontend::utilities::runner runner;
+        client::apply_options(parser, runner);
+        EXPECT_FALSE(parser.value("password").contains("s3cret"));
+    }
+}
+
+TEST_F(CommandLine, QtsParserRefusesUnknownOptionsAndMissingValues) {
+    for (QStringList const& arguments : {QStringList{"--bogus"}, QStringList{"--timeout"},
+                                         QStringList{"-r"}, QStringList{"--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QCommandLineParser parser;
+        client::add_options(parser);
+        EXPECT_FALSE(parser.parse(QStringList{"table_client"} + arguments));
+    }
+}
+
+TEST(InstanceKey, IsTheFixedPrefixThenPartnerColonPackage) {
+    EXPECT_EQ(client::instance_key("12", "3"), "Qm7vTzXh3pLa9&^nwR12:3");
+    EXPECT_EQ(client::instance_key("", ""), "Qm7vTzXh3pLa9&^nwR:");
+}
+
+TEST(PasswordArguments, AreOverwrittenInTheArgumentVector) {
+    struct wipe_case {
+        char const* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> expected;
+    };
+    wipe_case const cases[] = {
+        {"separate value",
+         {"table_client", "--password", "s3cret", "--log"},
+         {"table_client", "--password", "******", "--log"}},
+        {"joined value",
+         {"table_client", "--password=s3cret"},
+         {"table_client", "--password=******"}},
+        {"no value",
+         {"table_client", "--log", "--password"},
+         {"table_client", "--log", "--password"}},
+        {"other options",
+         {"table_client", "--username", "ann", "-r", "2"},
+         {"table_client", "--username", "ann", "-r", "2"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> texts = c.arguments;
+        std::vector<char*> argv;
+        for (auto& text : texts) {
+            argv.push_back(text.data());
+        }
+        client::wipe_password_arguments(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.end()), c.expected);
+    }
+}

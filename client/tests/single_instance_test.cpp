@@ -1,0 +1,83 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include "test_support.h"
+
+using client_test::client_process;
+using client_test::read_text;
+
+namespace {
+
+QString last_log_line(QString const& folder) {
+    QDir const log(folder + "/log");
+    QStringList const files = log.entryList(QDir::Files);
+    if (files.size() != 1) {
+        return QString();
+    }
+    QStringList const lines = read_text(log.filePath(files[0])).split('\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+}  // namespace
+
+// Real processes of the built program: one holds the key, later ones with the
+// same partner and package are refused, one with another package runs beside it.
+TEST(SingleInstance, ASecondClientWithTheSameIdsIsRefused) {
+    client_test::test_folder folder;
+    auto const environment = folder.client_environment("package-1");
+    QDir(folder.path()).mkpath("first");
+    client_process first(folder.file("first"), {"--log"}, environment);
+    ASSERT_TRUE(first.wait_until_holding_lock());
+
+    for (auto const& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"--update"}}) {
+        SCOPED_TRACE(arguments.empty() ? "plain" : "update");
+        client_process second(folder.path(), arguments, environment);
+        second.close_input();
+        client_test::child_end const end = second.wait();
+        EXPECT_EQ(end.code, 1);
+        EXPECT_EQ(end.output, "Your program is already running!!!\n");
+    }
+    EXPECT_EQ(read_text(folder.file("detached.log")), "") << "a refused update restarts nothing";
+
+    client_process other(folder.path(), {}, folder.client_environment("package-2"));
+    other.close_input();
+    EXPECT_EQ(other.wait().code, 0);
+
+    first.close_input();
+    EXPECT_EQ(first.wait().code, 0);
+    EXPECT_TRUE(last_log_line(folder.file("first")).endsWith("[info] Exit 0"));
+}
+
+TEST(SingleInstance, ThePasswordLeavesTheCommandLineAndTheLog) {
+    client_test::test_folder folder;
+    client_process client(folder.path(),
+                          {"--development", "--username", "ann", "--password", "s3cret-pw"},
+                          folder.client_environment("password"));
+    ASSERT_TRUE(client.wait_until_holding_lock());
+    QFile file("/proc/" + QString::number(client.pid()) + "/cmdline");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const command_line = file.readAll().replace('\0', ' ');
+    EXPECT_TRUE(command_line.contains("--password *********")) << command_line.toStdString();
+    EXPECT_FALSE(command_line.contains("s3cret"));
+
+    client.close_input();
+    EXPECT_EQ(client.wait().code, 0);
+    QString const log_folder = folder.file("log");
+    for (QString const& name : QDir(log_folder).entryList(QDir::Files)) {
+        EXPECT_FALSE(read_text(log_folder + "/" + name).contains("s3cret"));
+    }
+}
+
+TEST(SingleInstance, QtsParserEndsTheClientOnAnUnknownOption) {
+    client_test::test_folder folder;
+    client_process client(folder.path(), {"--bogus"}, folder.client_environment("bogus"));
+    client_test::child_end const end = client.wait();
+    EXPECT_EQ(end.code, 1);
+    EXPECT_NE(end.errors.find("Unknown option 'bogus'"), std::string::npos) << end.errors;
+}

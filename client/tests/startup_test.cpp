@@ -1,0 +1,108 @@
+#include "startup.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <globals/vt_registrator.h>
+#include <gui/manager.h>
+
+#include "process.h"
+#include "test_support.h"
+
+using client_test::read_text;
+
+namespace {
+
+// Runs the whole client in a forked child with `arguments`; before the user
+// interface runs, the child writes the call-trace ring (newest first) and whether
+// the user interface got the client's runner to "before_run.txt".
+client_test::child_end run_client_in_child(client_test::test_folder const& folder,
+                                           std::vector<std::string> arguments, int run_result) {
+    return client_test::run_in_child(folder.path(), folder.client_environment("startup"), [&] {
+        std::string const report = folder.file("before_run.txt").toStdString();
+        frontend::gui::manager::set_run_result(run_result);
+        frontend::gui::manager::set_before_run([report] {
+            std::ofstream out(report);
+            for (VTLogInfo const& record : vt_registrator::current_traces()) {
+                out << record.file << ' ' << record.function << ' ' << record.line << '\n';
+            }
+            out << "runner handed over: "
+                << (frontend::gui::manager::current_runner() == &client::runner) << '\n';
+        });
+        std::vector<char*> argv;
+        for (auto& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        int argc = static_cast<int>(argv.size());
+        int const result = client::run_client(argc, argv.data());
+        std::fflush(nullptr);
+        ::_exit(result);
+    });
+}
+
+QStringList log_files(QString const& folder) {
+    return QDir(folder + "/log").entryList(QDir::Files);
+}
+
+}  // namespace
+
+TEST(Startup, TheStartupStepsStandOnTheRingWhileTheUserInterfaceRuns) {
+    client_test::test_folder folder;
+    client_test::child_end const end = run_client_in_child(folder, {"table_client", "--log"}, 3);
+    ASSERT_EQ(end.code, 3) << end.output << end.errors;
+
+    QStringList lines = read_text(folder.file("before_run.txt")).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines.takeLast(), "runner handed over: 1");
+    EXPECT_EQ(lines.mid(lines.size() - 9),
+              (QStringList{"main main 256", "main main 254", "main main 251", "main main 249",
+                           "main main 247", "main main 245", "main main 243", "main main 238",
+                           "main main 215"}));
+}
+
+TEST(Startup, LogsToTheDailyFileAndEndsWithTheExitLine) {
+    client_test::test_folder folder;
+    client_test::child_end const end = run_client_in_child(folder, {"table_client", "--log"}, 3);
+    ASSERT_EQ(end.code, 3) << end.output << end.errors;
+
+    QStringList const files = log_files(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(
+        QRegularExpression("^daily_file_logger_\\d{4}-\\d{2}-\\d{2}$").match(files[0]).hasMatch())
+        << files[0].toStdString();
+    QStringList const lines =
+        read_text(folder.path() + "/log/" + files[0]).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().endsWith("[info] frontend version: ")) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().endsWith("[info] Exit 3")) << lines.last().toStdString();
+}
+
+TEST(Startup, AFailedLogSetUpIsReportedAndTheClientStillRuns) {
+    client_test::test_folder folder;
+    client_test::write_text(folder.file("log"), "a file where the log folder belongs");
+    client_test::child_end const end = run_client_in_child(folder, {"table_client", "--log"}, 0);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.output.rfind("Log initialization failed: ", 0), 0u) << end.output;
+    EXPECT_TRUE(QFileInfo::exists(folder.file("before_run.txt")));
+}
+
+TEST(Startup, TheDefaultLocaleRefusesGroupSeparators) {
+    QLocale const saved;
+    client::set_number_locale();
+    QLocale const locale;
+    bool is_number = true;
+    locale.toInt("1,000", &is_number);
+    EXPECT_FALSE(is_number);
+    locale.toDouble("1,000.5", &is_number);
+    EXPECT_FALSE(is_number);
+    EXPECT_EQ(locale.toInt("1000", &is_number), 1000);
+    EXPECT_TRUE(is_number);
+    QLocale::setDefault(saved);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace client_test {
+
+QString read_text(QString const& path);
+void write_text(QString const& path, QByteArray const& text);
+
+// Points the shared logger at a string for the life of the object, with logging
+// switched on or off; then leaves a logger without sinks and logging off.
+class log_capture {
+public:
+    log_capture(std::string const& pattern, bool is_logging);
+    ~log_capture();
+    log_capture(log_capture const&) = delete;
+    log_capture& operator=(log_capture const&) = delete;
+
+    std::string text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+};
+
+// How a child process ended: its exit code, or -signal when a signal ended it.
+struct child_end {
+    int code = 0;
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+// A folder of its own for one test, which is also the private runtime folder of
+// every client the test starts, so no two share a single-instance lock.
+class test_folder {
+public:
+    test_folder();
+    QString path() const { return m_folder.path(); }
+    QString file(QString const& name) const { return m_folder.filePath(name); }
+    std::map<std::string, std::string> client_environment(std::string const& package_id) const;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Runs `body` in a forked child inside `folder` with standard input empty, the
+// given environment set and its output captured; the child ends with _exit(0)
+// when `body` returns.
+child_end run_in_child(QString const& folder, std::map<std::string, std::string> const& environment,
+                       std::function<void()> const& body);
+
+// The real table_client started in `folder`; its standard input stays open until
+// close_input(), as a user's session would.
+class client_process {
+public:
+    client_process(QString const& folder, std::vector<std::string> const& arguments,
+                   std::map<std::string, std::string> const& environment);
+    ~client_process();
+    client_process(client_process const&) = delete;
+    client_process& operator=(client_process const&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    // Waits until the client holds its single-instance lock.
+    bool wait_until_holding_lock() const;
+    void close_input();
+    child_end wait();
+
+private:
+    QString m_folder;
+    pid_t m_pid = -1;
+    int m_input = -1;
+};
+
+}  // namespace client_test

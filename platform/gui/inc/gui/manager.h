@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QDir>
+#include <QString>
+
+namespace frontend::utilities {
+class runner;
+}
+
+namespace frontend::gui {
+
+// One recorded call of manager::start_detached.
+struct detached_start {
+    QString folder;
+    QString arguments;
+};
+
+// The user interface, headless: a core application whose event loop runs until
+// standard input ends or sends the line "quit". All operations run on the main
+// thread; start_detached is also called from the crash handler.
+class manager {
+public:
+    // Makes the application object; argc must outlive it.
+    static void create_application(int& argc, char** argv);
+    // Builds the user interface over the runner's settings.
+    static void create(utilities::runner* runner);
+    // Takes the user interface and the application object down.
+    static void destroy();
+    // Runs until the user quits; gives the exit code.
+    static int run();
+
+    // Starts the client again as an independent process (its own session) in
+    // `folder` with `arguments` (split like a shell command line) and returns at
+    // once. It runs the folder's own copy of the client when there is one, so that
+    // a restart after an update runs the new program, else this executable. With
+    // TABLE_CLIENT_DETACHED_LOG set, it only appends "<folder>\t<arguments>" as a
+    // line to that file.
+    static void start_detached(QDir const& folder, QString const& arguments);
+
+    // Flushes and shuts spdlog down; globals::logger stays usable.
+    static void shutdown_logger();
+
+    // Test hooks.
+    static utilities::runner* current_runner();
+    static void set_run_result(int result);
+    static void set_before_run(std::function<void()> hook);
+    static std::vector<detached_start> detached_starts();
+};
+
+}  // namespace frontend::gui

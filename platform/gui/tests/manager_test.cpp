@@ -1,0 +1,95 @@
+#include <gui/manager.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <globals/logger.h>
+#include <utilities/runner.h>
+
+using frontend::gui::manager;
+
+namespace {
+
+// Feeds the run loop through a pipe standing in for standard input.
+class RunLoop : public testing::Test {
+protected:
+    void SetUp() override {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        m_saved_input = ::dup(STDIN_FILENO);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+        m_writer = ends[1];
+    }
+    void TearDown() override {
+        close_writer();
+        ::dup2(m_saved_input, STDIN_FILENO);
+        ::close(m_saved_input);
+        manager::set_run_result(0);
+        manager::set_before_run(nullptr);
+        manager::create(nullptr);
+    }
+
+    void send(std::string const& text) {
+        ASSERT_EQ(::write(m_writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void close_writer() {
+        if (m_writer >= 0) {
+            ::close(m_writer);
+            m_writer = -1;
+        }
+    }
+
+    int m_saved_input = -1;
+    int m_writer = -1;
+};
+
+}  // namespace
+
+TEST_F(RunLoop, EndsWhenStandardInputEnds) {
+    send("table 3 1 2 1 7\n");
+    close_writer();
+    EXPECT_EQ(manager::run(), 0);
+}
+
+TEST_F(RunLoop, EndsOnQuitWhileStandardInputStaysOpen) {
+    send("first line\n  quit  \nnever read\n");
+    EXPECT_EQ(manager::run(), 0);
+}
+
+TEST_F(RunLoop, GivesTheSetResultAndCallsTheHookBeforeRunning) {
+    frontend::utilities::runner settings;
+    manager::create(&settings);
+    frontend::utilities::runner* seen = nullptr;
+    manager::set_before_run([&] {
+        seen = manager::current_runner();
+        send("quit\n");
+    });
+    manager::set_run_result(3);
+    EXPECT_EQ(manager::run(), 3);
+    EXPECT_EQ(seen, &settings);
+}
+
+TEST(ShutdownLogger, DropsSpdlogsLoggersButKeepsTheSharedLoggerUsable) {
+    std::ostringstream output;
+    auto const sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(output);
+    sink->set_pattern("%v");
+    globals::setup_logger({sink});
+    spdlog::register_logger(globals::logger);
+    globals::logging_enabled = true;
+
+    manager::shutdown_logger();
+    EXPECT_EQ(spdlog::get("daily_file_logger"), nullptr);
+    globals::logger->info("after shut-down {}", 1);
+    EXPECT_EQ(output.str(), "after shut-down 1\n");
+
+    globals::logging_enabled = false;
+    globals::setup_logger({});
+}
