@@ -67,7 +67,8 @@ public:
 
     reference operator*() const {
         if (!has_element()) {
-            throw std::out_of_range("No record at this position of serializable_nested_collection.");
+            throw std::out_of_range(
+                "No record at this position of serializable_nested_collection.");
         }
         return *m_element_position;
     }
@@ -162,8 +163,8 @@ std::size_t serializable_nested_collection<L>::size() const {
 }
 
 template <typename L>
-typename serializable_nested_collection<L>::value_type const&
-serializable_nested_collection<L>::at(std::size_t index) const {
+typename serializable_nested_collection<L>::value_type const& serializable_nested_collection<L>::at(
+    std::size_t index) const {
     for (auto const& vector : m_list) {
         if (index < vector.size()) {
             return vector[index];
