@@ -190,6 +190,32 @@ TEST(Functors, SharedFunctorsLiveUntilTheirLastOwnerLetsGo) {
     EXPECT_EQ(walking.use_count(), 1);
 }
 
+// The compose holds no container: each call asks the owner's getter afresh, and a
+// virtual getter is reached through the owner's virtual table.
+TEST(Binders, AComposeCallsTheGetterAndThenTheMemberOnWhatItReturned) {
+    struct owner {
+        virtual ~owner() = default;
+        virtual std::vector<int>* get_values() { return &first; }
+        std::vector<int> first{1, 2};
+    };
+    struct switching_owner : owner {
+        std::vector<int>* get_values() override { return is_second ? &second : &first; }
+        std::vector<int> second{7};
+        bool is_second = false;
+    };
+    using begin_type = std::vector<int>::iterator (std::vector<int>::*)();
+    quillon::stl::unary_compose<begin_type, std::vector<int>* (owner::*)()> begin(
+        &std::vector<int>::begin, &owner::get_values);
+    quillon::stl::unary_compose<begin_type, std::vector<int>* (owner::*)()> end(
+        &std::vector<int>::end, &owner::get_values);
+
+    switching_owner target;
+    owner* seen = &target;
+    EXPECT_EQ(std::vector<int>(begin(seen), end(seen)), (std::vector<int>{1, 2}));
+    target.is_second = true;
+    EXPECT_EQ(std::vector<int>(begin(seen), end(seen)), (std::vector<int>{7}));
+}
+
 TEST(NumberToString, WritesPlainDecimalDigits) {
     struct number_case {
         unsigned value;

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <list>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <globals/binders.h>
 #include <globals/byte_array.h>
 #include <globals/date_time.h>
+#include <globals/serializable_nested_collection.h>
+#include <protocol/collection.h>
+#include <protocol/collection_wrapper.h>
 #include <protocol/serializer.h>
 
 // Small records for the tests, built as the game models build theirs: a fresh
@@ -82,6 +89,77 @@ struct everything : protocol::serializer {
     globals::date_time moment;
     card single;
     hand held;
+};
+
+// Builds a list of numbers in line with its own tag (add_collection always uses 9).
+template <typename Owner, typename Number>
+void add_number_list(Owner* owner, std::string const& name, protocol::property::type tag,
+                     std::vector<Number>* (Owner::*getter)()) {
+    using list = std::vector<Number>;
+    using getter_type = list* (Owner::*)();
+    using composer = quillon::stl::unary_compose<typename list::iterator (list::*)(), getter_type>;
+    using wrapper = protocol::collection_wrapper<composer, composer, getter_type, Owner>;
+    owner->create_property(
+        name, new protocol::collection(
+                  tag, name, true,
+                  std::make_unique<wrapper>(composer(&list::begin, getter),
+                                            composer(&list::end, getter), getter, owner)));
+}
+
+using nested_cards = globals::serializable_nested_collection<std::list<std::vector<card>>>;
+
+// A seat with hands of cards, kept as the board seat keeps them: the last hand is
+// the current one, and the list property walks all hands as one list of cards.
+struct hand_seat : protocol::serializer {
+    hand_seat() : protocol::serializer("hand_seat.xml") { register_properties(); }
+    hand_seat(hand_seat const& other)
+        : protocol::serializer(other), cards(other.cards), bet(other.bet) {
+        register_properties();
+    }
+    hand_seat& operator=(hand_seat const& other) {
+        protocol::serializer::operator=(other);
+        cards = other.cards;
+        bet = other.bet;
+        return *this;
+    }
+
+    nested_cards* get_cards() { return &cards; }
+
+    nested_cards cards;
+    double bet = 0.0;
+
+private:
+    void register_properties() {
+        add_collection("cards", &nested_cards::begin, &nested_cards::end, &hand_seat::get_cards,
+                       true);
+        add_property("bet", &bet);
+    }
+};
+
+// One list of each kind: reals and unsigned numbers built in line, records and
+// records holding nested lists through add_collection.
+struct ledger : protocol::serializer {
+    ledger() : protocol::serializer("ledger.xml") {
+        add_number_list(this, "values", protocol::property::real_type, &ledger::get_values);
+        add_number_list(this, "positions", protocol::property::uinteger_type,
+                        &ledger::get_positions);
+        add_collection("deck", &std::vector<card>::begin, &std::vector<card>::end,
+                       &ledger::get_deck, true);
+        add_collection("seats", &std::vector<hand_seat>::begin, &std::vector<hand_seat>::end,
+                       &ledger::get_seats, true);
+        add_property("label", &label);
+    }
+
+    std::vector<double>* get_values() { return &values; }
+    std::vector<unsigned>* get_positions() { return &positions; }
+    std::vector<card>* get_deck() { return &deck; }
+    std::vector<hand_seat>* get_seats() { return &seats; }
+
+    std::vector<double> values;
+    std::vector<unsigned> positions;
+    std::vector<card> deck;
+    std::vector<hand_seat> seats;
+    std::string label;
 };
 
 }  // namespace test_records

@@ -151,6 +151,25 @@ private:
     std::decay_t<Z> m_argument_4;
 };
 
+// Reaches a member object through a getter and calls one of its members:
+// applied to an object, calls the getter G on it, then F on what G returned.
+// The object is passed at each call; nothing is bound or owned.
+template <typename F, typename G>
+class unary_compose;
+
+template <typename R, typename V, typename W, typename C>
+class unary_compose<R (V::*)(), W* (C::*)()> {
+public:
+    using member_type = R (V::*)();
+    using getter_type = W* (C::*)();
+    unary_compose(member_type member, getter_type getter) : m_member(member), m_getter(getter) {}
+    R operator()(C* object) const { return ((object->*m_getter)()->*m_member)(); }
+
+private:
+    member_type m_member;
+    getter_type m_getter;
+};
+
 // Deduction guides, so `quillon::stl::bbinder1st binder(&listener::handle, this);` works.
 template <typename C, typename A>
 bbinder1st(void (C::*)(A), C*) -> bbinder1st<void (C::*)(A)>;

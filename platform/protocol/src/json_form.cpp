@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -17,6 +18,9 @@
 #include <globals/date_time.h>
 #include <globals/exception.h>
 #include <globals/logger.h>
+#include <protocol/accessor_base.h>
+#include <protocol/collection.h>
+#include <protocol/iterator.h>
 #include <protocol/property.h>
 
 namespace protocol::json_form {
@@ -24,6 +28,8 @@ namespace {
 
 constexpr std::size_t max_input_size = 4 * 1024 * 1024;
 constexpr int max_nesting = 64;
+// Lists read from outside bytes never grow past this many elements.
+constexpr int max_list_size = 65536;
 // Integers above this lose digits in a JSON number (a double).
 constexpr double max_exact_integer = 9007199254740992.0;
 
@@ -94,22 +100,68 @@ void append_text(std::string& out, globals::byte_array const& bytes) {
     }
 }
 
-// A record's value: its serialization with the empty name, {"":<object>}, unwrapped.
-void append_record(std::string& out, property const& value, utilities::protocol_type type) {
+// A record's serialization with the empty name, {"":<object>}, unwrapped.
+void append_unwrapped(std::string& out, globals::byte_array const& wrapped,
+                      std::string const& name) {
     std::string_view constexpr prefix = "{\"\":";
-    globals::byte_array const wrapped = value.get(type, "");
     if (wrapped.size() <= prefix.size() || wrapped.compare(0, prefix.size(), prefix) != 0 ||
         wrapped.back() != '}') {
         throw globals::exception(
-            fmt::format("Property '{}' does not serialize as an object", value.get_name()));
+            fmt::format("Property '{}' does not serialize as an object", name));
     }
     out.append(wrapped, prefix.size(), wrapped.size() - prefix.size() - 1);
 }
 
+void append_record(std::string& out, property const& value, utilities::protocol_type type) {
+    append_unwrapped(out, value.get(type, ""), value.get_name());
+}
+
+// One element of a list, as a property of the list's tag writes its value.
+void append_element(std::string& out, property::type tag, globals::byte_array const& bytes,
+                    std::string const& list_name) {
+    switch (tag) {
+        case property::string_type:
+            append_text(out, bytes);
+            return;
+        case property::stream_type:
+            out += '"' + base64(bytes) + '"';
+            return;
+        case property::serializer_type:
+            append_unwrapped(out, bytes, list_name);
+            return;
+        case property::serializer_pointer_type:
+            throw globals::exception(
+                fmt::format("List '{}': references are not written by this serializer", list_name));
+        default:
+            append_quoted(out, QString::fromStdString(bytes));
+            return;
+    }
+}
+
+// An array of the element values in list order; null for a list without wrapper.
+void append_list(std::string& out, property const& list, utilities::protocol_type type) {
+    accessor_base const* const elements = static_cast<collection const&>(list).get_accessor();
+    if (elements == nullptr) {
+        out += "null";
+        return;
+    }
+    out += '[';
+    iterator position = elements->begin(list.get_type());
+    iterator const last = elements->end(list.get_type());
+    for (bool is_first = true; !(position == last); ++position, is_first = false) {
+        if (!is_first) {
+            out += ',';
+        }
+        append_element(out, list.get_type(), position.get_value()->get_element_value(type, ""),
+                       list.get_name());
+    }
+    out += ']';
+}
+
 void append_value(std::string& out, property const& value, utilities::protocol_type type) {
     if (value.is_collection()) {
-        throw globals::exception(fmt::format(
-            "Property '{}': lists are not written by this serializer", value.get_name()));
+        append_list(out, value, type);
+        return;
     }
     // A property without its data has no value to give.
     if (value.is_null()) {
@@ -248,12 +300,10 @@ std::optional<globals::byte_array> text_bytes(QJsonValue const& value) {
     return from_base64(wrapped.value("b64"));
 }
 
-// The bytes the property's set reads for the member's value; nullopt when the
-// value is of the wrong JSON kind or unreadable for the property's tag.
+// The bytes the property's set reads for the member's value (for a list: for one
+// element); nullopt when the value is of the wrong JSON kind or unreadable for the
+// property's tag.
 std::optional<globals::byte_array> member_bytes(property const& target, QJsonValue const& value) {
-    if (target.is_collection()) {
-        return std::nullopt;
-    }
     switch (target.get_type()) {
         case property::boolean_type:
         case property::integer_type:
@@ -278,10 +328,57 @@ std::optional<globals::byte_array> member_bytes(property const& target, QJsonVal
     }
 }
 
+// Each element of a list member, converted by the list's tag. Lists of references
+// are not read, and a list longer than max_list_size is refused before any element
+// is converted.
+std::optional<std::vector<globals::byte_array>> list_elements(property const& list,
+                                                              QJsonValue const& value) {
+    if (!value.isArray() || list.get_type() == property::serializer_pointer_type ||
+        static_cast<collection const&>(list).get_accessor() == nullptr) {
+        return std::nullopt;
+    }
+    QJsonArray const array = value.toArray();
+    if (array.size() > max_list_size) {
+        globals::logger->warn("Refused to read list '{}': {} elements, more than {}",
+                              list.get_name(), array.size(), max_list_size);
+        return std::nullopt;
+    }
+    std::vector<globals::byte_array> elements;
+    elements.reserve(static_cast<std::size_t>(array.size()));
+    for (QJsonValue const element : array) {
+        std::optional<globals::byte_array> bytes = member_bytes(list, element);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        elements.push_back(std::move(*bytes));
+    }
+    return elements;
+}
+
 struct pending_set {
     property* target;
     globals::byte_array bytes;
+    std::vector<globals::byte_array> elements = {};  // a list's, in order
 };
+
+// Overrides the elements the list holds, adds the rest and pops the surplus, so
+// the inner vectors of a nested list keep their shape. The wrapper's temporaries
+// are never used.
+void read_list(property& list, std::vector<globals::byte_array>& elements) {
+    accessor_base* const accessor = static_cast<collection&>(list).get_accessor();
+    std::size_t const held = accessor->get_size();
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        if (index < held) {
+            accessor->override_element(static_cast<unsigned>(index), &elements[index],
+                                       list.get_type(), "");
+        } else {
+            accessor->add_element(&elements[index], list.get_type(), "");
+        }
+    }
+    for (std::size_t surplus = elements.size(); surplus < held; ++surplus) {
+        accessor->pop_element();
+    }
+}
 
 // Every present member converted before anything is set; nullopt refuses the object.
 std::optional<std::vector<pending_set>> plan_reading(serializer::property_list const& properties,
@@ -291,6 +388,15 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
         QJsonValue const value = object.value(QString::fromStdString(name));
         // Absent members keep their properties; null stands for a property without data.
         if (value.isUndefined() || value.isNull()) {
+            continue;
+        }
+        if (target->is_collection()) {
+            std::optional<std::vector<globals::byte_array>> elements =
+                list_elements(*target, value);
+            if (!elements) {
+                return std::nullopt;
+            }
+            plan.push_back({target.get(), {}, std::move(*elements)});
             continue;
         }
         std::optional<globals::byte_array> bytes = member_bytes(*target, value);
@@ -306,6 +412,10 @@ bool apply(std::vector<pending_set>& plan) {
     depth_guard const nested;
     try {
         for (auto& change : plan) {
+            if (change.target->is_collection()) {
+                read_list(*change.target, change.elements);
+                continue;
+            }
             change.target->set(&change.bytes, "");
         }
         return true;

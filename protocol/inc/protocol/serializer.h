@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include <globals/binders.h>
 #include <globals/stack_tracer.h>
+#include <protocol/collection.h>
+#include <protocol/collection_wrapper.h>
 #include <protocol/property.h>
 #include <protocol/serializer_core.h>
 
@@ -17,6 +21,28 @@ void serializer::add_property(std::string const& name, T* data, bool flag) {
         return;
     }
     create_property(name, new property_value<T>(detail::tag_of<T>(), name, data, flag));
+}
+
+// Nothing of the container is read here: it may still be empty, and it is reached
+// through the getter each time the wrapper works. A serializer that is no Owner
+// registers nothing.
+template <typename Position, typename Container, typename Held, typename Owner>
+void serializer::add_collection(std::string const& name, Position (Container::*begin)(),
+                                Position (Container::*end)(), Held* (Owner::*getter)(), bool flag) {
+    using getter_type = Held* (Owner::*)();
+    using composer = quillon::stl::unary_compose<Position (Container::*)(), getter_type>;
+    using wrapper = collection_wrapper<composer, composer, getter_type, Owner>;
+
+    auto* const owner = dynamic_cast<Owner*>(this);
+    if (owner == nullptr) {
+        stack_tracer_utility::record_entry(__LINE__, "protocol/inc/protocol/serializer",
+                                           "add_collection");
+        return;
+    }
+    create_property(
+        name, new collection(property::serializer_type, name, flag,
+                             std::make_unique<wrapper>(composer(begin, getter),
+                                                       composer(end, getter), getter, owner)));
 }
 
 }  // namespace protocol

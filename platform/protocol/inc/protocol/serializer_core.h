@@ -14,7 +14,7 @@ class property;
 
 // An object of named, typed properties that reads and writes itself as compact JSON
 // (one member per property, in registration order). Include <protocol/serializer.h>,
-// which completes the class with add_property.
+// which completes the class with add_property and add_collection.
 //
 // Properties point into the fields of the object that registered them, so a copy or
 // an assignment never copies or aliases them: a copy starts with none, an assignment
@@ -48,6 +48,13 @@ public:
     // Registers the field `data` as the property `name` (defined in <protocol/serializer.h>).
     template <typename T>
     void add_property(std::string const& name, T* data, bool flag = true);
+
+    // Registers the container that the owner's `getter` returns as the list property
+    // `name` of records, tag 9; `begin` and `end` are the container's own (defined in
+    // <protocol/serializer.h>).
+    template <typename Position, typename Container, typename Held, typename Owner>
+    void add_collection(std::string const& name, Position (Container::*begin)(),
+                        Position (Container::*end)(), Held* (Owner::*getter)(), bool flag);
 
     // Test hook: the registered properties in order.
     property_list const& properties() const { return m_properties; }
