@@ -87,6 +87,24 @@ inline combination_cost_storage::hand_words combination_cost_storage::words_of_f
            words_of(hand[4]);
 }
 
+// The words of the hole cards, then of the board cards; false unless all of them are
+// distinct cards of the deck.
+template <std::size_t HoleCount>
+inline bool combination_cost_storage::words_of_hole_and_board(
+    std::array<card_code, HoleCount> const& hole, std::array<card_code, 5> const& board,
+    std::array<hand_words, HoleCount + 5>& words) const {
+    std::array<card_code, HoleCount + 5> cards;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        cards[i] = i < HoleCount ? hole[i] : board[i - HoleCount];
+    }
+    if (!are_deck_cards(cards.data(), cards.size())) {
+        return false;
+    }
+    std::transform(cards.begin(), cards.end(), words.begin(),
+                   [this](card_code code) { return words_of(code); });
+    return true;
+}
+
 inline combination_cost_storage::cost_type combination_cost_storage::cost_of(
     hand_words const& hand) const {
     if (hand.common_suits != 0) {
@@ -146,6 +164,60 @@ bool combination_cost_storage::is_straight(std::int32_t rank1, std::int32_t rank
         return false;
     }
     return is_run_of_five((present & ~ace_bit) | rank_bit(get_low_ace_rank() + 1));
+}
+
+combination_cost_storage::cost_type combination_cost_storage::get_best_holdem_cost(
+    std::array<card_code, 2> const& hole, std::array<card_code, 5> const& board) const {
+    std::array<hand_words, 7> words;
+    if (!words_of_hole_and_board(hole, board, words)) {
+        record_failure(__LINE__, source_file, "get_best_holdem_cost");
+        return 0;
+    }
+    cost_type best = 0;
+    for (std::size_t a = 0; a < 3; ++a) {
+        for (std::size_t b = a + 1; b < 4; ++b) {
+            hand_words const two = words[a] + words[b];
+            for (std::size_t c = b + 1; c < 5; ++c) {
+                hand_words const three = two + words[c];
+                for (std::size_t d = c + 1; d < 6; ++d) {
+                    hand_words const four = three + words[d];
+                    for (std::size_t e = d + 1; e < 7; ++e) {
+                        best = std::max(best, cost_of(four + words[e]));
+                    }
+                }
+            }
+        }
+    }
+    return best;
+}
+
+combination_cost_storage::cost_type combination_cost_storage::get_best_omaha_cost(
+    std::array<card_code, 4> const& hole, std::array<card_code, 5> const& board) const {
+    std::array<hand_words, 9> words;
+    if (!words_of_hole_and_board(hole, board, words)) {
+        record_failure(__LINE__, source_file, "get_best_omaha_cost");
+        return 0;
+    }
+    std::array<hand_words, 6> hole_pairs;
+    std::size_t pair = 0;
+    for (std::size_t a = 0; a < 4; ++a) {
+        for (std::size_t b = a + 1; b < 4; ++b) {
+            hole_pairs[pair++] = words[a] + words[b];
+        }
+    }
+    cost_type best = 0;
+    for (std::size_t a = 4; a < 9; ++a) {
+        for (std::size_t b = a + 1; b < 9; ++b) {
+            hand_words const two = words[a] + words[b];
+            for (std::size_t c = b + 1; c < 9; ++c) {
+                hand_words const three = two + words[c];
+                for (hand_words const& hole_pair : hole_pairs) {
+                    best = std::max(best, cost_of(three + hole_pair));
+                }
+            }
+        }
+    }
+    return best;
 }
 
 std::int32_t combination_cost_storage::count_of(combination::type type,

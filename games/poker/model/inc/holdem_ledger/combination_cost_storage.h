@@ -44,6 +44,14 @@ public:
                      std::int32_t rank5) const;
     bool is_flush(card_code const* hand) const;
 
+    // The best cost among the 21 five-card hands of two hole cards and five board cards.
+    cost_type get_best_holdem_cost(std::array<card_code, 2> const& hole,
+                                   std::array<card_code, 5> const& board) const;
+    // The best cost among the 60 hands of exactly two of four hole cards and exactly three
+    // of five board cards.
+    cost_type get_best_omaha_cost(std::array<card_code, 4> const& hole,
+                                  std::array<card_code, 5> const& board) const;
+
 protected:
     // Lays out the tables for the cards from `lowest_rank` to ace; the deck's constructor
     // then fills them with build().
@@ -100,6 +108,10 @@ private:
     bool are_deck_cards(card_code const* cards, std::size_t count) const;
     hand_words words_of(card_code code) const;
     hand_words words_of_five(card_code const* hand) const;
+    template <std::size_t HoleCount>
+    bool words_of_hole_and_board(std::array<card_code, HoleCount> const& hole,
+                                 std::array<card_code, 5> const& board,
+                                 std::array<hand_words, HoleCount + 5>& words) const;
     std::size_t non_flush_slot(hand_words const& hand) const;
     cost_type cost_of(hand_words const& hand) const;
     bool is_straight_set(std::uint32_t rank_set) const;
