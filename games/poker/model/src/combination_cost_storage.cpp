@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include <globals/stack_tracer.h>
 #include <holdem_ledger/full_deck_combination_cost_storage.h>
@@ -33,7 +34,7 @@ bool is_poker_category(combination::type type) {
 }  // namespace
 
 static_assert(std::numeric_limits<std::underlying_type_t<card_code>>::max() + 1 == 256,
-              "every card code must have a card word");
+              "every card code needs an entry in the card tables");
 
 combination_cost_storage const* combination_cost_storage::storage() {
     return full_deck_combination_cost_storage::the_object();
@@ -44,22 +45,19 @@ combination_cost_storage const* combination_cost_storage::short_deck_storage() {
 }
 
 combination_cost_storage::combination_cost_storage(card_values::rank_type lowest_rank) {
-    for (card_word& word : m_card_words) {
-        word = {not_in_deck, 0, 0, 0};
-    }
+    m_card_bits.fill(not_in_deck);
     for (int code = lowest_rank * 4; code < card_code_count; ++code) {
-        m_card_words[code] = {std::uint64_t{1} << code,
-                              static_cast<std::uint16_t>(rank_bit(code / 4)),
-                              static_cast<std::uint8_t>(1u << (code % 4)),
-                              static_cast<std::uint8_t>(rank_weight(code / 4))};
+        m_card_bits[code] = std::uint64_t{1} << code;
+        m_card_rank_bits[code] = static_cast<std::uint16_t>(rank_bit(code / 4));
+        m_card_suit_bits[code] = static_cast<std::uint8_t>(1u << (code % 4));
+        m_card_weights[code] = static_cast<std::uint8_t>(rank_weight(code / 4));
     }
     lay_out_non_flush_hands(lowest_rank);
 }
 
-inline combination_cost_storage::card_word const& combination_cost_storage::word_of(
-    card_code code) const {
-    // A code is one byte, and the table has a word for every byte.
-    return m_card_words[static_cast<std::uint8_t>(code)];
+inline std::size_t combination_cost_storage::index_of(card_code code) {
+    // A code is one byte, and every table has an entry for every byte.
+    return static_cast<std::uint8_t>(code);
 }
 
 inline bool combination_cost_storage::are_deck_cards(card_code const* cards,
@@ -67,7 +65,7 @@ inline bool combination_cost_storage::are_deck_cards(card_code const* cards,
     std::uint64_t present = 0;
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t const card_bit = word_of(cards[i]).card_bit;
+        std::uint64_t const card_bit = m_card_bits[index_of(cards[i])];
         present |= card_bit;
         sum += card_bit;
     }
@@ -77,8 +75,8 @@ inline bool combination_cost_storage::are_deck_cards(card_code const* cards,
 
 inline combination_cost_storage::hand_words combination_cost_storage::words_of(
     card_code code) const {
-    card_word const& word = word_of(code);
-    return {word.rank_bit, word.suit_bit, word.weight};
+    std::size_t const index = index_of(code);
+    return {m_card_rank_bits[index], m_card_suit_bits[index], m_card_weights[index]};
 }
 
 inline combination_cost_storage::hand_words combination_cost_storage::words_of_five(

@@ -86,16 +86,10 @@ private:
     struct hand_words;
     class category_writer;
 
-    // What a look-up reads of one card code. Every value of a code has an entry; those that
-    // are no card of the deck carry not_in_deck as their card bit.
-    struct card_word {
-        std::uint64_t card_bit;
-        std::uint16_t rank_bit;
-        std::uint8_t suit_bit;
-        std::uint8_t weight;
-    };
-    static constexpr std::uint64_t not_in_deck = std::uint64_t{1} << 63;
+    // What a look-up reads of a card code, one table per field, with an entry for every
+    // value of a code. Codes that are no card of the deck have not_in_deck as card bit.
     static constexpr std::size_t card_word_count = 256;
+    static constexpr std::uint64_t not_in_deck = std::uint64_t{1} << 63;
 
     // Rank sets: 13-bit masks, bit r for rank r.
     static constexpr std::size_t rank_set_count = 1u << 13;
@@ -103,7 +97,7 @@ private:
     static constexpr std::size_t max_cost = 7462;
 
     void lay_out_non_flush_hands(card_values::rank_type lowest_rank);
-    card_word const& word_of(card_code code) const;
+    static std::size_t index_of(card_code code);
     // Whether the codes are distinct cards of the deck.
     bool are_deck_cards(card_code const* cards, std::size_t count) const;
     hand_words words_of(card_code code) const;
@@ -118,7 +112,10 @@ private:
     void add_five_different_ranks(category_writer& writer,
                                   card_values::rank_type lowest_rank) const;
 
-    std::array<card_word, card_word_count> m_card_words{};
+    std::array<std::uint64_t, card_word_count> m_card_bits{};
+    std::array<std::uint16_t, card_word_count> m_card_rank_bits{};
+    std::array<std::uint8_t, card_word_count> m_card_suit_bits{};
+    std::array<std::uint8_t, card_word_count> m_card_weights{};
     std::array<std::int32_t, 9> m_counts{};
     // A non-flush hand sits at its rank set's offset plus the sum of its five rank weights
     // (modulo the table size); flushes and straight flushes are indexed by their rank set.
