@@ -1,0 +1,114 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <holdem_ledger/combination_cost_storage.h>
+#include <holdem_ledger/full_deck_combination_cost_storage.h>
+#include <holdem_ledger/short_deck_combination_cost_storage.h>
+
+using poker::holdem_ledger::card_code;
+using poker::holdem_ledger::card_code_count;
+using poker::holdem_ledger::combination_cost_storage;
+using poker::holdem_ledger::full_deck_combination_cost_storage;
+using poker::holdem_ledger::short_deck_combination_cost_storage;
+
+namespace {
+
+constexpr std::size_t random_hand_count = 1 << 16;
+
+// Hands of `Count` distinct random cards of the full deck.
+template <std::size_t Count>
+std::vector<std::array<card_code, Count>> random_hands(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::array<card_code, card_code_count> deck;
+    for (int code = 0; code < card_code_count; ++code) {
+        deck[code] = card_code(code);
+    }
+    std::vector<std::array<card_code, Count>> hands(random_hand_count);
+    for (auto& hand : hands) {
+        std::shuffle(deck.begin(), deck.end(), random);
+        std::copy_n(deck.begin(), Count, hand.begin());
+    }
+    return hands;
+}
+
+void build_both_storages(benchmark::State& state) {
+    for (auto _ : state) {
+        auto full_deck = std::make_unique<full_deck_combination_cost_storage>();
+        auto short_deck = std::make_unique<short_deck_combination_cost_storage>();
+        benchmark::DoNotOptimize(full_deck.get());
+        benchmark::DoNotOptimize(short_deck.get());
+    }
+}
+BENCHMARK(build_both_storages)->Unit(benchmark::kMillisecond);
+
+void cost_of_every_full_deck_hand(benchmark::State& state) {
+    combination_cost_storage const* storage = combination_cost_storage::storage();
+    std::array<card_code, 5> hand;
+    std::int64_t look_ups = 0;
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (int a = 0; a < card_code_count; ++a) {
+            hand[0] = card_code(a);
+            for (int b = a + 1; b < card_code_count; ++b) {
+                hand[1] = card_code(b);
+                for (int c = b + 1; c < card_code_count; ++c) {
+                    hand[2] = card_code(c);
+                    for (int d = c + 1; d < card_code_count; ++d) {
+                        hand[3] = card_code(d);
+                        for (int e = d + 1; e < card_code_count; ++e) {
+                            hand[4] = card_code(e);
+                            sum += storage->get_combination_cost(hand.data());
+                        }
+                    }
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        look_ups += 2598960;
+    }
+    state.SetItemsProcessed(look_ups);
+}
+BENCHMARK(cost_of_every_full_deck_hand)->Unit(benchmark::kMillisecond);
+
+template <std::size_t HoleCount>
+using best_cost_function = combination_cost_storage::cost_type (combination_cost_storage::*)(
+    std::array<card_code, HoleCount> const&, std::array<card_code, 5> const&) const;
+
+// The best cost of random hands of HoleCount hole cards and five board cards.
+template <std::size_t HoleCount>
+void measure_best_costs(benchmark::State& state, best_cost_function<HoleCount> best_cost) {
+    combination_cost_storage const* storage = combination_cost_storage::storage();
+    auto const hands = random_hands<HoleCount + 5>(HoleCount);
+    std::int64_t evaluated = 0;
+    for (auto _ : state) {
+        for (auto const& cards : hands) {
+            std::array<card_code, HoleCount> hole;
+            std::array<card_code, 5> board;
+            std::copy_n(cards.begin(), HoleCount, hole.begin());
+            std::copy_n(cards.begin() + HoleCount, 5, board.begin());
+            benchmark::DoNotOptimize((storage->*best_cost)(hole, board));
+        }
+        evaluated += hands.size();
+    }
+    state.SetItemsProcessed(evaluated);
+}
+
+void best_of_holdem_hands(benchmark::State& state) {
+    measure_best_costs<2>(state, &combination_cost_storage::get_best_holdem_cost);
+}
+BENCHMARK(best_of_holdem_hands)->Unit(benchmark::kMillisecond);
+
+void best_of_omaha_hands(benchmark::State& state) {
+    measure_best_costs<4>(state, &combination_cost_storage::get_best_omaha_cost);
+}
+BENCHMARK(best_of_omaha_hands)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include <holdem_ledger/card_code.h>
+#include <holdem_ledger/combination.h>
+#include <holdem_ledger/types.h>
+
+namespace poker::holdem_ledger {
+
+// Gives every five-card hand of one deck its category and its cost: a 16-bit number that
+// orders hands by strength. 1 is the weakest hand, a higher cost is stronger and equal costs
+// tie; the costs of a category form one unbroken range above every category ranked below it.
+//
+// Each deck has one storage, built before its first use and only read afterwards, so any
+// number of threads may read it at once without a lock. The look-ups allocate nothing and
+// never throw: five codes that are not five distinct cards of the deck record a call-trace
+// entry and give cost 0, which loses to every hand. A hand is a pointer to five consecutive
+// card codes, in any order.
+class combination_cost_storage {
+public:
+    using cost_type = std::uint16_t;
+    using category_order = std::array<combination::type, 9>;
+
+    // The full deck's (52 cards) and the short deck's (36 cards, six to ace) storage.
+    static combination_cost_storage const* storage();
+    static combination_cost_storage const* short_deck_storage();
+
+    // The category of five cards; none, with a call-trace entry, for codes that are not
+    // five distinct cards of the deck.
+    virtual combination::type get_combination_type(card_code const* hand) const;
+    // The first cost and the number of costs of a category; outside high_card to
+    // straight_flush they record a call-trace entry and give 1 and 0.
+    virtual std::int32_t get_combination_starting_cost(combination::type type) const = 0;
+    virtual std::int32_t get_combination_count(combination::type type) const = 0;
+    // The rank an ace takes when it plays below the deck's lowest rank.
+    virtual card_values::rank_type get_low_ace_rank() const = 0;
+
+    cost_type get_combination_cost(card_code const* hand) const;
+    // Whether five ranks (low_ace to ace) form a straight, the ace playing high or low.
+    bool is_straight(std::int32_t rank1, std::int32_t rank2, std::int32_t rank3, std::int32_t rank4,
+                     std::int32_t rank5) const;
+    bool is_flush(card_code const* hand) const;
+
+    // The best cost among the 21 five-card hands of two hole cards and five board cards.
+    cost_type get_best_holdem_cost(std::array<card_code, 2> const& hole,
+                                   std::array<card_code, 5> const& board) const;
+    // The best cost among the 60 hands of exactly two of four hole cards and exactly three
+    // of five board cards.
+    cost_type get_best_omaha_cost(std::array<card_code, 4> const& hole,
+                                  std::array<card_code, 5> const& board) const;
+
+protected:
+    // Lays out the tables for the cards from `lowest_rank` to ace; the deck's constructor
+    // then fills them with build().
+    explicit combination_cost_storage(card_values::rank_type lowest_rank);
+    ~combination_cost_storage() = default;
+    combination_cost_storage(combination_cost_storage const&) = delete;
+    combination_cost_storage& operator=(combination_cost_storage const&) = delete;
+
+    // Each builder gives the hands of its category, from the weakest up, the consecutive
+    // costs from the category's starting cost.
+    void constructHighCardCombinationCost(card_values::rank_type lowest_rank);
+    void constructPairCombinationCost(card_values::rank_type lowest_rank);
+    void construct2PairCombinationCost(card_values::rank_type lowest_rank);
+    void constructTripsCombinationCost(card_values::rank_type lowest_rank);
+    void constructStraightCombinationCost(card_values::rank_type lowest_rank);
+    void constructFlushCombinationCost(card_values::rank_type lowest_rank);
+    void constructFullHouseCombinationCost(card_values::rank_type lowest_rank);
+    void constructQuadsCombinationCost(card_values::rank_type lowest_rank);
+    void constructStraightFlushCombinationCost(card_values::rank_type lowest_rank);
+
+    // Runs the builders in the order of `ranking`, from the weakest category up, so that
+    // every category is built after those ranked below it: its starting cost counts them.
+    void build(card_values::rank_type lowest_rank, category_order const& ranking);
+
+    // The deck classes' count and starting cost: `ranking` lists the categories from the
+    // weakest up; the call-trace entries name `source_file`.
+    std::int32_t count_of(combination::type type, char const* source_file) const;
+    std::int32_t starting_cost_of(combination::type type, category_order const& ranking,
+                                  char const* source_file) const;
+
+private:
+    struct hand_words;
+    class category_writer;
+
+    // What a look-up reads of a card code, one table per field, with an entry for every
+    // value of a code. Codes that are no card of the deck have not_in_deck as card bit.
+    static constexpr std::size_t card_word_count = 256;
+    static constexpr std::uint64_t not_in_deck = std::uint64_t{1} << 63;
+
+    // Rank sets: 13-bit masks, bit r for rank r.
+    static constexpr std::size_t rank_set_count = 1u << 13;
+    static constexpr std::size_t non_flush_capacity = 1u << 13;
+    static constexpr std::size_t max_cost = 7462;
+
+    void lay_out_non_flush_hands(card_values::rank_type lowest_rank);
+    static std::size_t index_of(card_code code);
+    // Whether the codes are distinct cards of the deck.
+    bool are_deck_cards(card_code const* cards, std::size_t count) const;
+    hand_words words_of(card_code code) const;
+    hand_words words_of_five(card_code const* hand) const;
+    template <std::size_t HoleCount>
+    bool words_of_hole_and_board(std::array<card_code, HoleCount> const& hole,
+                                 std::array<card_code, 5> const& board,
+                                 std::array<hand_words, HoleCount + 5>& words) const;
+    std::size_t non_flush_slot(hand_words const& hand) const;
+    cost_type cost_of(hand_words const& hand) const;
+    bool is_straight_set(std::uint32_t rank_set) const;
+    void add_five_different_ranks(category_writer& writer,
+                                  card_values::rank_type lowest_rank) const;
+
+    std::array<std::uint64_t, card_word_count> m_card_bits{};
+    std::array<std::uint16_t, card_word_count> m_card_rank_bits{};
+    std::array<std::uint8_t, card_word_count> m_card_suit_bits{};
+    std::array<std::uint8_t, card_word_count> m_card_weights{};
+    std::array<std::int32_t, 9> m_counts{};
+    // A non-flush hand sits at its rank set's offset plus the sum of its five rank weights
+    // (modulo the table size); flushes and straight flushes are indexed by their rank set.
+    std::array<std::uint16_t, rank_set_count> m_rank_set_offsets{};
+    std::array<cost_type, non_flush_capacity> m_non_flush_costs{};
+    std::array<cost_type, rank_set_count> m_flush_costs{};
+    std::array<std::uint8_t, max_cost + 1> m_types_by_cost{};
+};
+
+}  // namespace poker::holdem_ledger
