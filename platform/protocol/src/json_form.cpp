@@ -106,6 +106,15 @@ void append_record(std::string& out, property const& value, utilities::protocol_
     out.append(wrapped, prefix.size(), wrapped.size() - prefix.size() - 1);
 }
 
+// A reference's value: the finder of the object it points at, never the object.
+void append_reference(std::string& out, property const& value, utilities::protocol_type type) {
+    out += value.get_finder_serialization(type);
+}
+
+bool is_reference(property const& value) {
+    return !value.is_collection() && value.get_type() == property::serializer_pointer_type;
+}
+
 void append_value(std::string& out, property const& value, utilities::protocol_type type) {
     if (value.is_collection()) {
         throw globals::exception(fmt::format(
@@ -127,8 +136,8 @@ void append_value(std::string& out, property const& value, utilities::protocol_t
             append_record(out, value, type);
             return;
         case property::serializer_pointer_type:
-            throw globals::exception(fmt::format(
-                "Property '{}': references are not written by this serializer", value.get_name()));
+            append_reference(out, value, type);
+            return;
         default:
             // Numbers and dates are ASCII text; other tags throw from get.
             append_quoted(out, QString::fromStdString(value.get(type, "")));
@@ -268,6 +277,7 @@ std::optional<globals::byte_array> member_bytes(property const& target, QJsonVal
         case property::stream_type:
             return from_base64(value);
         case property::serializer_type:
+        case property::serializer_pointer_type:
             if (!value.isObject()) {
                 return std::nullopt;
             }
@@ -281,7 +291,17 @@ std::optional<globals::byte_array> member_bytes(property const& target, QJsonVal
 struct pending_set {
     property* target;
     globals::byte_array bytes;
+    bool is_null_reference = false;
 };
+
+// A reference reads its finder by look-up only, never creation; null clears it.
+void read_reference(pending_set& change) {
+    if (change.is_null_reference) {
+        change.target->set(nullptr, "");
+    } else {
+        change.target->validate_if_possible(&change.bytes, "", "");
+    }
+}
 
 // Every present member converted before anything is set; nullopt refuses the object.
 std::optional<std::vector<pending_set>> plan_reading(serializer::property_list const& properties,
@@ -289,8 +309,13 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
     std::vector<pending_set> plan;
     for (auto const& [name, target] : properties) {
         QJsonValue const value = object.value(QString::fromStdString(name));
-        // Absent members keep their properties; null stands for a property without data.
-        if (value.isUndefined() || value.isNull()) {
+        // Absent members keep their properties; null stands for a property without data,
+        // or for a reference to nothing.
+        if (value.isUndefined() || (value.isNull() && !is_reference(*target))) {
+            continue;
+        }
+        if (value.isNull()) {
+            plan.push_back({target.get(), globals::byte_array(), true});
             continue;
         }
         std::optional<globals::byte_array> bytes = member_bytes(*target, value);
@@ -306,7 +331,11 @@ bool apply(std::vector<pending_set>& plan) {
     depth_guard const nested;
     try {
         for (auto& change : plan) {
-            change.target->set(&change.bytes, "");
+            if (is_reference(*change.target)) {
+                read_reference(change);
+            } else {
+                change.target->set(&change.bytes, "");
+            }
         }
         return true;
     } catch (...) {
