@@ -66,15 +66,15 @@ protected:
     using serializer_functor = globals::functional::unary<globals::byte_array>;
     using serializer_map = detail::listener_map<serializer_functor>;
 
-    // Every serializer listener that the arguments match, passing over `skipped`;
-    // each non-empty map serializes the event anew (null a2, a3: fewer arguments).
-    template <typename A1, typename A2, typename A3>
-    void notify_serializer_maps(listeners<A1, A2, A3, serializer_functor>& block, A1 const& a1,
-                                A2 const* a2, A3 const* a3, void const* skipped);
-    // Only `listener`, in every serializer map where it matches.
-    template <typename A1, typename A2, typename A3>
-    void notify_serializer_listener(listeners<A1, A2, A3, serializer_functor>& block, A1 const& a1,
-                                    A2 const* a2, A3 const* a3, void const* listener);
+    // The two roads of a notification through the serializer maps, as steps for the
+    // block's visit_matching: every listener (passing over `skipped`; each non-empty
+    // map serializes the event anew), or only `listener`.
+    auto serializer_walking(void const* skipped) {
+        return [this, skipped](serializer_map& map) { run_serializer_listeners(map, skipped); };
+    }
+    auto serializer_calling_only(void const* listener) {
+        return [this, listener](serializer_map& map) { run_serializer_listener(map, listener); };
+    }
 
     // Serializes this event, unless the map is empty, and calls its listeners.
     void run_serializer_listeners(serializer_map& map, void const* skipped);
@@ -321,24 +321,6 @@ private:
         }
     }
 };
-
-template <typename A1, typename A2, typename A3>
-void base_event::notify_serializer_maps(listeners<A1, A2, A3, serializer_functor>& block,
-                                        A1 const& a1, A2 const* a2, A3 const* a3,
-                                        void const* skipped) {
-    block.visit_matching(a1, a2, a3, [this, skipped](serializer_map& map) {
-        run_serializer_listeners(map, skipped);
-    });
-}
-
-template <typename A1, typename A2, typename A3>
-void base_event::notify_serializer_listener(listeners<A1, A2, A3, serializer_functor>& block,
-                                            A1 const& a1, A2 const* a2, A3 const* a3,
-                                            void const* listener) {
-    block.visit_matching(a1, a2, a3, [this, listener](serializer_map& map) {
-        run_serializer_listener(map, listener);
-    });
-}
 
 inline void base_event::run_serializer_listeners(serializer_map& map, void const* skipped) {
     if (map.empty()) {

@@ -63,36 +63,12 @@ public:
             detail::record(at(668, "run_listener"));
             return;
         }
-        if (!has_arguments()) {
-            return;
-        }
-        A1 const& a1 = get_argument_1();
-        A2 const& a2 = get_argument_2();
-        if (m_template_listeners != nullptr) {
-            m_template_listeners->visit_matching(a1, a2, [listener](auto& map, auto const& call) {
-                detail::run_one(map, listener, call);
-            });
-        }
-        if (m_serializer_listeners != nullptr) {
-            notify_serializer_listener(*m_serializer_listeners, a1, &a2, null_third(), listener);
-        }
+        visit_every_map(detail::calling_only(listener), serializer_calling_only(listener));
     }
 
     // Passes over `skipped` when it is set.
     void notify_with_skiping(void const* skipped) {
-        if (!has_arguments()) {
-            return;
-        }
-        A1 const& a1 = get_argument_1();
-        A2 const& a2 = get_argument_2();
-        if (m_template_listeners != nullptr) {
-            m_template_listeners->visit_matching(a1, a2, [skipped](auto& map, auto const& call) {
-                detail::walk(map, skipped, call);
-            });
-        }
-        if (m_serializer_listeners != nullptr) {
-            notify_serializer_maps(*m_serializer_listeners, a1, &a2, null_third(), skipped);
-        }
+        visit_every_map(detail::walking(skipped), serializer_walking(skipped));
     }
 
 private:
@@ -100,7 +76,23 @@ private:
         return detail::trace_point{"events/inc/events/binary_event", line, function};
     }
 
-    static void* const* null_third() { return nullptr; }
+    // Runs the typed step over every typed map that the arguments match, then the
+    // serializer step over every serializer map.
+    template <typename RunTyped, typename RunSerializer>
+    void visit_every_map(RunTyped const& run_typed, RunSerializer const& run_serializer) {
+        if (!has_arguments()) {
+            return;
+        }
+        A1 const& a1 = get_argument_1();
+        A2 const& a2 = get_argument_2();
+        if (m_template_listeners != nullptr) {
+            m_template_listeners->visit_matching(a1, a2, run_typed);
+        }
+        if (m_serializer_listeners != nullptr) {
+            void* const* const no_third = nullptr;
+            m_serializer_listeners->visit_matching(a1, &a2, no_third, run_serializer);
+        }
+    }
 
     bool has_arguments() const {
         if (m_argument_1.is_set() && m_argument_2.is_set()) {

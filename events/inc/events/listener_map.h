@@ -231,4 +231,13 @@ void run_one(listener_map<F>& map, void const* listener, Call const& call) {
     }
 }
 
+// The two roads of a notification through the typed maps, as steps for a block's
+// visit_matching: every listener (passing over `skipped`), or only `listener`.
+inline auto walking(void const* skipped) {
+    return [skipped](auto& map, auto const& call) { walk(map, skipped, call); };
+}
+inline auto calling_only(void const* listener) {
+    return [listener](auto& map, auto const& call) { run_one(map, listener, call); };
+}
+
 }  // namespace events::detail

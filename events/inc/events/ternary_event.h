@@ -91,29 +91,25 @@ public:
         notify_serializer_listeners(listener);
     }
 
-    void notify_listeners() { walk_listeners(at(716, "notify_listeners"), nullptr); }
-    void notify_listeners_with_skiping() { walk_listeners(std::nullopt, m_skip_listener); }
+    void notify_listeners() { visit_typed(at(716, "notify_listeners"), detail::walking(nullptr)); }
+    void notify_listeners_with_skiping() {
+        visit_typed(std::nullopt, detail::walking(m_skip_listener));
+    }
     void notify_serializer_listeners() {
-        walk_serializer_listeners(at(815, "notify_serializer_listeners"), nullptr);
+        visit_serializers(at(815, "notify_serializer_listeners"), serializer_walking(nullptr));
     }
     void notify_serializer_listeners_with_skiping() {
-        walk_serializer_listeners(std::nullopt, m_skip_listener);
+        visit_serializers(std::nullopt, serializer_walking(m_skip_listener));
     }
 
     void notify_listeners(void const* listener) {
-        if (detail::are_given(at(914, "notify_listeners"), {listener}) && has_arguments() &&
-            m_template_listeners != nullptr) {
-            m_template_listeners->visit_matching(
-                get_argument_1(), get_argument_2(), get_argument_3(),
-                [listener](auto& map, auto const& call) { detail::run_one(map, listener, call); });
+        if (detail::are_given(at(914, "notify_listeners"), {listener})) {
+            visit_typed(std::nullopt, detail::calling_only(listener));
         }
     }
-
     void notify_serializer_listeners(void const* listener) {
-        if (detail::are_given(at(964, "notify_serializer_listeners"), {listener}) &&
-            has_arguments() && m_serializer_listeners != nullptr) {
-            notify_serializer_listener(*m_serializer_listeners, get_argument_1(), &get_argument_2(),
-                                       &get_argument_3(), listener);
+        if (detail::are_given(at(964, "notify_serializer_listeners"), {listener})) {
+            visit_serializers(std::nullopt, serializer_calling_only(listener));
         }
     }
 
@@ -134,31 +130,29 @@ private:
         return false;
     }
 
-    void walk_listeners(std::optional<detail::trace_point> const& no_block, void const* skipped) {
+    // Runs `run` over every typed map that the arguments match; a missing block is
+    // recorded at `no_block`, when given.
+    template <typename Run>
+    void visit_typed(std::optional<detail::trace_point> const& no_block, Run const& run) {
         if (m_template_listeners == nullptr) {
             if (no_block) {
                 detail::record(*no_block);
             }
-            return;
-        }
-        if (has_arguments()) {
-            m_template_listeners->visit_matching(
-                get_argument_1(), get_argument_2(), get_argument_3(),
-                [skipped](auto& map, auto const& call) { detail::walk(map, skipped, call); });
+        } else if (has_arguments()) {
+            m_template_listeners->visit_matching(get_argument_1(), get_argument_2(),
+                                                 get_argument_3(), run);
         }
     }
 
-    void walk_serializer_listeners(std::optional<detail::trace_point> const& no_block,
-                                   void const* skipped) {
+    template <typename Run>
+    void visit_serializers(std::optional<detail::trace_point> const& no_block, Run const& run) {
         if (m_serializer_listeners == nullptr) {
             if (no_block) {
                 detail::record(*no_block);
             }
-            return;
-        }
-        if (has_arguments()) {
-            notify_serializer_maps(*m_serializer_listeners, get_argument_1(), &get_argument_2(),
-                                   &get_argument_3(), skipped);
+        } else if (has_arguments()) {
+            m_serializer_listeners->visit_matching(get_argument_1(), &get_argument_2(),
+                                                   &get_argument_3(), run);
         }
     }
 

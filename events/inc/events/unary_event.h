@@ -48,28 +48,19 @@ public:
             return;
         }
         if (detail::are_given(at(54, "notify"), {m_template_listeners})) {
-            notify_passing_over(nullptr);
+            visit_every_map(detail::walking(nullptr), serializer_walking(nullptr));
         }
     }
 
     void notify_with_skiping() {
         if (detail::are_given(at(171, "notify_with_skiping"), {m_template_listeners})) {
-            notify_passing_over(m_skip_listener);
+            visit_every_map(detail::walking(m_skip_listener), serializer_walking(m_skip_listener));
         }
     }
 
     void notify(void const* listener) override {
-        if (!detail::are_given(at(123, "notify"), {listener}) || !m_argument.is_set()) {
-            return;
-        }
-        A1 const& a1 = get_argument();
-        if (m_template_listeners != nullptr) {
-            m_template_listeners->visit_matching(a1, [listener](auto& map, auto const& call) {
-                detail::run_one(map, listener, call);
-            });
-        }
-        if (m_serializer_listeners != nullptr) {
-            notify_serializer_listener(*m_serializer_listeners, a1, no_more(), no_more(), listener);
+        if (detail::are_given(at(123, "notify"), {listener})) {
+            visit_every_map(detail::calling_only(listener), serializer_calling_only(listener));
         }
     }
 
@@ -78,18 +69,21 @@ private:
         return detail::trace_point{"events/inc/events/unary_event", line, function};
     }
 
-    static void* const* no_more() { return nullptr; }
-
-    void notify_passing_over(void const* skipped) {
+    // Runs the typed step over every typed map that the argument matches, then the
+    // serializer step over every serializer map.
+    template <typename RunTyped, typename RunSerializer>
+    void visit_every_map(RunTyped const& run_typed, RunSerializer const& run_serializer) {
         if (!m_argument.is_set()) {
             get_argument();
             return;
         }
         A1 const& a1 = get_argument();
-        m_template_listeners->visit_matching(
-            a1, [skipped](auto& map, auto const& call) { detail::walk(map, skipped, call); });
+        if (m_template_listeners != nullptr) {
+            m_template_listeners->visit_matching(a1, run_typed);
+        }
         if (m_serializer_listeners != nullptr) {
-            notify_serializer_maps(*m_serializer_listeners, a1, no_more(), no_more(), skipped);
+            void* const* const no_more = nullptr;
+            m_serializer_listeners->visit_matching(a1, no_more, no_more, run_serializer);
         }
     }
 
