@@ -11,6 +11,8 @@
 #include <globals/vt_registrator.h>
 #include <protocol/serializer.h>
 
+#include "property_entries.h"
+
 using protocol::property;
 using protocol::property_value;
 
@@ -86,30 +88,17 @@ std::ostream& operator<<(std::ostream& out, item::counts const& c) {
 }
 
 using reference = property_value<item*>;
-using entry = std::pair<int, std::string>;  // line, function
-
-class Reference : public testing::Test {
+class Reference : public PropertyEntries {
 protected:
     void SetUp() override {
         item::registry().clear();
         item::calls() = {};
         item::is_creation_refused() = false;
-        vt_registrator::set_recording(true);
-        vt_registrator::clear_recorded();
+        PropertyEntries::SetUp();
     }
     void TearDown() override {
-        vt_registrator::set_recording(false);
+        PropertyEntries::TearDown();
         item::registry().clear();
-    }
-
-    static std::vector<entry> take_entries() {
-        std::vector<entry> entries;
-        for (auto const& record : vt_registrator::recorded()) {
-            EXPECT_EQ(record.file, "protocol/inc/protocol/property");
-            entries.emplace_back(record.line, record.function);
-        }
-        vt_registrator::clear_recorded();
-        return entries;
     }
 
     static globals::byte_array finder_bytes(unsigned id) {
@@ -160,10 +149,32 @@ unsigned id_of(item const* field) {
     return field != nullptr ? field->id : 0;
 }
 
+// Runs each case on a fresh registry: the reference starts as the case says, its own
+// finder names the case's item, then `validate` runs.
+class ReferenceMatrix : public Reference {
+protected:
+    template <std::size_t N>
+    void check(validation_case const (&cases)[N], void (reference::*validate)()) {
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetUp();
+            item::is_creation_refused() = c.is_creation_refused;
+            item* field = nullptr;
+            unsigned const id = arrange(c.situation, field);
+            reference value(property::serializer_pointer_type, "item", &field, true);
+            static_cast<item::finder*>(value.get_finder())->id = id;
+            (value.*validate)();
+            EXPECT_EQ(id_of(field), c.expected_id);
+            EXPECT_EQ(item::calls(), c.expected_calls);
+            EXPECT_EQ(take_entries(), c.expected_entries);
+        }
+    }
+};
+
 }  // namespace
 
 // The three validations side by side, situation by situation.
-TEST_F(Reference, ValidateNeverCreatesAndKeepsWhatItCannotResolve) {
+TEST_F(ReferenceMatrix, ValidateNeverCreatesAndKeepsWhatItCannotResolve) {
     validation_case const cases[] = {
         {"null, found", start::null_found, false, 2, {1, 0, 0}, {}},
         {"null, not found", start::null_not_found, false, 0, {1, 0, 0}, {}},
@@ -171,21 +182,10 @@ TEST_F(Reference, ValidateNeverCreatesAndKeepsWhatItCannotResolve) {
         {"finder differs, found", start::differs_found, false, 2, {1, 0, 0}, {}},
         {"finder differs, not found: kept", start::differs_not_found, false, 1, {1, 0, 0}, {}},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        item* field = nullptr;
-        unsigned const id = arrange(c.situation, field);
-        reference value(property::serializer_pointer_type, "item", &field, true);
-        static_cast<item::finder*>(value.get_finder())->id = id;
-        value.validate();
-        EXPECT_EQ(id_of(field), c.expected_id);
-        EXPECT_EQ(item::calls(), c.expected_calls);
-        EXPECT_EQ(take_entries(), c.expected_entries);
-    }
+    check(cases, &reference::validate);
 }
 
-TEST_F(Reference, ValidateSafeCreatesWhatItCannotFindAndClearsWhatNeitherGives) {
+TEST_F(ReferenceMatrix, ValidateSafeCreatesWhatItCannotFindAndClearsWhatNeitherGives) {
     validation_case const cases[] = {
         {"null, found", start::null_found, false, 2, {1, 0, 0}, {}},
         {"null, created", start::null_not_found, false, 2, {1, 1, 0}, {}},
@@ -205,19 +205,7 @@ TEST_F(Reference, ValidateSafeCreatesWhatItCannotFindAndClearsWhatNeitherGives) 
          {1, 1, 0},
          {{781, "validate_safe_helper"}}},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        item::is_creation_refused() = c.is_creation_refused;
-        item* field = nullptr;
-        unsigned const id = arrange(c.situation, field);
-        reference value(property::serializer_pointer_type, "item", &field, true);
-        static_cast<item::finder*>(value.get_finder())->id = id;
-        value.validate_safe();
-        EXPECT_EQ(id_of(field), c.expected_id);
-        EXPECT_EQ(item::calls(), c.expected_calls);
-        EXPECT_EQ(take_entries(), c.expected_entries);
-    }
+    check(cases, &reference::validate_safe);
 }
 
 TEST_F(Reference, ValidateIfPossibleCreatesOnlyAMissingReferenceInTheModeCreate) {

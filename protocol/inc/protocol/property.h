@@ -427,13 +427,7 @@ private:
     // The referenced object written whole.
     globals::byte_array get_helper(yes, yes, no, std::string const& name,
                                    utilities::protocol_type protocol) const {
-        if (m_data == nullptr) {
-            detail::record_entry(354, "get_helper");
-            detail::record_entry(356, "get_helper");
-            return detail::empty_bytes();
-        }
-        if (*m_data == nullptr) {
-            detail::record_entry(357, "get_helper");
+        if (!refers_to_object({354, 356, 357}, "get_helper")) {
             return detail::empty_bytes();
         }
         return (*m_data)->serialize(name, protocol);
@@ -469,13 +463,7 @@ private:
     }
 
     globals::byte_array get_finder_helper(yes, no, utilities::protocol_type protocol) const {
-        if (m_data == nullptr) {
-            detail::record_entry(582, "get_finder_helper");
-            detail::record_entry(584, "get_finder_helper");
-            return detail::empty_bytes();
-        }
-        if (*m_data == nullptr) {
-            detail::record_entry(585, "get_finder_helper");
+        if (!refers_to_object({582, 584, 585}, "get_finder_helper")) {
             return detail::empty_bytes();
         }
         // By reference for the model's kinds, by value for events: both bind here.
@@ -538,6 +526,27 @@ private:
         if (found != nullptr) {
             *m_data = found;
         }
+    }
+
+    // Where a reference records what it misses: no data (twice: the data is read
+    // again before the second entry), or a null reference.
+    struct missing_lines {
+        int no_data;
+        int no_data_again;
+        int no_reference;
+    };
+
+    bool refers_to_object(missing_lines const& lines, char const* function) const {
+        if (m_data == nullptr) {
+            detail::record_entry(lines.no_data, function);
+            detail::record_entry(lines.no_data_again, function);
+            return false;
+        }
+        if (*m_data == nullptr) {
+            detail::record_entry(lines.no_reference, function);
+            return false;
+        }
+        return true;
     }
 
     // The property's own finder, when it is one of X's finders and there is a field
