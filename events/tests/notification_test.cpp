@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <globals/vt_registrator.h>
+
 #include "support.h"
 
 using namespace event_tests;
@@ -233,5 +235,64 @@ TEST_F(Notification, AnEventWithoutItsArgumentsNotifiesNobody) {
     event.set_argument_1(t);
     event.notify();
     event.notify(&m_alice);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(Notification, MissingPointersAreRecordedWithTheirEventsLinesAndCallNobody) {
+    using entries = std::vector<std::pair<std::string, int>>;
+    auto const take = [] {
+        entries taken;
+        for (auto const& record : vt_registrator::recorded()) {
+            taken.emplace_back(record.file.substr(record.file.rfind('/') + 1), record.line);
+        }
+        vt_registrator::clear_recorded();
+        return taken;
+    };
+    vt_registrator::set_recording(true);
+    vt_registrator::clear_recorded();
+
+    blocks3 b;
+    table const* const t = &m_table;
+    unsigned const seat = 3;
+    step const s;
+    event3 three("e_seka_individual_step", false, &b.typed, &b.serializers);
+    three.set_argument_1(t);
+    three.set_argument_2(seat);
+    three.set_argument_3(s);
+    three.notify(nullptr);
+    EXPECT_EQ(take(), (entries{{"ternary_event", 67},
+                               {"ternary_event", 914},
+                               {"ternary_event", 1264},
+                               {"ternary_event", 964},
+                               {"ternary_event", 1397}}));
+
+    event3 without_blocks("e_seka_individual_step", false);
+    without_blocks.copy_arguments(&three);
+    without_blocks.notify();
+    without_blocks.copy_arguments(nullptr);
+    EXPECT_EQ(take(), (entries{{"ternary_event", 716},
+                               {"ternary_event", 815},
+                               {"ternary_event", 74},
+                               {"ternary_event", 77}}));
+
+    b.typed.add1(logger<event3::typed_listeners::F1, unsigned, step>("never"), &m_alice, nullptr);
+    b.typed.leave(nullptr);
+    b.typed.add_to_map(nullptr, &m_alice, b.typed.m_map);
+    EXPECT_EQ(take(), (entries{{"ternary_event", 375},
+                               {"ternary_event", 266},
+                               {"ternary_event", 575},
+                               {"ternary_event", 447}}));
+
+    event2 two("e_seka_step", false);
+    two.notify(nullptr);
+    two.notify();  // no arguments: the getters record which
+    event1 one("e_board_private_update", false);
+    one.notify();
+    EXPECT_EQ(take(), (entries{{"binary_event", 100},
+                               {"binary_event", 668},
+                               {"binary_event", 191},
+                               {"binary_event", 226},
+                               {"unary_event", 54}}));
+    vt_registrator::set_recording(false);
     EXPECT_TRUE(m_log.empty());
 }

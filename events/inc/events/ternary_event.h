@@ -84,9 +84,7 @@ public:
 
     // Only that listener, in every map where it matches; nothing is locked or caught.
     void notify(void const* listener) override {
-        if (!detail::are_given(at(67, "notify"), {listener})) {
-            return;
-        }
+        detail::are_given(at(67, "notify"), {listener});
         notify_listeners(listener);
         notify_serializer_listeners(listener);
     }
@@ -102,15 +100,22 @@ public:
         visit_serializers(std::nullopt, serializer_walking(m_skip_listener));
     }
 
+    // A null listener is recorded and nobody is called: no listener joins under null.
     void notify_listeners(void const* listener) {
-        if (detail::are_given(at(914, "notify_listeners"), {listener})) {
-            visit_typed(std::nullopt, detail::calling_only(listener));
+        if (listener == nullptr) {
+            detail::record(at(914, "notify_listeners"));
+            detail::record(at(1264, "run_listener"));
+            return;
         }
+        visit_typed(std::nullopt, detail::calling_only(listener));
     }
     void notify_serializer_listeners(void const* listener) {
-        if (detail::are_given(at(964, "notify_serializer_listeners"), {listener})) {
-            visit_serializers(std::nullopt, serializer_calling_only(listener));
+        if (listener == nullptr) {
+            detail::record(at(964, "notify_serializer_listeners"));
+            detail::record(at(1397, "run_serializer_listener"));
+            return;
         }
+        visit_serializers(std::nullopt, serializer_calling_only(listener));
     }
 
 private:
