@@ -240,3 +240,28 @@ TEST_F(LockableMap, AWalkSurvivesEntriesJoiningAndLeavingFromInside) {
     EXPECT_EQ(contents(map), (std::map<int, int>{{1, 10}, {4, 40}, {5, 50}}));
     EXPECT_EQ(m_deleted, (std::vector<int>{20, 30}));
 }
+
+TEST_F(LockableMap, TheQueueLookUpSeesAndWithdrawsTheNewestChangeOfAKey) {
+    probe_map map;
+    map.insert(1, make(10));
+    EXPECT_EQ(map.find_queued(1), nullptr);  // unlocked: nothing waits
+
+    map.lock();
+    map.erase(map.find(1));
+    map.insert(1, make(11));
+    map.insert(2, make(20));
+    ASSERT_NE(map.find_queued(1), nullptr);
+    EXPECT_TRUE(map.find_queued(1)->is_insert);
+    EXPECT_EQ(map.find_queued(1)->value->id, 11);
+
+    map.find_queued(2)->value = make(21);  // a store replaces a queued value in place
+    map.withdraw_queued(1);                // the re-insert of 1 is taken back
+    ASSERT_NE(map.find_queued(1), nullptr);
+    EXPECT_FALSE(map.find_queued(1)->is_insert);
+    map.withdraw_queued(3);  // nothing queued for 3: no change
+
+    map.unlock();
+    EXPECT_EQ(contents(map), (std::map<int, int>{{2, 21}}));
+    std::sort(m_deleted.begin(), m_deleted.end());
+    EXPECT_EQ(m_deleted, (std::vector<int>{10, 11, 20}));
+}

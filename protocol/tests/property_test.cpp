@@ -14,6 +14,7 @@
 #include <globals/vt_registrator.h>
 #include <protocol/serializer.h>
 
+#include "property_entries.h"
 #include "records.h"
 
 using protocol::property;
@@ -21,28 +22,6 @@ using protocol::property_value;
 using test_records::card;
 
 namespace {
-
-using entry = std::pair<int, std::string>;  // line, function
-
-// Sees the call-trace entries that one operation records.
-class PropertyEntries : public testing::Test {
-protected:
-    void SetUp() override {
-        vt_registrator::set_recording(true);
-        vt_registrator::clear_recorded();
-    }
-    void TearDown() override { vt_registrator::set_recording(false); }
-
-    static std::vector<entry> take_entries() {
-        std::vector<entry> entries;
-        for (auto const& record : vt_registrator::recorded()) {
-            EXPECT_EQ(record.file, "protocol/inc/protocol/property");
-            entries.emplace_back(record.line, record.function);
-        }
-        vt_registrator::clear_recorded();
-        return entries;
-    }
-};
 
 template <typename T>
 struct conversion {

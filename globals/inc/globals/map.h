@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <deque>
 #include <map>
 #include <utility>
@@ -79,8 +81,30 @@ public:
         return base::erase(position);
     }
 
+    // The newest queued change of `key`, or null. Lets a store see what waits for
+    // the replay: a join still queued, or a leave already made.
+    element* find_queued(K const& key) {
+        auto const newest = find_newest_queued(key);
+        return newest != m_elements.rend() ? &*newest : nullptr;
+    }
+
+    // Takes the newest queued change of `key` back, as if it had never been made.
+    void withdraw_queued(K const& key) {
+        auto const newest = find_newest_queued(key);
+        if (newest != m_elements.rend()) {
+            m_elements.erase(std::next(newest).base());
+        }
+    }
+
 private:
     bool is_locked() const { return m_lock_count != 0; }
+
+    auto find_newest_queued(K const& key) {
+        auto const less = base::key_comp();
+        return std::find_if(m_elements.rbegin(), m_elements.rend(), [&](element const& change) {
+            return !less(change.key, key) && !less(key, change.key);
+        });
+    }
 
     std::int32_t m_lock_count = 0;
     std::deque<element> m_elements;

@@ -158,6 +158,15 @@ void append_list(std::string& out, property const& list, utilities::protocol_typ
     out += ']';
 }
 
+// A reference's value: the finder of the object it points at, never the object.
+void append_reference(std::string& out, property const& value, utilities::protocol_type type) {
+    out += value.get_finder_serialization(type);
+}
+
+bool is_reference(property const& value) {
+    return !value.is_collection() && value.get_type() == property::serializer_pointer_type;
+}
+
 void append_value(std::string& out, property const& value, utilities::protocol_type type) {
     if (value.is_collection()) {
         append_list(out, value, type);
@@ -179,8 +188,8 @@ void append_value(std::string& out, property const& value, utilities::protocol_t
             append_record(out, value, type);
             return;
         case property::serializer_pointer_type:
-            throw globals::exception(fmt::format(
-                "Property '{}': references are not written by this serializer", value.get_name()));
+            append_reference(out, value, type);
+            return;
         default:
             // Numbers and dates are ASCII text; other tags throw from get.
             append_quoted(out, QString::fromStdString(value.get(type, "")));
@@ -318,6 +327,7 @@ std::optional<globals::byte_array> member_bytes(property const& target, QJsonVal
         case property::stream_type:
             return from_base64(value);
         case property::serializer_type:
+        case property::serializer_pointer_type:
             if (!value.isObject()) {
                 return std::nullopt;
             }
@@ -358,6 +368,7 @@ std::optional<std::vector<globals::byte_array>> list_elements(property const& li
 struct pending_set {
     property* target;
     globals::byte_array bytes;
+    bool is_null_reference = false;
     std::vector<globals::byte_array> elements = {};  // a list's, in order
 };
 
@@ -380,14 +391,28 @@ void read_list(property& list, std::vector<globals::byte_array>& elements) {
     }
 }
 
+// A reference reads its finder by look-up only, never creation; null clears it.
+void read_reference(pending_set& change) {
+    if (change.is_null_reference) {
+        change.target->set(nullptr, "");
+    } else {
+        change.target->validate_if_possible(&change.bytes, "", "");
+    }
+}
+
 // Every present member converted before anything is set; nullopt refuses the object.
 std::optional<std::vector<pending_set>> plan_reading(serializer::property_list const& properties,
                                                      QJsonObject const& object) {
     std::vector<pending_set> plan;
     for (auto const& [name, target] : properties) {
         QJsonValue const value = object.value(QString::fromStdString(name));
-        // Absent members keep their properties; null stands for a property without data.
-        if (value.isUndefined() || value.isNull()) {
+        // Absent members keep their properties; null stands for a property without data,
+        // or for a reference to nothing.
+        if (value.isUndefined() || (value.isNull() && !is_reference(*target))) {
+            continue;
+        }
+        if (value.isNull()) {
+            plan.push_back({target.get(), globals::byte_array(), true});
             continue;
         }
         if (target->is_collection()) {
@@ -396,7 +421,7 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
             if (!elements) {
                 return std::nullopt;
             }
-            plan.push_back({target.get(), {}, std::move(*elements)});
+            plan.push_back({target.get(), {}, false, std::move(*elements)});
             continue;
         }
         std::optional<globals::byte_array> bytes = member_bytes(*target, value);
@@ -414,9 +439,11 @@ bool apply(std::vector<pending_set>& plan) {
         for (auto& change : plan) {
             if (change.target->is_collection()) {
                 read_list(*change.target, change.elements);
-                continue;
+            } else if (is_reference(*change.target)) {
+                read_reference(change);
+            } else {
+                change.target->set(&change.bytes, "");
             }
-            change.target->set(&change.bytes, "");
         }
         return true;
     } catch (...) {

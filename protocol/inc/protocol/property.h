@@ -127,6 +127,16 @@ constexpr property::type tag_of() {
 template <typename T>
 constexpr bool is_plain = tag_of<T>() <= property::date_time_type;
 
+// The finder class of a reference's object; values have none.
+template <typename T>
+struct finder_of {
+    using type = serializer;
+};
+template <typename X>
+struct finder_of<X*> {
+    using type = typename std::remove_cv_t<X>::finder;
+};
+
 // A record or a reference: its value is a serializer's own serialization.
 template <typename T>
 constexpr bool is_serializer_kind = tag_of<T>() == property::serializer_type
@@ -193,8 +203,13 @@ void from_bytes(globals::byte_array const& bytes, T& field) {
 }  // namespace detail
 
 // A property over a field of type T that its serializer holds: a plain value
-// (tags 0 to 8) or a record, a serializer held by value (tag 9). The field is
-// read and written through m_data and never freed.
+// (tags 0 to 8), a record, a serializer held by value (tag 9), or a reference, a
+// pointer to an object with a finder (tag 10). The field is read and written
+// through m_data and never freed, nor is the object a reference points at.
+//
+// A reference travels as its object's finder and is resolved again through the
+// static look-ups of the object's class X: get_by_finder, create_by_finder and
+// creating_by_finder, with X::finder offering denotes_same(other finder).
 //
 // The work of tags 9 and 10 is chosen at compile time by the kind of T, through
 // overloads on three flags: T is a record or a pointer to one; T is a pointer; 0.
@@ -204,13 +219,15 @@ class property_value : public property {
     static_assert(detail::tag_of<T>() != max_type,
                   "a property holds bool, a 32- or 64-bit integer, double, std::string, "
                   "globals::byte_array, globals::date_time or a protocol::serializer");
-    static_assert(!std::is_pointer_v<T>,
-                  "a property over a pointer needs the finder look-ups of its object");
 
     using yes = quillon::generic::int_to_type<1>;
     using no = quillon::generic::int_to_type<0>;
     using serializer_flag = quillon::generic::int_to_type<detail::is_serializer_kind<T> ? 1 : 0>;
     using pointer_flag = quillon::generic::int_to_type<std::is_pointer_v<T> ? 1 : 0>;
+    // For a reference: the class pointed at (const removed, so look-ups may return it)
+    // and its finder.
+    using object_type = std::remove_cv_t<std::remove_pointer_t<T>>;
+    using finder_type = typename detail::finder_of<T>::type;
 
 public:
     property_value(type tag, std::string const& name, T* data, bool flag)
@@ -268,12 +285,20 @@ public:
     std::string get_template_file() const override {
         if constexpr (detail::tag_of<T>() == serializer_type) {
             return m_data != nullptr ? m_data->get_template_file() : std::string("__NULL__");
+        } else if constexpr (std::is_pointer_v<T>) {
+            return is_null() ? std::string("__NULL__") : (*m_data)->get_template_file();
         } else {
             return std::string();
         }
     }
 
-    bool is_null() const override { return m_data == nullptr; }
+    bool is_null() const override {
+        if constexpr (std::is_pointer_v<T>) {
+            return m_data == nullptr || *m_data == nullptr;
+        } else {
+            return m_data == nullptr;
+        }
+    }
 
     void validate_if_possible(globals::byte_array* bytes, std::string const& mode,
                               std::string const& name) override {
@@ -324,9 +349,13 @@ public:
     void validate() override { validate_helper(pointer_flag(), no()); }
     void validate_safe() override { validate_safe_helper(pointer_flag(), no()); }
 
-    // A value makes no finder of its own.
+    // A reference makes its finder on the first call and keeps it; a value makes none.
     serializer* get_finder() override {
-        if (m_finder == nullptr) {
+        if constexpr (std::is_pointer_v<T>) {
+            if (m_finder == nullptr) {
+                m_finder = std::make_unique<finder_type>();
+            }
+        } else if (m_finder == nullptr) {
             detail::record_entry(806, "get_finder");
         }
         return m_finder.get();
@@ -391,6 +420,155 @@ private:
 
     void validate_helper(no, no) {}
     void validate_safe_helper(no, no) {}
+
+    // References. Missing data or a null reference leaves nothing to act on: each
+    // records its entries and gives empty bytes or changes nothing.
+
+    // The referenced object written whole.
+    globals::byte_array get_helper(yes, yes, no, std::string const& name,
+                                   utilities::protocol_type protocol) const {
+        if (!refers_to_object({354, 356, 357}, "get_helper")) {
+            return detail::empty_bytes();
+        }
+        return (*m_data)->serialize(name, protocol);
+    }
+
+    // Without bytes the reference is cleared; with bytes they are read into the object
+    // already referred to (never a new one), also behind a pointer to const: the
+    // objects belong to their library, which made them writable.
+    void set_helper(yes, yes, no, globals::byte_array* bytes, std::string const& name) {
+        if (m_data == nullptr) {
+            detail::record_entry(455, "set_helper");
+            if (bytes != nullptr) {
+                detail::record_entry(463, "set_helper");
+            }
+            return;
+        }
+        if (bytes == nullptr) {
+            if (*m_data != nullptr) {
+                *m_data = nullptr;
+            }
+            return;
+        }
+        if (*m_data == nullptr) {
+            detail::record_entry(464, "set_helper");
+            return;
+        }
+        auto* const object = const_cast<object_type*>(*m_data);
+        if (name.empty()) {
+            object->deserialize(*bytes);
+        } else {
+            object->deserialize(*bytes, name);
+        }
+    }
+
+    globals::byte_array get_finder_helper(yes, no, utilities::protocol_type protocol) const {
+        if (!refers_to_object({582, 584, 585}, "get_finder_helper")) {
+            return detail::empty_bytes();
+        }
+        // By reference for the model's kinds, by value for events: both bind here.
+        auto const& finder = (*m_data)->generate_finder();
+        return finder.serialize(protocol);
+    }
+
+    // Resolves from the property's own finder; never creates.
+    void validate_helper(yes, no) {
+        auto* const finder = own_finder(727, "validate_helper");
+        if (finder == nullptr || denotes_current(*finder)) {
+            return;
+        }
+        if (object_type* const found = object_type::get_by_finder(*finder)) {
+            *m_data = found;
+        }
+    }
+
+    // Resolves from the property's own finder and creates what is not found; a
+    // reference that neither look-up resolves becomes null.
+    void validate_safe_helper(yes, no) {
+        auto* const finder = own_finder(768, "validate_safe_helper");
+        if (finder == nullptr || denotes_current(*finder)) {
+            return;
+        }
+        int const case_line = is_null() ? 774 : 781;
+        object_type* found = object_type::get_by_finder(*finder);
+        if (found == nullptr) {
+            found = object_type::create_by_finder(*finder);
+        }
+        if (found == nullptr) {
+            detail::record_entry(case_line, "validate_safe_helper");
+        }
+        *m_data = found;
+    }
+
+    // Resolves from finder bytes. Only a missing reference in the mode "create" may
+    // make an object; a set reference is only ever re-pointed to an existing one.
+    // Bytes that do not read as a finder denote nothing and change nothing.
+    void validate_if_possible_helper(yes, no, globals::byte_array* bytes, std::string const& mode,
+                                     std::string const& name) {
+        finder_type local;
+        if (bytes == nullptr) {
+            detail::record_entry(631, "validate_if_possible_helper");
+            return;
+        }
+        if (m_data == nullptr) {
+            return;
+        }
+        bool const is_read =
+            name.empty() ? local.deserialize(*bytes) : local.deserialize(*bytes, name);
+        if (!is_read || denotes_current(local)) {
+            return;
+        }
+        bool const was_null = is_null();
+        object_type* found = object_type::get_by_finder(local);
+        if (found == nullptr && was_null && mode == "create") {
+            found = object_type::creating_by_finder(local);
+        }
+        if (found != nullptr) {
+            *m_data = found;
+        }
+    }
+
+    // Where a reference records what it misses: no data (twice: the data is read
+    // again before the second entry), or a null reference.
+    struct missing_lines {
+        int no_data;
+        int no_data_again;
+        int no_reference;
+    };
+
+    bool refers_to_object(missing_lines const& lines, char const* function) const {
+        if (m_data == nullptr) {
+            detail::record_entry(lines.no_data, function);
+            detail::record_entry(lines.no_data_again, function);
+            return false;
+        }
+        if (*m_data == nullptr) {
+            detail::record_entry(lines.no_reference, function);
+            return false;
+        }
+        return true;
+    }
+
+    // The property's own finder, when it is one of X's finders and there is a field
+    // to resolve into; else the entry, and null.
+    finder_type* own_finder(int line, char const* function) {
+        auto* const finder = dynamic_cast<finder_type*>(get_finder());
+        if (finder == nullptr) {
+            detail::record_entry(line, function);
+        }
+        return m_data != nullptr ? finder : nullptr;
+    }
+
+    // True when the reference is set and its object's current finder denotes the same
+    // object as `finder`: the reference is then kept without a look-up.
+    template <typename Finder>
+    bool denotes_current(Finder const& finder) const {
+        if (is_null()) {
+            return false;
+        }
+        auto const& current = (*m_data)->generate_finder();
+        return current.denotes_same(finder);
+    }
 
     T* m_data;
 };

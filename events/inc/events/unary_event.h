@@ -1,0 +1,141 @@
+#pragma once
+
+#include <string>
+
+#include <events/argument.h>
+#include <events/base_event.h>
+#include <globals/functional.h>
+
+namespace events {
+
+// A firing of a one-argument event; as ternary_event with one argument. Its typed
+// listeners are unfiltered (called with the argument) or filtered on it (called with
+// nothing); its serializer block has void* as the second and third argument types,
+// and only its unfiltered map and the one keyed by the argument are notified.
+template <typename A1>
+class unary_event : public base_event {
+public:
+    class template_listeners;
+    using serializer_listeners = base_event::listeners<A1, void*, void*, serializer_functor>;
+
+    unary_event(std::string const& name, bool copy, template_listeners* typed = nullptr,
+                serializer_listeners* serializers = nullptr)
+        : base_event(name, copy),
+          m_argument(copy),
+          m_template_listeners(typed),
+          m_serializer_listeners(serializers) {}
+    ~unary_event() override = default;
+
+    void set_argument(A1 const& value) { m_argument.set(value, at(258, "set_argument")); }
+    A1 const& get_argument() const { return m_argument.get(at(250, "get_argument")); }
+
+    void set_argument_1_with_void_pointer(void const* value) override {
+        m_argument.set(value, at(268, "set_argument_1_with_void_pointer"),
+                       at(270, "set_argument_1_with_void_pointer"));
+    }
+
+    void copy_arguments(base_event const* other) override {
+        detail::are_given(at(162, "copy_arguments"), {other});
+        auto const* const same = dynamic_cast<unary_event const*>(other);
+        if (detail::are_given(at(164, "copy_arguments"), {same})) {
+            set_argument(same->get_argument());
+        }
+    }
+
+    void notify() override {
+        if (m_skip_listener != nullptr) {
+            notify_with_skiping();
+            return;
+        }
+        if (detail::are_given(at(54, "notify"), {m_template_listeners})) {
+            visit_every_map(detail::walking(nullptr), serializer_walking(nullptr));
+        }
+    }
+
+    void notify_with_skiping() {
+        if (detail::are_given(at(171, "notify_with_skiping"), {m_template_listeners})) {
+            visit_every_map(detail::walking(m_skip_listener), serializer_walking(m_skip_listener));
+        }
+    }
+
+    void notify(void const* listener) override {
+        if (detail::are_given(at(123, "notify"), {listener})) {
+            visit_every_map(detail::calling_only(listener), serializer_calling_only(listener));
+        }
+    }
+
+private:
+    static constexpr detail::trace_point at(int line, char const* function) {
+        return detail::trace_point{"events/inc/events/unary_event", line, function};
+    }
+
+    // Runs the typed step over every typed map that the argument matches, then the
+    // serializer step over every serializer map.
+    template <typename RunTyped, typename RunSerializer>
+    void visit_every_map(RunTyped const& run_typed, RunSerializer const& run_serializer) {
+        if (!m_argument.is_set()) {
+            get_argument();
+            return;
+        }
+        A1 const& a1 = get_argument();
+        if (m_template_listeners != nullptr) {
+            m_template_listeners->visit_matching(a1, run_typed);
+        }
+        if (m_serializer_listeners != nullptr) {
+            void* const* const no_more = nullptr;
+            m_serializer_listeners->visit_matching(a1, no_more, no_more, run_serializer);
+        }
+    }
+
+    detail::argument<A1> m_argument;
+    template_listeners* m_template_listeners;
+    serializer_listeners* m_serializer_listeners;
+};
+
+// The typed listeners of one one-argument wrapper: unfiltered, or filtered on the
+// argument. Joins and leaves behave as in base_event::listeners.
+template <typename A1>
+class unary_event<A1>::template_listeners {
+public:
+    using F = globals::functional::unary<A1>;
+    using F1 = globals::functional::generator;
+
+    void add_to_map(void const* functor, void const* listener) {
+        detail::add_checked(m_map, functor, listener, at(__LINE__, "add_to_map"),
+                            at(__LINE__, "add_to_map"));
+    }
+    void add1(void const* functor, void const* listener, void const* a1) {
+        if (detail::is_join_given<F1>(at(__LINE__, "add1"), at(__LINE__, "add1"), functor, listener,
+                                      {a1})) {
+            detail::join(m_map1.listeners_of(detail::value_of<A1>(a1)), listener,
+                         detail::adopt<F1>(functor));
+        }
+    }
+    void leave(void const* listener) {
+        detail::leave_checked(m_map, listener, at(__LINE__, "leave"));
+    }
+    void leave1(void const* listener, void const* a1) {
+        if (detail::is_leave_given(at(__LINE__, "leave1"), at(__LINE__, "leave1"), listener,
+                                   {a1})) {
+            m_map1.leave(detail::value_of<A1>(a1), listener, at(__LINE__, "leave1"));
+        }
+    }
+
+    template <typename Run>
+    void visit_matching(A1 const& a1, Run const& run) {
+        run(m_map, [&a1](F const& functor) { functor.call(a1); });
+        if (auto* const map = m_map1.find_listeners(a1)) {
+            run(*map, [](F1 const& functor) { functor.call(); });
+        }
+    }
+
+    detail::listener_map<F> m_map;
+    detail::filter_map<A1, F1> m_map1;
+
+private:
+    static constexpr detail::trace_point at(int line, char const* function) {
+        return unary_event::at(line, function);
+    }
+};
+
+}  // namespace events

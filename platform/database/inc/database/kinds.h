@@ -1,0 +1,165 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <database/object.h>
+
+namespace vantorin::database {
+
+// The object kinds of the common object model and their identity tree: root;
+// partner and product under the root; player under a partner; cash game,
+// tournament and cyclone distributor under a product; table under one of those.
+//
+// Each kind but the table has its finder as the nested class `finder` (completed in
+// <database/finder.h>) and four look-ups over the store (<database/store.h>):
+// generate_finder() gives the object's own finder; get_by_finder the existing
+// object a finder denotes; create_by_finder and creating_by_finder an object made
+// for it when the store may make one. Every pointer returned stays the store's.
+// Objects are made and freed by the store only.
+
+class root : public object {
+public:
+    class finder;
+
+    root();
+    ~root() override;
+    root(root const&) = delete;
+    root& operator=(root const&) = delete;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static root* get_by_finder(finder const& key);
+    static root* create_by_finder(finder const& key);
+    static root* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
+};
+
+class partner : public object {
+public:
+    class finder;
+
+    partner(root* owner, unsigned id, std::string const& name);
+    ~partner() override;
+    partner(partner const&) = delete;
+    partner& operator=(partner const&) = delete;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static partner* get_by_finder(finder const& key);
+    static partner* create_by_finder(finder const& key);
+    static partner* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
+};
+
+// Product ids: 1 open-face Chinese poker, 2 backgammon, 3 poker, 4 seka.
+class product : public object {
+public:
+    class finder;
+
+    product(root* owner, unsigned id, std::string const& name);
+    ~product() override;
+    product(product const&) = delete;
+    product& operator=(product const&) = delete;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static product* get_by_finder(finder const& key);
+    static product* create_by_finder(finder const& key);
+    static product* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
+};
+
+class player : public object {
+public:
+    class finder;
+
+    player(partner* owner, unsigned id, std::string const& name);
+    ~player() override;
+    player(player const&) = delete;
+    player& operator=(player const&) = delete;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static player* get_by_finder(finder const& key);
+    static player* create_by_finder(finder const& key);
+    static player* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
+};
+
+class table;
+
+// An owner of tables under a product.
+class table_container : public object {
+public:
+    table_container(product* owner, unsigned id, std::string const& name);
+    ~table_container() override;
+    table_container(table_container const&) = delete;
+    table_container& operator=(table_container const&) = delete;
+
+    // The table of that id that the store holds under this container, or null.
+    table* get_table(unsigned id) const;
+};
+
+class cash_game : public table_container {
+public:
+    class finder;
+
+    cash_game(product* owner, unsigned id, std::string const& name);
+    ~cash_game() override;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static cash_game* get_by_finder(finder const& key);
+    static cash_game* create_by_finder(finder const& key);
+    static cash_game* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
+};
+
+class tournament : public table_container {
+public:
+    class finder;
+
+    tournament(product* owner, unsigned id, std::string const& name);
+    ~tournament() override;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static tournament* get_by_finder(finder const& key);
+    static tournament* create_by_finder(finder const& key);
+    static tournament* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
+};
+
+class cyclone_distributor : public table_container {
+public:
+    class finder;
+
+    cyclone_distributor(product* owner, unsigned id, std::string const& name);
+    ~cyclone_distributor() override;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static cyclone_distributor* get_by_finder(finder const& key);
+    static cyclone_distributor* create_by_finder(finder const& key);
+    static cyclone_distributor* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
+};
+
+// A table under its container.
+class table : public object {
+public:
+    table(table_container* owner, unsigned id, std::string const& name);
+    ~table() override;
+    table(table const&) = delete;
+    table& operator=(table const&) = delete;
+};
+
+}  // namespace vantorin::database

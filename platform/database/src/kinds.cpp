@@ -1,0 +1,131 @@
+#include <database/kinds.h>
+
+#include <database/finder.h>
+#include <database/store.h>
+
+namespace vantorin::database {
+namespace {
+
+template <typename Finder, typename Parent>
+std::unique_ptr<Finder> identity(Parent* parent, unsigned id, std::string const& name) {
+    auto made = std::make_unique<Finder>();
+    made->set_parent(parent);
+    made->set_id(id);
+    made->set_name(name);
+    return made;
+}
+
+template <typename K>
+K* look_up(kind of, typename K::finder const& key) {
+    return static_cast<K*>(store::look_up(of, key.get_parent(), key.get_id()));
+}
+
+template <typename K>
+K* create(kind of, typename K::finder const& key) {
+    return static_cast<K*>(store::create(of, key.get_parent(), key.get_id(), key.get_name()));
+}
+
+}  // namespace
+
+root::root() : m_finder(std::make_unique<finder>()) {}
+root::~root() = default;
+root* root::get_by_finder(finder const&) {
+    return static_cast<root*>(store::look_up(kind::root, nullptr, 0));
+}
+root* root::create_by_finder(finder const&) {
+    return nullptr;
+}
+root* root::creating_by_finder(finder const&) {
+    return nullptr;
+}
+
+partner::partner(root* owner, unsigned id, std::string const& name)
+    : object(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
+partner::~partner() = default;
+partner* partner::get_by_finder(finder const& key) {
+    return look_up<partner>(kind::partner, key);
+}
+partner* partner::create_by_finder(finder const& key) {
+    return create<partner>(kind::partner, key);
+}
+partner* partner::creating_by_finder(finder const& key) {
+    return create<partner>(kind::partner, key);
+}
+
+product::product(root* owner, unsigned id, std::string const& name)
+    : object(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
+product::~product() = default;
+product* product::get_by_finder(finder const& key) {
+    return look_up<product>(kind::product, key);
+}
+product* product::create_by_finder(finder const& key) {
+    return create<product>(kind::product, key);
+}
+product* product::creating_by_finder(finder const& key) {
+    return create<product>(kind::product, key);
+}
+
+player::player(partner* owner, unsigned id, std::string const& name)
+    : object(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
+player::~player() = default;
+player* player::get_by_finder(finder const& key) {
+    return look_up<player>(kind::player, key);
+}
+player* player::create_by_finder(finder const& key) {
+    return create<player>(kind::player, key);
+}
+player* player::creating_by_finder(finder const& key) {
+    return create<player>(kind::player, key);
+}
+
+table_container::table_container(product* owner, unsigned id, std::string const& name)
+    : object(owner, id, name) {}
+table_container::~table_container() = default;
+table* table_container::get_table(unsigned id) const {
+    return static_cast<table*>(store::find(kind::table, this, id));
+}
+
+cash_game::cash_game(product* owner, unsigned id, std::string const& name)
+    : table_container(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
+cash_game::~cash_game() = default;
+cash_game* cash_game::get_by_finder(finder const& key) {
+    return look_up<cash_game>(kind::cash_game, key);
+}
+cash_game* cash_game::create_by_finder(finder const& key) {
+    return create<cash_game>(kind::cash_game, key);
+}
+cash_game* cash_game::creating_by_finder(finder const& key) {
+    return create<cash_game>(kind::cash_game, key);
+}
+
+tournament::tournament(product* owner, unsigned id, std::string const& name)
+    : table_container(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
+tournament::~tournament() = default;
+tournament* tournament::get_by_finder(finder const& key) {
+    return look_up<tournament>(kind::tournament, key);
+}
+tournament* tournament::create_by_finder(finder const& key) {
+    return create<tournament>(kind::tournament, key);
+}
+tournament* tournament::creating_by_finder(finder const& key) {
+    return create<tournament>(kind::tournament, key);
+}
+
+cyclone_distributor::cyclone_distributor(product* owner, unsigned id, std::string const& name)
+    : table_container(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
+cyclone_distributor::~cyclone_distributor() = default;
+cyclone_distributor* cyclone_distributor::get_by_finder(finder const& key) {
+    return look_up<cyclone_distributor>(kind::cyclone_distributor, key);
+}
+cyclone_distributor* cyclone_distributor::create_by_finder(finder const& key) {
+    return create<cyclone_distributor>(kind::cyclone_distributor, key);
+}
+cyclone_distributor* cyclone_distributor::creating_by_finder(finder const& key) {
+    return create<cyclone_distributor>(kind::cyclone_distributor, key);
+}
+
+table::table(table_container* owner, unsigned id, std::string const& name)
+    : object(owner, id, name) {}
+table::~table() = default;
+
+}  // namespace vantorin::database

@@ -1,0 +1,128 @@
+#include <database/store.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include <database/finder.h>
+
+namespace vantorin::database {
+namespace {
+
+using key = std::pair<object const*, unsigned>;
+using objects = std::map<key, std::unique_ptr<object>>;
+
+struct contents {
+    std::map<kind, objects> by_kind;
+    std::map<kind, std::uint64_t> lookups;
+    std::set<kind> failing;
+};
+
+contents& data() {
+    static contents stored;
+    return stored;
+}
+
+template <typename K, typename... Arguments>
+K* add(kind of, object* parent, unsigned id, Arguments&&... arguments) {
+    auto& slot = data().by_kind[of][key(parent, id)];
+    if (slot == nullptr) {
+        slot = std::make_unique<K>(std::forward<Arguments>(arguments)...);
+    }
+    return static_cast<K*>(slot.get());
+}
+
+bool holds(kind of, object const* candidate) {
+    for (auto const& [where, stored] : data().by_kind[of]) {
+        if (stored.get() == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+root* store::root() {
+    return add<database::root>(kind::root, nullptr, 0);
+}
+
+partner* store::add_partner(unsigned id, std::string const& name) {
+    return add<partner>(kind::partner, root(), id, root(), id, name);
+}
+
+product* store::add_product(unsigned id, std::string const& name) {
+    return add<product>(kind::product, root(), id, root(), id, name);
+}
+
+player* store::add_player(partner* owner, unsigned id, std::string const& name) {
+    return add<player>(kind::player, owner, id, owner, id, name);
+}
+
+cash_game* store::add_cash_game(product* owner, unsigned id, std::string const& name) {
+    return add<cash_game>(kind::cash_game, owner, id, owner, id, name);
+}
+
+tournament* store::add_tournament(product* owner, unsigned id, std::string const& name) {
+    return add<tournament>(kind::tournament, owner, id, owner, id, name);
+}
+
+cyclone_distributor* store::add_cyclone_distributor(product* owner, unsigned id,
+                                                    std::string const& name) {
+    return add<cyclone_distributor>(kind::cyclone_distributor, owner, id, owner, id, name);
+}
+
+table* store::add_table(table_container* owner, unsigned id, std::string const& name) {
+    return add<table>(kind::table, owner, id, owner, id, name);
+}
+
+void store::remove_table(table* removed) {
+    if (removed != nullptr) {
+        data().by_kind[kind::table].erase(key(removed->get_owner(), removed->get_id()));
+    }
+}
+
+void store::reset() {
+    data().by_kind[kind::table].clear();
+    for (kind const of : {kind::player, kind::cash_game, kind::tournament,
+                          kind::cyclone_distributor, kind::partner, kind::product, kind::root}) {
+        data().by_kind[of].clear();
+    }
+    data().lookups.clear();
+    data().failing.clear();
+}
+
+object* store::find(kind of, object const* parent, unsigned id) {
+    auto const& stored = data().by_kind[of];
+    auto const found = stored.find(key(parent, id));
+    return found != stored.end() ? found->second.get() : nullptr;
+}
+
+object* store::look_up(kind of, object const* parent, unsigned id) {
+    ++data().lookups[of];
+    return find(of, parent, id);
+}
+
+object* store::create(kind of, object* parent, unsigned id, std::string const& name) {
+    if (of != kind::player || id == 0 || data().failing.count(of) != 0 ||
+        data().by_kind[of].size() >= max_created_per_kind || !holds(kind::partner, parent)) {
+        return nullptr;
+    }
+    auto* const owner = static_cast<partner*>(parent);
+    return add_player(owner, id, name);
+}
+
+std::uint64_t store::lookups(kind of) {
+    return data().lookups[of];
+}
+
+void store::fail_creation(kind of, bool is_failing) {
+    if (is_failing) {
+        data().failing.insert(of);
+    } else {
+        data().failing.erase(of);
+    }
+}
+
+}  // namespace vantorin::database
