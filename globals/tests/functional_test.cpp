@@ -1,3 +1,9 @@
+// GCC 12 cannot see that a copy's release leaves the shared count above zero and
+// warns when the surviving pointer reads it afterwards.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+
 #include <globals/functional.h>
 
 #include <climits>
