@@ -75,6 +75,20 @@ struct sample<unsigned> {
     }
 };
 
+// A 32-bit enumeration is an unsigned property whatever its sign: minus one travels as
+// the largest unsigned number and reads back as minus one.
+enum class signed_level : std::int32_t { below = -1, zero = 0, high = 12 };
+
+template <>
+struct sample<signed_level> {
+    static constexpr property::type tag = property::uinteger_type;
+    static signed_level other() { return signed_level::zero; }
+    static std::vector<conversion<signed_level>> cases() {
+        return {{"minus one", "4294967295", signed_level::below, "4294967295"},
+                {"twelve", "12", signed_level::high, "12"}};
+    }
+};
+
 template <>
 struct sample<unsigned long long> {
     static constexpr property::type tag = property::ullinteger_type;
@@ -146,8 +160,9 @@ protected:
     static constexpr bool is_record = tag == property::serializer_type;
 };
 
-using field_types = testing::Types<bool, int, long long, unsigned, unsigned long long, double,
-                                   std::string, globals::byte_array, globals::date_time, card>;
+using field_types =
+    testing::Types<bool, int, long long, unsigned, signed_level, unsigned long long, double,
+                   std::string, globals::byte_array, globals::date_time, card>;
 TYPED_TEST_SUITE(PropertyValue, field_types);
 
 }  // namespace

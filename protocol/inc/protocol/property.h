@@ -101,7 +101,9 @@ constexpr property::type tag_of() {
         return property::integer_type;
     } else if constexpr (is_one_of<T, long, long long> && sizeof(T) == 8) {
         return property::linteger_type;
-    } else if constexpr (std::is_same_v<T, unsigned>) {
+    } else if constexpr (std::is_same_v<T, unsigned> ||
+                         (std::is_enum_v<T> && sizeof(T) == sizeof(unsigned))) {
+        // A 32-bit enumeration travels as its value read as unsigned, whatever its sign.
         return property::uinteger_type;
     } else if constexpr (is_one_of<T, unsigned long, unsigned long long> && sizeof(T) == 8) {
         return property::ullinteger_type;
@@ -186,7 +188,7 @@ void from_bytes(globals::byte_array const& bytes, T& field) {
     } else if constexpr (tag == property::linteger_type) {
         field = bytes.to_long_int();
     } else if constexpr (tag == property::uinteger_type) {
-        field = bytes.to_uint();
+        field = static_cast<T>(bytes.to_uint());
     } else if constexpr (tag == property::ullinteger_type) {
         field = bytes.to_ulong_long_int();
     } else if constexpr (tag == property::real_type) {
@@ -217,8 +219,8 @@ void from_bytes(globals::byte_array const& bytes, T& field) {
 template <typename T>
 class property_value : public property {
     static_assert(detail::tag_of<T>() != max_type,
-                  "a property holds bool, a 32- or 64-bit integer, double, std::string, "
-                  "globals::byte_array, globals::date_time or a protocol::serializer");
+                  "a property holds bool, a 32- or 64-bit integer or enumeration, double, "
+                  "std::string, globals::byte_array, globals::date_time or a protocol::serializer");
 
     using yes = quillon::generic::int_to_type<1>;
     using no = quillon::generic::int_to_type<0>;

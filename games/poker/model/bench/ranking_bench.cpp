@@ -7,12 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <holdem_ledger/card.h>
+#include <holdem_ledger/combination.h>
 #include <holdem_ledger/combination_cost_storage.h>
 #include <holdem_ledger/full_deck_combination_cost_storage.h>
 #include <holdem_ledger/short_deck_combination_cost_storage.h>
 
+using poker::holdem_ledger::card;
 using poker::holdem_ledger::card_code;
 using poker::holdem_ledger::card_code_count;
+using poker::holdem_ledger::combination;
 using poker::holdem_ledger::combination_cost_storage;
 using poker::holdem_ledger::full_deck_combination_cost_storage;
 using poker::holdem_ledger::short_deck_combination_cost_storage;
@@ -23,13 +27,14 @@ constexpr std::size_t random_hand_count = 1 << 16;
 
 // Hands of `Count` distinct random cards of the full deck.
 template <std::size_t Count>
-std::vector<std::array<card_code, Count>> random_hands(std::uint32_t seed) {
+std::vector<std::array<card_code, Count>> random_hands(std::uint32_t seed,
+                                                       std::size_t hand_count = random_hand_count) {
     std::mt19937 random(seed);
     std::array<card_code, card_code_count> deck;
     for (int code = 0; code < card_code_count; ++code) {
         deck[code] = card_code(code);
     }
-    std::vector<std::array<card_code, Count>> hands(random_hand_count);
+    std::vector<std::array<card_code, Count>> hands(hand_count);
     for (auto& hand : hands) {
         std::shuffle(deck.begin(), deck.end(), random);
         std::copy_n(deck.begin(), Count, hand.begin());
@@ -108,6 +113,40 @@ void best_of_omaha_hands(benchmark::State& state) {
     measure_best_costs<4>(state, &combination_cost_storage::get_best_omaha_cost);
 }
 BENCHMARK(best_of_omaha_hands)->Unit(benchmark::kMillisecond);
+
+std::vector<card> cards_of(card_code const* codes, std::size_t count) {
+    std::vector<card> cards;
+    for (std::size_t i = 0; i < count; ++i) {
+        int const code = static_cast<int>(codes[i]);
+        cards.emplace_back(static_cast<card::suit_type>(code % 4),
+                           static_cast<card::rank_type>(code / 4));
+    }
+    return cards;
+}
+
+// The combination of random hold'em hands, 2 hole + 5 board cards, built from card records
+// as the board builds it for the user interface. The records are made before the timed loop;
+// fewer hands than above, as every card record carries its properties.
+void combination_of_holdem_hands(benchmark::State& state) {
+    struct holdem_hand {
+        std::vector<card> hole;
+        std::vector<card> board;
+    };
+    std::vector<holdem_hand> hands;
+    for (auto const& codes : random_hands<7>(7, 4096)) {
+        hands.push_back({cards_of(codes.data(), 2), cards_of(codes.data() + 2, 5)});
+    }
+    std::int64_t built = 0;
+    for (auto _ : state) {
+        for (holdem_hand const& hand : hands) {
+            combination const result(hand.board, hand.hole, false);
+            benchmark::DoNotOptimize(result.get_cost());
+        }
+        built += hands.size();
+    }
+    state.SetItemsProcessed(built);
+}
+BENCHMARK(combination_of_holdem_hands)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include <globals/stack_tracer.h>
+#include <holdem_ledger/card.h>
 #include <holdem_ledger/full_deck_combination_cost_storage.h>
 #include <holdem_ledger/short_deck_combination_cost_storage.h>
 
@@ -26,6 +27,23 @@ bool is_run_of_five(std::uint32_t rank_bits) {
 bool is_poker_category(combination::type type) {
     return type >= combination::high_card && type <= combination::straight_flush;
 }
+
+// The codes of five consecutive cards, for the code forms of the queries; null for a
+// null pointer, which those forms refuse with their entry.
+class five_codes {
+public:
+    explicit five_codes(card const* hand) : m_is_null(hand == nullptr) {
+        for (std::size_t i = 0; hand != nullptr && i < m_codes.size(); ++i) {
+            m_codes[i] = make_card_code(hand[i]);
+        }
+    }
+
+    card_code const* get() const { return m_is_null ? nullptr : m_codes.data(); }
+
+private:
+    std::array<card_code, 5> m_codes{};
+    bool m_is_null;
+};
 
 [[gnu::cold, gnu::noinline]] void record_failure(int line, char const* file, char const* function) {
     stack_tracer_utility::record_entry(line, file, function);
@@ -135,6 +153,19 @@ bool combination_cost_storage::is_flush(card_code const* hand) const {
         return false;
     }
     return words_of_five(hand).common_suits != 0;
+}
+
+combination::type combination_cost_storage::get_combination_type(card const* hand) const {
+    return get_combination_type(five_codes(hand).get());
+}
+
+combination_cost_storage::cost_type combination_cost_storage::get_combination_cost(
+    card const* hand) const {
+    return get_combination_cost(five_codes(hand).get());
+}
+
+bool combination_cost_storage::is_flush(card const* hand) const {
+    return is_flush(five_codes(hand).get());
 }
 
 bool combination_cost_storage::is_straight(std::int32_t rank1, std::int32_t rank2,

@@ -10,8 +10,10 @@
 #include <holdem_ledger/short_deck_combination_cost_storage.h>
 
 #include "card_text.h"
+#include "playing_cards.h"
 #include "trace_recording.h"
 
+using poker::holdem_ledger::card;
 using poker::holdem_ledger::card_code;
 using poker::holdem_ledger::card_values;
 using poker::holdem_ledger::combination;
@@ -20,6 +22,7 @@ using poker::holdem_ledger::full_deck_combination_cost_storage;
 using poker::holdem_ledger::invalid_card_code;
 using poker::holdem_ledger::make_card_code;
 using poker::holdem_ledger::short_deck_combination_cost_storage;
+using poker::holdem_ledger::testing::cards_of;
 using poker::holdem_ledger::testing::hand_from_text;
 using poker::holdem_ledger::testing::RecordsTraces;
 
@@ -265,7 +268,7 @@ TEST_F(InvalidCards, CostNothingAndLeaveATraceEntry) {
         EXPECT_FALSE(c.storage->is_flush(c.cards.data()));
         EXPECT_EQ(take_entries(), std::vector<std::string>{storage_file + " is_flush"});
     }
-    EXPECT_EQ(full_deck->get_combination_cost(nullptr), 0);
+    EXPECT_EQ(full_deck->get_combination_cost(static_cast<card_code const*>(nullptr)), 0);
     EXPECT_EQ(take_entries(), std::vector<std::string>{storage_file + " get_combination_cost"});
 }
 
@@ -282,4 +285,65 @@ TEST_F(InvalidCards, RanksOutsideLowAceToAceAreNoStraight) {
     EXPECT_EQ(take_entries(), std::vector<std::string>{storage_file + " is_straight"});
     EXPECT_FALSE(storage->is_straight(-2, -1, 0, 1, 2));
     EXPECT_EQ(take_entries(), std::vector<std::string>{storage_file + " is_straight"});
+}
+
+// The card forms read the same tables: every query agrees with its code form.
+TEST(CombinationCostStorage, CardFormsAnswerAsTheCodeForms) {
+    struct deck_hand {
+        combination_cost_storage const* storage;
+        char const* cards;
+    };
+    deck_hand const cases[] = {{combination_cost_storage::storage(), "7c 5d 4h 3s 2c"},
+                               {combination_cost_storage::storage(), "Ah Kh Qh Jh Th"},
+                               {combination_cost_storage::storage(), "Kd 8d 6d 3d 2d"},
+                               {combination_cost_storage::storage(), "9c 9d 9h 4s 4c"},
+                               {combination_cost_storage::short_deck_storage(), "Ac 6c 7c 8c 9c"},
+                               {combination_cost_storage::short_deck_storage(), "Jc 9d 8h 7s 6c"}};
+    for (deck_hand const& c : cases) {
+        SCOPED_TRACE(c.cards);
+        std::vector<card> const cards = cards_of(c.cards);
+        auto const codes = hand_from_text(c.cards);
+        EXPECT_EQ(c.storage->get_combination_cost(cards.data()),
+                  c.storage->get_combination_cost(codes.data()));
+        EXPECT_EQ(c.storage->get_combination_type(cards.data()),
+                  c.storage->get_combination_type(codes.data()));
+        EXPECT_EQ(c.storage->is_flush(cards.data()), c.storage->is_flush(codes.data()));
+    }
+}
+
+TEST_F(InvalidCards, OfTheCardFormsCostNothingAndLeaveATraceEntry) {
+    auto const* full_deck = combination_cost_storage::storage();
+    auto const* short_deck = combination_cost_storage::short_deck_storage();
+    struct invalid_case {
+        char const* name;
+        combination_cost_storage const* storage;
+        std::vector<card> cards;
+    };
+    std::vector<card> open_rank_past_ace = cards_of("Ac Kd 7h 7s 6c");
+    open_rank_past_ace[2].rank = card::max_rank_type;
+    std::vector<card> suit_past_heart = cards_of("Ac Kd 7h 7s 6c");
+    suit_past_heart[4].suit = static_cast<card::suit_type>(9);
+    invalid_case const cases[] = {
+        {"a hidden card", full_deck, cards_of("Ac Kd 7h 7s ??")},
+        {"a rank past ace", full_deck, open_rank_past_ace},
+        {"a suit past heart", full_deck, suit_past_heart},
+        {"the same card twice", full_deck, cards_of("Ac Kd 7h 7s Ac")},
+        {"a five in the short deck", short_deck, cards_of("Ac Kd 7h 7s 5c")},
+    };
+    for (invalid_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.storage->get_combination_cost(c.cards.data()), 0);
+        EXPECT_EQ(c.storage->get_combination_type(c.cards.data()), combination::none);
+        EXPECT_FALSE(c.storage->is_flush(c.cards.data()));
+        EXPECT_EQ(take_entries(), (std::vector<std::string>{storage_file + " get_combination_cost",
+                                                            storage_file + " get_combination_type",
+                                                            storage_file + " is_flush"}));
+    }
+    card const* const no_cards = nullptr;
+    EXPECT_EQ(full_deck->get_combination_cost(no_cards), 0);
+    EXPECT_EQ(full_deck->get_combination_type(no_cards), combination::none);
+    EXPECT_FALSE(full_deck->is_flush(no_cards));
+    EXPECT_EQ(take_entries(), (std::vector<std::string>{storage_file + " get_combination_cost",
+                                                        storage_file + " get_combination_type",
+                                                        storage_file + " is_flush"}));
 }

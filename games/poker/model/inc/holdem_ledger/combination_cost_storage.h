@@ -10,6 +10,8 @@
 
 namespace poker::holdem_ledger {
 
+class card;
+
 // Gives every five-card hand of one deck its category and its cost: a 16-bit number that
 // orders hands by strength. 1 is the weakest hand, a higher cost is stronger and equal costs
 // tie; the costs of a category form one unbroken range above every category ranked below it.
@@ -39,6 +41,11 @@ public:
     virtual card_values::rank_type get_low_ace_rank() const = 0;
 
     cost_type get_combination_cost(card_code const* hand) const;
+    // The same three queries for five consecutive cards: a null pointer, or a card that is
+    // null or no card of the deck, gives none, 0 or false with the code form's entry.
+    combination::type get_combination_type(card const* hand) const;
+    cost_type get_combination_cost(card const* hand) const;
+    bool is_flush(card const* hand) const;
     // Whether five ranks (low_ace to ace) form a straight, the ace playing high or low.
     bool is_straight(std::int32_t rank1, std::int32_t rank2, std::int32_t rank3, std::int32_t rank4,
                      std::int32_t rank5) const;
