@@ -220,25 +220,27 @@ combination_cost_storage::cost_type combination_cost_storage::get_best_holdem_co
     return best;
 }
 
-combination_cost_storage::cost_type combination_cost_storage::get_best_omaha_cost(
-    std::array<card_code, 4> const& hole, std::array<card_code, 5> const& board) const {
-    std::array<hand_words, 9> words;
+template <std::size_t HoleCount>
+combination_cost_storage::cost_type combination_cost_storage::best_omaha_cost(
+    std::array<card_code, HoleCount> const& hole, std::array<card_code, 5> const& board,
+    char const* function) const {
+    std::array<hand_words, HoleCount + 5> words;
     if (!words_of_hole_and_board(hole, board, words)) {
-        record_failure(__LINE__, source_file, "get_best_omaha_cost");
+        record_failure(__LINE__, source_file, function);
         return 0;
     }
-    std::array<hand_words, 6> hole_pairs;
+    std::array<hand_words, HoleCount * (HoleCount - 1) / 2> hole_pairs;
     std::size_t pair = 0;
-    for (std::size_t a = 0; a < 4; ++a) {
-        for (std::size_t b = a + 1; b < 4; ++b) {
+    for (std::size_t a = 0; a < HoleCount; ++a) {
+        for (std::size_t b = a + 1; b < HoleCount; ++b) {
             hole_pairs[pair++] = words[a] + words[b];
         }
     }
     cost_type best = 0;
-    for (std::size_t a = 4; a < 9; ++a) {
-        for (std::size_t b = a + 1; b < 9; ++b) {
+    for (std::size_t a = HoleCount; a < words.size(); ++a) {
+        for (std::size_t b = a + 1; b < words.size(); ++b) {
             hand_words const two = words[a] + words[b];
-            for (std::size_t c = b + 1; c < 9; ++c) {
+            for (std::size_t c = b + 1; c < words.size(); ++c) {
                 hand_words const three = two + words[c];
                 for (hand_words const& hole_pair : hole_pairs) {
                     best = std::max(best, cost_of(three + hole_pair));
@@ -247,6 +249,16 @@ combination_cost_storage::cost_type combination_cost_storage::get_best_omaha_cos
         }
     }
     return best;
+}
+
+combination_cost_storage::cost_type combination_cost_storage::get_best_omaha_cost(
+    std::array<card_code, 4> const& hole, std::array<card_code, 5> const& board) const {
+    return best_omaha_cost(hole, board, "get_best_omaha_cost");
+}
+
+combination_cost_storage::cost_type combination_cost_storage::get_best_five_card_omaha_cost(
+    std::array<card_code, 5> const& hole, std::array<card_code, 5> const& board) const {
+    return best_omaha_cost(hole, board, "get_best_five_card_omaha_cost");
 }
 
 std::int32_t combination_cost_storage::count_of(combination::type type,

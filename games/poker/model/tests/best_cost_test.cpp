@@ -77,6 +77,29 @@ std::array<card_code, Count> deal(std::vector<card_code> deck, std::mt19937& ran
 
 using BestCostOfInvalidCards = RecordsTraces;
 
+// Random hands of `HoleCount` cards against the brute force of exactly two hole cards.
+template <std::size_t HoleCount>
+void expect_exactly_two_hole_cards_play(
+    std::uint32_t seed, cost_type (combination_cost_storage::*best_cost)(
+                            std::array<card_code, HoleCount> const&,
+                            std::array<card_code, 5> const&) const) {
+    std::mt19937 random(seed);
+    for (deck_case const& deck : decks) {
+        SCOPED_TRACE(deck.name);
+        auto const cards = testing_::deck_cards(deck.rules());
+        for (int round = 0; round < 1000; ++round) {
+            auto const dealt = deal<HoleCount + 5>(cards, random);
+            std::array<card_code, HoleCount> hole;
+            std::array<card_code, 5> board;
+            std::copy_n(dealt.begin(), HoleCount, hole.begin());
+            std::copy_n(dealt.begin() + HoleCount, 5, board.begin());
+            ASSERT_EQ((deck.storage()->*best_cost)(hole, board),
+                      brute_force_best(deck.storage(), hole, board, {2}))
+                << "round " << round;
+        }
+    }
+}
+
 }  // namespace
 
 TEST(BestCost, HoldemTakesTheBestOfAnyFiveOfTheSevenCards) {
@@ -97,20 +120,12 @@ TEST(BestCost, HoldemTakesTheBestOfAnyFiveOfTheSevenCards) {
 }
 
 TEST(BestCost, OmahaTakesTheBestOfExactlyTwoHoleAndThreeBoardCards) {
-    std::mt19937 random(20240612);
-    for (deck_case const& deck : decks) {
-        SCOPED_TRACE(deck.name);
-        auto const cards = testing_::deck_cards(deck.rules());
-        for (int round = 0; round < 1000; ++round) {
-            auto const dealt = deal<9>(cards, random);
-            std::array<card_code, 4> const hole = {dealt[0], dealt[1], dealt[2], dealt[3]};
-            std::array<card_code, 5> const board = {dealt[4], dealt[5], dealt[6], dealt[7],
-                                                    dealt[8]};
-            ASSERT_EQ(deck.storage()->get_best_omaha_cost(hole, board),
-                      brute_force_best(deck.storage(), hole, board, {2}))
-                << "round " << round;
-        }
-    }
+    expect_exactly_two_hole_cards_play<4>(20240612, &combination_cost_storage::get_best_omaha_cost);
+}
+
+TEST(BestCost, FiveCardOmahaTakesTheBestOfExactlyTwoHoleAndThreeBoardCards) {
+    expect_exactly_two_hole_cards_play<5>(20240613,
+                                          &combination_cost_storage::get_best_five_card_omaha_cost);
 }
 
 // Hands worked by hand: what a player holds, and the five cards that make the best hand.
@@ -166,6 +181,11 @@ TEST_F(BestCostOfInvalidCards, IsZeroWithATraceEntry) {
     EXPECT_EQ(full_deck->get_best_omaha_cost(cards_from_text<4>("Kd Kh Qs 7d"), board), 0);
     EXPECT_EQ(short_deck->get_best_omaha_cost(cards_from_text<4>("Kd Kh Qs 5c"), short_board), 0);
     EXPECT_EQ(take_entries(), std::vector<std::string>(3, file + " get_best_omaha_cost"));
+
+    EXPECT_EQ(full_deck->get_best_five_card_omaha_cost(cards_from_text<5>("Kd Kh Qs 7h Ac"), board),
+              0);
+    EXPECT_EQ(take_entries(),
+              std::vector<std::string>{file + " get_best_five_card_omaha_cost"});
 
     EXPECT_NE(short_deck->get_best_omaha_cost(cards_from_text<4>("Kd Kh Qs 8c"), short_board), 0);
     EXPECT_TRUE(take_entries().empty());

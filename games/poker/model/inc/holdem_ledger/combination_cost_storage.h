@@ -58,6 +58,9 @@ public:
     // of five board cards.
     cost_type get_best_omaha_cost(std::array<card_code, 4> const& hole,
                                   std::array<card_code, 5> const& board) const;
+    // The same with five hole cards: 100 hands.
+    cost_type get_best_five_card_omaha_cost(std::array<card_code, 5> const& hole,
+                                            std::array<card_code, 5> const& board) const;
 
 protected:
     // Lays out the tables for the cards from `lowest_rank` to ace; the deck's constructor
@@ -113,6 +116,9 @@ private:
     bool words_of_hole_and_board(std::array<card_code, HoleCount> const& hole,
                                  std::array<card_code, 5> const& board,
                                  std::array<hand_words, HoleCount + 5>& words) const;
+    template <std::size_t HoleCount>
+    cost_type best_omaha_cost(std::array<card_code, HoleCount> const& hole,
+                              std::array<card_code, 5> const& board, char const* function) const;
     std::size_t non_flush_slot(hand_words const& hand) const;
     cost_type cost_of(hand_words const& hand) const;
     bool is_straight_set(std::uint32_t rank_set) const;
