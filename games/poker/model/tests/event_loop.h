@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace poker::holdem_ledger::testing {
+
+// Runs the event loop until `done` holds or the deadline passes; whether it holds. A
+// ticking timer wakes the loop so that the deadline is seen even when nothing arrives.
+template <typename Condition>
+bool run_events_until(Condition done,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+    QDeadlineTimer const expiry(deadline);
+    QTimer tick;
+    tick.start(10);
+    while (!done()) {
+        if (expiry.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Runs the event loop for a while: long enough for timers due within it to fire.
+inline void run_events_for(std::chrono::milliseconds duration) {
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace poker::holdem_ledger::testing

@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <holdem_ledger/odds_calculator.h>
+#include <holdem_ledger/odds_calculator_thread_pool.h>
+
+#include "event_loop.h"
+#include "odds_workers.h"
+
+using poker::holdem_ledger::card;
+using poker::holdem_ledger::odds_calculator;
+using poker::holdem_ledger::odds_calculator_thread_pool;
+using poker::holdem_ledger::testing::free_worker_count;
+using poker::holdem_ledger::testing::run_events_until;
+
+namespace {
+
+// One calculator of the stress test and what the test did with it since its last reset.
+struct stressed_calculator {
+    std::unique_ptr<odds_calculator> calculator;
+    std::unique_ptr<QObject> receiver;
+    std::size_t hand_count = 0;
+    bool is_calculated = false;
+    // Stopped by the test or failed for want of workers: both emit stop_calculation().
+    bool is_stopped = false;
+
+    void make() {
+        receiver = std::make_unique<QObject>();
+        calculator = std::make_unique<odds_calculator>();
+        QObject::connect(calculator.get(),
+                         qNonConstOverload<>(&odds_calculator::stop_calculation), receiver.get(),
+                         [this] { is_stopped = true; });
+        hand_count = 0;
+        is_calculated = false;
+        is_stopped = false;
+    }
+
+    bool is_expected_ready() const { return is_calculated && !is_stopped; }
+};
+
+// A random deal of two to four hold'em hands and a board of 0, 3, 4 or 5 cards; before the
+// flop rarely, as it is the longest calculation.
+void reset_randomly(stressed_calculator& stressed, std::mt19937& random) {
+    std::vector<card> deck;
+    for (card::suit_type suit : {card::spade, card::club, card::diamond, card::heart}) {
+        for (int rank = card::two; rank <= card::ace; ++rank) {
+            deck.emplace_back(suit, static_cast<card::rank_type>(rank));
+        }
+    }
+    std::shuffle(deck.begin(), deck.end(), random);
+    std::size_t const hand_count = std::uniform_int_distribution<std::size_t>(2, 4)(random);
+    std::array<std::size_t, 8> const board_sizes = {0, 3, 3, 4, 4, 5, 5, 5};
+    std::size_t const board_size = board_sizes[random() % board_sizes.size()];
+    std::vector<std::vector<card>> hands;
+    auto next = deck.begin();
+    for (std::size_t i = 0; i < hand_count; ++i, next += 2) {
+        hands.emplace_back(next, next + 2);
+    }
+    std::vector<card> const board(next, next + static_cast<std::ptrdiff_t>(board_size));
+    stressed.calculator->reset(hands, board, false);
+    stressed.hand_count = hand_count;
+    stressed.is_calculated = false;
+    stressed.is_stopped = false;
+}
+
+}  // namespace
+
+// Many calculators started, stopped, reset and destroyed in a seeded random order, the
+// event loop turning now and then. Afterwards every worker is back in the pool, and every
+// calculation that was neither stopped nor failed has its results.
+TEST(OddsStress, CalculatorsComeAndGoWithoutLosingWorkersOrResults) {
+    std::mt19937 random(20240807);
+    std::array<stressed_calculator, 6> calculators;
+    for (stressed_calculator& stressed : calculators) {
+        stressed.make();
+    }
+    for (int step = 0; step < 400; ++step) {
+        stressed_calculator& stressed = calculators[random() % calculators.size()];
+        switch (random() % 6) {
+            case 0:
+            case 1:
+                reset_randomly(stressed, random);
+                break;
+            case 2:
+                if (stressed.hand_count == 0) {
+                    reset_randomly(stressed, random);
+                }
+                stressed.calculator->calculate();
+                stressed.is_calculated = true;
+                break;
+            case 3:
+                emit stressed.calculator->stop_calculation();
+                break;
+            case 4:
+                stressed.make();
+                break;
+            default:
+                run_events_until([] { return false; }, std::chrono::milliseconds(random() % 5));
+                break;
+        }
+    }
+
+    for (std::size_t i = 0; i < calculators.size(); ++i) {
+        SCOPED_TRACE(i);
+        stressed_calculator const& stressed = calculators[i];
+        if (!stressed.is_expected_ready()) {
+            continue;
+        }
+        ASSERT_TRUE(run_events_until([&] { return stressed.calculator->is_results_ready(); }));
+        std::vector<double> const results = stressed.calculator->get_results();
+        ASSERT_EQ(results.size(), stressed.hand_count);
+        EXPECT_NEAR(std::accumulate(results.begin(), results.end(), 0.0), 100, 1e-9);
+    }
+    for (stressed_calculator& stressed : calculators) {
+        stressed.calculator.reset();
+    }
+    EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
+}
