@@ -12,6 +12,8 @@
 #include <holdem_ledger/odds_calculator_thread_pool.h>
 #include <holdem_ledger/odds_enumeration.h>
 
+#include "usable_cards.h"
+
 namespace poker::holdem_ledger {
 
 namespace {
@@ -38,30 +40,6 @@ void remove_first_equal(std::vector<card>& deck, card const& playing_card) {
         deck.erase(found);
     }
 }
-
-// Collects the cards of a calculation: each must be an open card of the deck in play and
-// appear once.
-class card_set {
-public:
-    explicit card_set(bool is_short_deck) : m_is_short_deck(is_short_deck) {}
-
-    bool add(card const& playing_card) {
-        card_code const code = make_card_code(playing_card);
-        if (code == invalid_card_code || (m_is_short_deck && playing_card.rank < card::six)) {
-            return false;
-        }
-        std::uint64_t const bit = std::uint64_t{1} << static_cast<unsigned>(code);
-        if ((m_cards & bit) != 0) {
-            return false;
-        }
-        m_cards |= bit;
-        return true;
-    }
-
-private:
-    bool m_is_short_deck;
-    std::uint64_t m_cards = 0;
-};
 
 }  // namespace
 
@@ -224,30 +202,30 @@ void odds_calculator::check_card_counts(std::vector<std::vector<card>> const& ha
 // is the same card, dealt once for both boards.
 bool odds_calculator::is_playable(std::vector<std::vector<card>> const& hands,
                                   std::vector<card> const& board,
-                                  std::vector<card> const* second_board,
-                                  bool is_short_deck) const {
+                                  std::vector<card> const* second_board, bool is_short_deck) const {
     if (hands.size() > odds_counts::max_hands) {
         record_failure(__LINE__, "reset");
         return false;
     }
-    card_set cards(is_short_deck);
-    auto const add_all = [&cards](std::vector<card> const& some_cards) {
-        return std::all_of(some_cards.begin(), some_cards.end(),
-                           [&cards](card const& playing_card) { return cards.add(playing_card); });
-    };
-    bool is_each_card_once =
-        std::all_of(hands.begin(), hands.end(), add_all) && add_all(board);
-    for (std::size_t i = 0; is_each_card_once && second_board != nullptr &&
-                            i < second_board->size();
-         ++i) {
-        card const& playing_card = (*second_board)[i];
-        bool const is_shared = i < board.size() && playing_card == board[i];
-        is_each_card_once = is_shared || cards.add(playing_card);
+    detail::usable_cards cards(is_short_deck);
+    for (std::vector<card> const& hand : hands) {
+        cards.codes_of(hand);
     }
-    if (!is_each_card_once) {
+    cards.codes_of(board);
+    if (second_board != nullptr) {
+        std::vector<card> second_board_own;
+        for (std::size_t i = 0; i < second_board->size(); ++i) {
+            card const& playing_card = (*second_board)[i];
+            if (i >= board.size() || playing_card != board[i]) {
+                second_board_own.push_back(playing_card);
+            }
+        }
+        cards.codes_of(second_board_own);
+    }
+    if (!cards.are_all_usable()) {
         record_failure(__LINE__, "reset");
     }
-    return is_each_card_once;
+    return cards.are_all_usable();
 }
 
 void odds_calculator::take_hands(std::vector<std::vector<card>> const& hands,
@@ -365,8 +343,7 @@ void odds_calculator::results_ready() {
     disconnect_worker(worker);
     if (!worker->is_stopped()) {
         --m_outstanding_workers;
-        m_storage.add_results(worker->get_wins(), worker->get_win_tie(),
-                              worker->get_total_flop());
+        m_storage.add_results(worker->get_wins(), worker->get_win_tie(), worker->get_total_flop());
     }
     odds_calculator_thread_pool::object()->return_thread(worker);
 }
@@ -397,9 +374,8 @@ void odds_calculator::stop_calculation() const {
 
 void odds_calculator::fill_deck_cards(std::vector<card>& deck) const {
     deck.clear();
-    card::rank_type const lowest_rank = m_is_short_deck ? card::six : card::two;
     for (card::suit_type suit : {card::spade, card::club, card::diamond, card::heart}) {
-        for (int rank = lowest_rank; rank <= card::ace; ++rank) {
+        for (int rank = detail::lowest_rank(m_is_short_deck); rank <= card::ace; ++rank) {
             deck.emplace_back(suit, static_cast<card::rank_type>(rank));
         }
     }
