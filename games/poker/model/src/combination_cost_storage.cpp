@@ -229,7 +229,7 @@ combination_cost_storage::cost_type combination_cost_storage::best_omaha_cost(
         record_failure(__LINE__, source_file, function);
         return 0;
     }
-    std::array<hand_words, HoleCount * (HoleCount - 1) / 2> hole_pairs;
+    std::array<hand_words, HoleCount*(HoleCount - 1) / 2> hole_pairs;
     std::size_t pair = 0;
     for (std::size_t a = 0; a < HoleCount; ++a) {
         for (std::size_t b = a + 1; b < HoleCount; ++b) {

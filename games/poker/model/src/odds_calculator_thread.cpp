@@ -49,8 +49,8 @@ void odds_calculator_thread::start_calculate(std::vector<std::vector<card>> hand
 }
 
 void odds_calculator_thread::start_calculate(std::vector<std::vector<card>> hands,
-                                             std::vector<card> board,
-                                             std::vector<card> const& deck, bool is_short_deck) {
+                                             std::vector<card> board, std::vector<card> const& deck,
+                                             bool is_short_deck) {
     if (isRunning()) {
         stack_tracer_utility::record_entry(__LINE__, source_file, "start_calculate");
         return;
@@ -65,8 +65,7 @@ void odds_calculator_thread::start_calculate(std::vector<std::vector<card>> hand
 }
 
 void odds_calculator_thread::start_enumeration(std::vector<std::vector<card>> const& hands,
-                                               std::vector<card> const& deck,
-                                               bool is_short_deck) {
+                                               std::vector<card> const& deck, bool is_short_deck) {
     m_input.hands.clear();
     for (std::vector<card> const& hand : hands) {
         m_input.hands.push_back(codes_of(hand));

@@ -17,7 +17,7 @@ char const* const source_file = "games/poker/model/src/odds_calculator_thread_po
 odds_calculator_thread_pool* odds_calculator_thread_pool::the_obj = nullptr;
 unsigned int odds_calculator_thread_pool::m_pre_flop_thread_count = 5;
 std::array<unsigned int, 5> odds_calculator_thread_pool::m_pre_flop_start_indices = {0, 2, 4, 7,
-                                                                                      12};
+                                                                                     12};
 
 odds_calculator_thread_pool* odds_calculator_thread_pool::object() {
     if (the_obj == nullptr) {

@@ -49,9 +49,8 @@ class OddsCalculator : public RecordsTraces {
 protected:
     void TearDown() override {
         odds_calculator_thread::set_skip_step_count(50);
-        EXPECT_TRUE(run_events_until([] {
-            return free_worker_count() == odds_calculator_thread_pool::thread_count;
-        }));
+        EXPECT_TRUE(run_events_until(
+            [] { return free_worker_count() == odds_calculator_thread_pool::thread_count; }));
         RecordsTraces::TearDown();
     }
 
@@ -144,8 +143,8 @@ TEST_F(OddsCalculator, SamplesTheBoardsBeforeTheFlop) {
 // all C(43, 2) = 903 completions: 1 board of 904 for the aces.
 TEST_F(OddsCalculator, CountsBothBoardsOfRunItTwice) {
     odds_calculator calculator;
-    calculator.reset(hands_of({"As Ah", "Ks Kh"}), cards_of("Kd Kc 2s Ad Ac"),
-                     cards_of("Kd Kc 2s"), false);
+    calculator.reset(hands_of({"As Ah", "Ks Kh"}), cards_of("Kd Kc 2s Ad Ac"), cards_of("Kd Kc 2s"),
+                     false);
     calculator.calculate();
     ASSERT_TRUE(wait_for_results(calculator));
     EXPECT_EQ(calculator.get_results(), (std::vector<double>{0.1, 99.9}));
@@ -322,8 +321,8 @@ TEST_F(OddsCalculator, AnOvertakenRetryStartsNothing) {
         std::atomic<int> starts{0};
         QObject context;
         for (odds_calculator_thread* worker : held.workers()) {
-            QObject::connect(worker, &QThread::started, &context, [&starts] { ++starts; },
-                             Qt::DirectConnection);
+            QObject::connect(
+                worker, &QThread::started, &context, [&starts] { ++starts; }, Qt::DirectConnection);
         }
         calculator->reset(hands, river, false);
         calculator->calculate();

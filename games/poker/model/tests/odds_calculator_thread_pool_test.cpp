@@ -108,8 +108,7 @@ TEST_F(OddsWorkerPool, ReturningANullOrFreeWorkerChangesNothing) {
     workers const one = pool()->get_threads(3, false);
     give_back(one);
     give_back(one);
-    std::string const entry =
-        "games/poker/model/src/odds_calculator_thread_pool return_thread";
+    std::string const entry = "games/poker/model/src/odds_calculator_thread_pool return_thread";
     EXPECT_EQ(take_entries(), std::vector<std::string>(2, entry));
 }
 
@@ -159,9 +158,9 @@ TEST_F(OddsWorkerPool, PreFlopWorkersEvaluateTheKnownBoardCounts) {
         unsigned int const count = pool()->get_thread_count_for_pre_flop_calculation();
         ASSERT_EQ(taken.size(), count);
         for (unsigned int i = 0; i < count; ++i) {
-            int const end = i + 1 < count
-                                ? static_cast<int>(pool()->calculation_start_index_in_pre_flop(i + 1))
-                                : static_cast<int>(deck.size());
+            int const end =
+                i + 1 < count ? static_cast<int>(pool()->calculation_start_index_in_pre_flop(i + 1))
+                              : static_cast<int>(deck.size());
             taken[i]->start_calculate(
                 heads_up, deck, static_cast<int>(pool()->calculation_start_index_in_pre_flop(i)),
                 end, false);

@@ -89,8 +89,8 @@ TEST(OddsEnumeration, PreFlopSamplingEvaluatesTheKnownBoardCounts) {
         std::int32_t evaluated;
     };
     range_case const cases[] = {
-        {50, 0, 2, 6831},   {50, 2, 4, 5695},    {50, 4, 7, 6733},    {50, 7, 12, 7449},
-        {50, 12, 48, 7540}, {20, 0, 4, 31315},   {20, 4, 10, 29204},  {20, 10, 48, 25098},
+        {50, 0, 2, 6831},   {50, 2, 4, 5695},  {50, 4, 7, 6733},   {50, 7, 12, 7449},
+        {50, 12, 48, 7540}, {20, 0, 4, 31315}, {20, 4, 10, 29204}, {20, 10, 48, 25098},
     };
     odds_enumeration_input input = input_of({"As Ah", "7c 2d"});
     ASSERT_EQ(input.deck.size(), 48u);
@@ -112,8 +112,8 @@ TEST(OddsEnumeration, StepsOfZeroAndOneEvaluateEveryBoard) {
         std::uint32_t skip_step;
         std::int32_t evaluated;
     };
-    for (step_case const c : {step_case{0, 56}, step_case{1, 56}, step_case{2, 28},
-                              step_case{50, 2}}) {
+    for (step_case const c :
+         {step_case{0, 56}, step_case{1, 56}, step_case{2, 28}, step_case{50, 2}}) {
         SCOPED_TRACE(c.skip_step);
         EXPECT_EQ(enumerate(input, c.skip_step).total_boards, c.evaluated);
     }

@@ -36,9 +36,8 @@ struct stressed_calculator {
     void make() {
         receiver = std::make_unique<QObject>();
         calculator = std::make_unique<odds_calculator>();
-        QObject::connect(calculator.get(),
-                         qNonConstOverload<>(&odds_calculator::stop_calculation), receiver.get(),
-                         [this] { is_stopped = true; });
+        QObject::connect(calculator.get(), qNonConstOverload<>(&odds_calculator::stop_calculation),
+                         receiver.get(), [this] { is_stopped = true; });
         hand_count = 0;
         is_calculated = false;
         is_stopped = false;
