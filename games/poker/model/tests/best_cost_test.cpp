@@ -80,14 +80,14 @@ using BestCostOfInvalidCards = RecordsTraces;
 // Random hands of `HoleCount` cards against the brute force of exactly two hole cards.
 template <std::size_t HoleCount>
 void expect_exactly_two_hole_cards_play(
-    std::uint32_t seed, cost_type (combination_cost_storage::*best_cost)(
-                            std::array<card_code, HoleCount> const&,
-                            std::array<card_code, 5> const&) const) {
+    std::uint32_t seed, int rounds,
+    cost_type (combination_cost_storage::*best_cost)(std::array<card_code, HoleCount> const&,
+                                                     std::array<card_code, 5> const&) const) {
     std::mt19937 random(seed);
     for (deck_case const& deck : decks) {
         SCOPED_TRACE(deck.name);
         auto const cards = testing_::deck_cards(deck.rules());
-        for (int round = 0; round < 1000; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             auto const dealt = deal<HoleCount + 5>(cards, random);
             std::array<card_code, HoleCount> hole;
             std::array<card_code, 5> board;
@@ -120,11 +120,13 @@ TEST(BestCost, HoldemTakesTheBestOfAnyFiveOfTheSevenCards) {
 }
 
 TEST(BestCost, OmahaTakesTheBestOfExactlyTwoHoleAndThreeBoardCards) {
-    expect_exactly_two_hole_cards_play<4>(20240612, &combination_cost_storage::get_best_omaha_cost);
+    expect_exactly_two_hole_cards_play<4>(20240612, 1000,
+                                          &combination_cost_storage::get_best_omaha_cost);
 }
 
 TEST(BestCost, FiveCardOmahaTakesTheBestOfExactlyTwoHoleAndThreeBoardCards) {
-    expect_exactly_two_hole_cards_play<5>(20240613,
+    // Fewer rounds: the brute force is the slow part.
+    expect_exactly_two_hole_cards_play<5>(20240613, 300,
                                           &combination_cost_storage::get_best_five_card_omaha_cost);
 }
 
@@ -184,8 +186,7 @@ TEST_F(BestCostOfInvalidCards, IsZeroWithATraceEntry) {
 
     EXPECT_EQ(full_deck->get_best_five_card_omaha_cost(cards_from_text<5>("Kd Kh Qs 7h Ac"), board),
               0);
-    EXPECT_EQ(take_entries(),
-              std::vector<std::string>{file + " get_best_five_card_omaha_cost"});
+    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " get_best_five_card_omaha_cost"});
 
     EXPECT_NE(short_deck->get_best_omaha_cost(cards_from_text<4>("Kd Kh Qs 8c"), short_board), 0);
     EXPECT_TRUE(take_entries().empty());
