@@ -5,6 +5,13 @@ if(TABLE_CLIENT_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, for the Qt-free harness only: Debian's Qt is not built for it.
+option(TABLE_CLIENT_SANITIZE_THREAD "Build the thread sanitizer harness with -fsanitize=thread" OFF)
+if(TABLE_CLIENT_SANITIZE_THREAD)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Warnings for every target of ours.
 function(table_client_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)

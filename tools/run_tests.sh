@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tree and runs the whole test suite.
-# run_tests.sh [debug|sanitize|release]; the default is debug.
+# run_tests.sh [debug|sanitize|release|tsan]; the default is debug. tsan runs the
+# thread sanitizer harness instead of the suite.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 flavour="${1:-debug}"
 "$root/tools/build.sh" "$flavour"
+
+if [ "$flavour" = tsan ]; then
+    exec "$root/build/tsan/bin/odds_tsan_harness"
+fi
 
 jobs="$(nproc)"
 ctest --test-dir "$root/build/$flavour" --output-on-failure -j "$jobs"
