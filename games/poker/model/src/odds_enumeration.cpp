@@ -92,30 +92,49 @@ private:
 };
 
 // Counts the sampling of boards before the flop: the n-th board is evaluated when
-// n modulo the step is 1. The remainder is carried from board to board and recomputed
-// only when the step changes, so that no board costs a division.
+// n modulo the step is 1. The boards come in rows that share their first four cards; the
+// sampler tells for each row which of its boards are evaluated, so that the skipped ones
+// cost nothing. The step is read once per row, and a change applies from the next row on.
 class board_sampler {
 public:
+    struct row {
+        std::size_t first;
+        std::size_t stride;
+    };
+
     explicit board_sampler(std::atomic<std::uint32_t> const& skip_step)
         : m_skip_step(skip_step), m_step(skip_step.load(std::memory_order_relaxed)) {}
 
-    bool is_next_board_evaluated() {
-        ++m_board_count;
+    // Of the next `count` boards, those at first, first + stride, ... are evaluated.
+    row next_row(std::size_t count) {
         std::uint32_t const step = m_skip_step.load(std::memory_order_relaxed);
         if (step != m_step) {
             m_step = step;
-            m_remainder = step > 1 ? static_cast<std::uint32_t>(m_board_count % step) : 0;
-        } else if (step > 1 && ++m_remainder == step) {
-            m_remainder = 0;
+            m_remainder = step > 1 ? m_board_count % step : 0;
         }
-        return step <= 1 || m_remainder == 1;
+        m_board_count += count;
+        if (step <= 1) {
+            return {0, 1};
+        }
+        // Board j of the row (from 1) is the (count before + j)-th: evaluated when
+        // remainder + j is 1 modulo the step.
+        // Rows are shorter than the usual steps: subtracting beats dividing.
+        std::uint64_t first = step + 1 - m_remainder;
+        if (first > step) {
+            first -= step;
+        }
+        m_remainder += count;
+        while (m_remainder >= step) {
+            m_remainder -= step;
+        }
+        return {static_cast<std::size_t>(first - 1), step};
     }
 
 private:
     std::atomic<std::uint32_t> const& m_skip_step;
     std::uint64_t m_board_count = 0;
     std::uint32_t m_step;
-    std::uint32_t m_remainder = 0;
+    std::uint64_t m_remainder = 0;
 };
 
 class odds_enumerator {
@@ -164,11 +183,8 @@ private:
                     m_board[2] = deck[p2];
                     for (std::size_t p3 = p2 + 1; p3 < end_after(p2, board_size > 3); ++p3) {
                         m_board[3] = deck[p3];
-                        for (std::size_t p4 = p3 + 1; p4 < end_after(p3, board_size > 4); ++p4) {
-                            m_board[4] = deck[p4];
-                            if (!visit_board()) {
-                                return false;
-                            }
+                        if (!visit_row(p3 + 1, end_after(p3, board_size > 4))) {
+                            return false;
                         }
                     }
                 }
@@ -177,11 +193,23 @@ private:
         return true;
     }
 
-    // False when the enumeration is to stop.
-    bool visit_board() {
-        if (m_input.board_size == 0 && !m_sampler.is_next_board_evaluated()) {
-            return true;
+    // The boards whose last card stands at a deck position from `begin` to below `end`;
+    // false when the enumeration is to stop.
+    bool visit_row(std::size_t begin, std::size_t end) {
+        board_sampler::row sampled{0, 1};
+        if (m_input.board_size == 0) {
+            sampled = m_sampler.next_row(end - begin);
         }
+        for (std::size_t p4 = begin + sampled.first; p4 < end; p4 += sampled.stride) {
+            m_board[4] = m_input.deck[p4];
+            if (!visit_board()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool visit_board() {
         if (m_stop.load(std::memory_order_acquire)) {
             return false;
         }
