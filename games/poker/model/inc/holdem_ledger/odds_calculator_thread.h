@@ -18,7 +18,8 @@ namespace poker::holdem_ledger {
 //
 // Workers belong to odds_calculator_thread_pool and are reused. The object lives on the
 // thread that made the pool; start_calculate and the getters are called there, and only
-// while the worker's thread is not running (the getters after results_ready()).
+// while the worker's thread is not running (the getters after results_ready()): a
+// start_calculate while it runs records a call-trace entry and changes nothing.
 // on_stop_calculation() may be called from any thread.
 class odds_calculator_thread : public QThread {
     Q_OBJECT
