@@ -1,6 +1,7 @@
+#include <sched.h>
+
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -71,12 +72,19 @@ void heads_up_on_the_flop(benchmark::State& state) {
 }
 BENCHMARK(heads_up_on_the_flop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The cores this process may run on, as nproc counts them.
+int core_count() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::AddCustomContext("nproc", std::to_string(core_count()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
