@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,7 @@
 
 #include <holdem_ledger/odds_enumeration.h>
 
-#include "card_text.h"
+#include "playing_cards.h"
 #include "trace_recording.h"
 
 using poker::holdem_ledger::card_code;
@@ -17,17 +16,15 @@ using poker::holdem_ledger::card_code_count;
 using poker::holdem_ledger::enumerate_odds;
 using poker::holdem_ledger::odds_counts;
 using poker::holdem_ledger::odds_enumeration_input;
-using poker::holdem_ledger::testing::card_from_text;
+using poker::holdem_ledger::testing::cards_of;
 using poker::holdem_ledger::testing::RecordsTraces;
 
 namespace {
 
 std::vector<card_code> codes_of(std::string const& text) {
     std::vector<card_code> codes;
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word) {
-        codes.push_back(card_from_text(word));
+    for (auto const& playing_card : cards_of(text)) {
+        codes.push_back(make_card_code(playing_card));
     }
     return codes;
 }

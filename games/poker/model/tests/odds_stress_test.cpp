@@ -19,6 +19,7 @@
 using poker::holdem_ledger::card;
 using poker::holdem_ledger::odds_calculator;
 using poker::holdem_ledger::odds_calculator_thread_pool;
+using poker::holdem_ledger::testing::deck_without;
 using poker::holdem_ledger::testing::free_worker_count;
 using poker::holdem_ledger::testing::run_events_until;
 
@@ -49,12 +50,7 @@ struct stressed_calculator {
 // A random deal of two to four hold'em hands and a board of 0, 3, 4 or 5 cards; before the
 // flop rarely, as it is the longest calculation.
 void reset_randomly(stressed_calculator& stressed, std::mt19937& random) {
-    std::vector<card> deck;
-    for (card::suit_type suit : {card::spade, card::club, card::diamond, card::heart}) {
-        for (int rank = card::two; rank <= card::ace; ++rank) {
-            deck.emplace_back(suit, static_cast<card::rank_type>(rank));
-        }
-    }
+    std::vector<card> deck = deck_without({});
     std::shuffle(deck.begin(), deck.end(), random);
     std::size_t const hand_count = std::uniform_int_distribution<std::size_t>(2, 4)(random);
     std::array<std::size_t, 8> const board_sizes = {0, 3, 3, 4, 4, 5, 5, 5};
