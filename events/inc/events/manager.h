@@ -104,8 +104,10 @@ public:
                                     detail::trace_point const& out_of_range,
                                     detail::trace_point const& missing);
 
-    // name -> the wrappers of priorities 0 to 4; defined in the events library.
-    static std::map<std::string, wrappers> m_event_wrappers_map;
+    // name -> the wrappers of priorities 0 to 4; defined in the events library. It is
+    // never destroyed, so its wrappers outlive every listener that may still leave
+    // them while the process ends.
+    static std::map<std::string, wrappers>& m_event_wrappers_map;
 
 private:
     template <typename M>

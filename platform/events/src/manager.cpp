@@ -2,6 +2,7 @@
 
 namespace events {
 
-std::map<std::string, manager::wrappers> manager::m_event_wrappers_map;
+std::map<std::string, manager::wrappers>& manager::m_event_wrappers_map =
+    *new std::map<std::string, manager::wrappers>();
 
 }  // namespace events
