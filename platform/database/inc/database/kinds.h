@@ -11,8 +11,9 @@ namespace vantorin::database {
 // partner and product under the root; player under a partner; cash game,
 // tournament and cyclone distributor under a product; table under one of those.
 //
-// Each kind but the table has its finder as the nested class `finder` (completed in
-// <database/finder.h>) and four look-ups over the store (<database/store.h>):
+// Each kind has its finder as the nested class `finder` (completed in
+// <database/finder.h>, the table's in <database/multi_parent_finder.h>) and four
+// look-ups over the store (<database/store.h>):
 // generate_finder() gives the object's own finder; get_by_finder the existing
 // object a finder denotes; create_by_finder and creating_by_finder an object made
 // for it when the store may make one. Every pointer returned stays the store's.
@@ -153,13 +154,23 @@ private:
     std::unique_ptr<finder> m_finder;
 };
 
-// A table under its container.
+// A table under its container: a cash game, a tournament or a cyclone distributor.
 class table : public object {
 public:
+    class finder;
+
     table(table_container* owner, unsigned id, std::string const& name);
     ~table() override;
     table(table const&) = delete;
     table& operator=(table const&) = delete;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static table* get_by_finder(finder const& key);
+    static table* create_by_finder(finder const& key);
+    static table* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
 };
 
 }  // namespace vantorin::database
