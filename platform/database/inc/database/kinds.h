@@ -4,6 +4,7 @@
 #include <string>
 
 #include <database/object.h>
+#include <events/listener.h>
 
 namespace vantorin::database {
 
@@ -94,7 +95,8 @@ private:
 
 class table;
 
-// An owner of tables under a product.
+// An owner of tables under a product. Its kinds listen to events through
+// events::listener and leave them when they go.
 class table_container : public object {
 public:
     table_container(product* owner, unsigned id, std::string const& name);
@@ -106,7 +108,7 @@ public:
     table* get_table(unsigned id) const;
 };
 
-class cash_game : public table_container {
+class cash_game : public table_container, public events::listener<cash_game> {
 public:
     class finder;
 
@@ -122,7 +124,7 @@ private:
     std::unique_ptr<finder> m_finder;
 };
 
-class tournament : public table_container {
+class tournament : public table_container, public events::listener<tournament> {
 public:
     class finder;
 
@@ -138,7 +140,7 @@ private:
     std::unique_ptr<finder> m_finder;
 };
 
-class cyclone_distributor : public table_container {
+class cyclone_distributor : public table_container, public events::listener<cyclone_distributor> {
 public:
     class finder;
 
