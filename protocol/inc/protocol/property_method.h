@@ -175,10 +175,6 @@ private:
     void take(reference_setter member) { m_reference_setter = member; }
     void take(std::nullptr_t) {}
 
-    bool has_getter() const {
-        return m_getter != nullptr || m_const_getter != nullptr || m_reference_getter != nullptr;
-    }
-
     // The owner's current value, through the first getter set in the order plain,
     // const, reference; nothing (after the entry) without an owner or a getter.
     std::optional<T> read(read_lines const& lines, char const* function) const {
@@ -208,7 +204,9 @@ private:
         }
     }
 
-    value_property temporary(T* local) const { return value_property(m_type, m_name, local, m_flag); }
+    value_property temporary(T* local) const {
+        return value_property(m_type, m_name, local, m_flag);
+    }
 
     // Values: validation of a value changes nothing, and nothing goes to the owner.
     void validate_helper(no, no) {}
@@ -250,10 +248,6 @@ private:
 
     void validate_if_possible_helper(yes, no, globals::byte_array* bytes, std::string const& mode,
                                      std::string const& name) {
-        if (m_owner != nullptr && m_getter == nullptr && m_const_getter != nullptr &&
-            m_reference_getter != nullptr) {
-            detail::record_entry(920, "validate_if_possible_helper");
-        }
         std::optional<T> local = read({914, 925}, "validate_if_possible_helper");
         if (!local) {
             return;
