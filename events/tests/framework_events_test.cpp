@@ -10,8 +10,8 @@
 
 #include "support.h"
 
-using events::manager;
 using event_tests::make_probe;
+using events::manager;
 using globals::functional::generator;
 using globals::functional::unary;
 namespace registration = events::utilities;
@@ -25,8 +25,7 @@ protected:
     void SetUp() override {
         vt_registrator::set_recording(true);
         vt_registrator::clear_recorded();
-        event = std::string("e_") +
-                testing::UnitTest::GetInstance()->current_test_info()->name();
+        event = std::string("e_") + testing::UnitTest::GetInstance()->current_test_info()->name();
     }
     void TearDown() override { vt_registrator::set_recording(false); }
 
@@ -46,10 +45,9 @@ protected:
 
     // Joins a serializer listener at priority 2 that keeps the bytes it receives.
     void keep_serialized() {
-        registration::join_serializer_listener(event, manager::normal, this,
-                                               [this](globals::byte_array& bytes) {
-                                                   serialized.push_back(bytes.to_string());
-                                               });
+        registration::join_serializer_listener(
+            event, manager::normal, this,
+            [this](globals::byte_array& bytes) { serialized.push_back(bytes.to_string()); });
     }
 
     std::string event;
@@ -113,8 +111,8 @@ TEST_F(FrameworkEvent, AOneArgumentEventIsJoinedByNameAndSerializedWithItsArgume
     EXPECT_EQ(serialized.at(0), R"({"event":{"name":")" + event + R"(","argument_1":"7"}})");
 
     int deletions = 0;
-    wrapper_of(manager::low).join2_helper(make_probe<unary<int>>([](int) {}, &deletions), &key,
-                                          &filter);
+    wrapper_of(manager::low)
+        .join2_helper(make_probe<unary<int>>([](int) {}, &deletions), &key, &filter);
     EXPECT_EQ(deletions, 1);
 }
 

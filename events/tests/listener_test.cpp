@@ -31,7 +31,9 @@ public:
         join12(connections, &slave::connected, connection, m_name, at);
     }
 
-    void handle_command(int value) { m_log->push_back(m_name + " command " + std::to_string(value)); }
+    void handle_command(int value) {
+        m_log->push_back(m_name + " command " + std::to_string(value));
+    }
     void connected() { m_log->push_back(m_name + " connected"); }
 
     std::size_t number_of_records() const { return m_leave_records.size(); }
@@ -157,8 +159,7 @@ TEST_F(Listener, AFailedLeaveIsLoggedAndTheOthersStillRun) {
     globals::logging_enabled = false;
     globals::setup_logger({});
     EXPECT_EQ(out.str(), "critical Exception occurred while leaving event '" + commands +
-                             "': There is no event with name \"" + commands +
-                             "\" for leaving\n");
+                             "': There is no event with name \"" + commands + "\" for leaving\n");
     fire("t1", 1);
     EXPECT_EQ(log, (std::vector<std::string>{"t1 command 1"}));
     manager::leave1(commands, &listening, std::string("t1"), manager::normal);

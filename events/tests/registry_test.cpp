@@ -13,8 +13,8 @@
 
 #include "support.h"
 
-using events::manager;
 using event_tests::table;
+using events::manager;
 using quillon::generic::int_to_type;
 
 namespace {
@@ -31,7 +31,9 @@ using three_arguments = events::ternary_event<table const*, int, std::string>;
 struct recorder {
     recorder(std::vector<std::string>& log, std::string name) : log(&log), name(std::move(name)) {}
 
-    void all_of_two(table const* t, int value) { note(std::to_string(t->id) + "/" + std::to_string(value)); }
+    void all_of_two(table const* t, int value) {
+        note(std::to_string(t->id) + "/" + std::to_string(value));
+    }
     void second_of_two(int const& value) { note(std::to_string(value)); }
     void nothing() { note("-"); }
     void all_of_three(table const* t, int value, std::string const& text) {
@@ -117,14 +119,12 @@ TEST_F(Registry, RefusedCallsThrowTheirTextsAndStoreNothing) {
         {"join12 of an unknown name",
          [&] { manager::join12(two(missing), &recorder::nothing, &listener, &table_1, 3, at); },
          "There is no event with name \"" + missing + "\" for join"},
-        {"leave1 of an unknown name",
-         [&] { manager::leave1(missing, &listener, &table_1, at); },
+        {"leave1 of an unknown name", [&] { manager::leave1(missing, &listener, &table_1, at); },
          "There is no event with name \"" + missing + "\" for leaving"},
         {"leave12 of an unknown name",
          [&] { manager::leave12(missing, &listener, &table_1, 3, at); },
          "There is no event with name \"" + missing + "\" for leaving"},
-        {"firing an unknown name",
-         [&] { manager::notify<two_arguments>(missing, &table_1, 3); },
+        {"firing an unknown name", [&] { manager::notify<two_arguments>(missing, &table_1, 3); },
          "unsupported_event_type " + missing},
         {"one-argument join of two",
          [&] { manager::join(one(pair), &recorder::only_one, &listener, at); },
@@ -197,8 +197,8 @@ TEST_F(Registry, AFiringNotifiesPrioritiesFromFourDownToZero) {
     for (std::string const label : {"p0", "p1", "p2", "p3", "p4"}) {
         listeners.emplace_back(log, label);
     }
-    for (auto const level : {manager::low, manager::highest, manager::lowest, manager::high,
-                             manager::normal}) {
+    for (auto const level :
+         {manager::low, manager::highest, manager::lowest, manager::high, manager::normal}) {
         manager::join(two(event), &recorder::all_of_two, &listeners[level], level);
     }
     manager::notify<two_arguments>(event, &table_1, 3);
@@ -239,10 +239,8 @@ TEST_F(Registry, AJoinMadeDuringAFiringRunsWhenItsPriorityIsStillToCome) {
         std::vector<std::string> expected;
     };
     late_case const cases[] = {
-        {"lower", manager::low,
-         {"joiner 1/1", "late 1/1", "joiner 1/2", "late 1/2"}},
-        {"higher", manager::highest,
-         {"joiner 1/1", "late 1/2", "joiner 1/2"}},
+        {"lower", manager::low, {"joiner 1/1", "late 1/1", "joiner 1/2", "late 1/2"}},
+        {"higher", manager::highest, {"joiner 1/1", "late 1/2", "joiner 1/2"}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

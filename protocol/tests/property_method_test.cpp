@@ -121,9 +121,9 @@ protected:
     static constexpr property::type tag = protocol::detail::tag_of<T>();
 };
 
-using method_types = testing::Types<bool, int, long long, unsigned, unsigned long long, double,
-                                    std::string, globals::byte_array, globals::date_time, card,
-                                    item*>;
+using method_types =
+    testing::Types<bool, int, long long, unsigned, unsigned long long, double, std::string,
+                   globals::byte_array, globals::date_time, card, item*>;
 TYPED_TEST_SUITE(MethodProperty, method_types);
 
 }  // namespace
@@ -136,8 +136,8 @@ TYPED_TEST(MethodProperty, ReadsAndWritesLikeAFieldPropertyOfTheSameTag) {
     owner<T> through_methods;
     owner<T> through_field;
     through_methods.value = through_field.value = parity<T>::value();
-    property_method<owner<T>, T> method(this->tag, "v", &through_methods,
-                                        &owner<T>::get_by_value, &owner<T>::set_by_value, true);
+    property_method<owner<T>, T> method(this->tag, "v", &through_methods, &owner<T>::get_by_value,
+                                        &owner<T>::set_by_value, true);
     property_value<T> field(this->tag, "v", &through_field.value, true);
 
     for (auto const protocol : {protocol::utilities::json, protocol::utilities::text}) {
@@ -176,9 +176,9 @@ TYPED_TEST(MethodProperty, SerializesItsOwnerAsAFieldPropertyWould) {
     EXPECT_EQ(through_methods.serialize(protocol::utilities::json), bytes);
 
     owner<T> read;
-    read.create_property("v", new property_method<owner<T>, T>(this->tag, "v", &read,
-                                                               &owner<T>::get_by_value,
-                                                               &owner<T>::set_by_value, true));
+    read.create_property(
+        "v", new property_method<owner<T>, T>(this->tag, "v", &read, &owner<T>::get_by_value,
+                                              &owner<T>::set_by_value, true));
     EXPECT_TRUE(read.deserialize(bytes));
     EXPECT_EQ(read.serialize(protocol::utilities::json), bytes);
 }
@@ -227,9 +227,7 @@ TEST(MethodPropertyShapes, EachGetterReadsAndEachSetterWrites) {
          [](counter& c) { return over(c, &counter::get_by_value, &counter::set_by_value); },
          {"by value", "by value"}},
         {"reference getter, reference setter",
-         [](counter& c) {
-             return over(c, &counter::get_by_reference, &counter::set_by_reference);
-         },
+         [](counter& c) { return over(c, &counter::get_by_reference, &counter::set_by_reference); },
          {"by reference", "by reference"}},
         {"plain getter, value setter",
          [](counter& c) { return over(c, &counter::get_plainly, &counter::set_by_value); },
@@ -350,8 +348,12 @@ protected:
     }
 
     holder owner;
-    target_property property{property::serializer_pointer_type, "target", &owner,
-                             &holder::get_target, &holder::set_target, true};
+    target_property property{property::serializer_pointer_type,
+                             "target",
+                             &owner,
+                             &holder::get_target,
+                             &holder::set_target,
+                             true};
 };
 
 }  // namespace

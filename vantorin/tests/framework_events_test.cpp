@@ -18,11 +18,11 @@ namespace db = vantorin::database;
 using events::manager;
 using protocol::property;
 
-static_assert(std::is_base_of_v<events::listener<db::cash_game>, db::cash_game> &&
-                  std::is_base_of_v<events::listener<db::tournament>, db::tournament> &&
-                  std::is_base_of_v<events::listener<db::cyclone_distributor>,
-                                    db::cyclone_distributor>,
-              "the table containers listen to events");
+static_assert(
+    std::is_base_of_v<events::listener<db::cash_game>, db::cash_game> &&
+        std::is_base_of_v<events::listener<db::tournament>, db::tournament> &&
+        std::is_base_of_v<events::listener<db::cyclone_distributor>, db::cyclone_distributor>,
+    "the table containers listen to events");
 
 namespace {
 
@@ -40,14 +40,22 @@ protected:
 // Every framework event is there with the number of arguments its listeners take.
 TEST_F(FrameworkEvents, RegistersEachEventWithItsNumberOfArguments) {
     std::pair<char const*, std::int32_t> const expected[] = {
-        {"e_cash_game_table_options_create", 1},  {"e_cyclone_table_options_create", 1},
-        {"e_tournament_table_options_create", 3}, {"e_table_category_options_create", 3},
-        {"e_cash_game_table_create", 3},          {"e_board_create", 3},
-        {"e_match_create", 3},                    {"e_match_delete", 2},
-        {"e_game_create", 3},                     {"e_game_delete", 2},
-        {"e_table_sit", 3},                       {"e_table_player_change_state", 3},
-        {"e_board_private_update", 1},            {"e_handle_command", 2},
-        {"e_connected", 2},                       {"e_connecting", 2},
+        {"e_cash_game_table_options_create", 1},
+        {"e_cyclone_table_options_create", 1},
+        {"e_tournament_table_options_create", 3},
+        {"e_table_category_options_create", 3},
+        {"e_cash_game_table_create", 3},
+        {"e_board_create", 3},
+        {"e_match_create", 3},
+        {"e_match_delete", 2},
+        {"e_game_create", 3},
+        {"e_game_delete", 2},
+        {"e_table_sit", 3},
+        {"e_table_player_change_state", 3},
+        {"e_board_private_update", 1},
+        {"e_handle_command", 2},
+        {"e_connected", 2},
+        {"e_connecting", 2},
     };
     for (auto const& [name, arguments] : expected) {
         SCOPED_TRACE(name);
@@ -96,8 +104,8 @@ TEST_F(FrameworkEvents, MadeEventsExposeTheirArgumentsWithTheirTags) {
 // player as their finders.
 TEST_F(FrameworkEvents, ARaisedEventTravelsWithItsObjectsFinders) {
     db::product* const poker = db::store::add_product(3, "poker");
-    db::table* const table = db::store::add_table(db::store::add_cash_game(poker, 5, "holdem"), 9,
-                                                  "t9");
+    db::table* const table =
+        db::store::add_table(db::store::add_cash_game(poker, 5, "holdem"), 9, "t9");
     db::player const* const player =
         db::store::add_player(db::store::add_partner(1, "acme"), 42, "bob");
     std::vector<std::string> received;

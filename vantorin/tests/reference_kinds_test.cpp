@@ -69,9 +69,9 @@ protected:
     void TearDown() override { db::store::reset(); }
 };
 
-using reference_types = testing::Types<db::root*, db::partner*, db::product*, db::player const*,
-                                       db::cash_game*, db::tournament*, db::cyclone_distributor*,
-                                       db::table*>;
+using reference_types =
+    testing::Types<db::root*, db::partner*, db::product*, db::player const*, db::cash_game*,
+                   db::tournament*, db::cyclone_distributor*, db::table*>;
 TYPED_TEST_SUITE(ModelReferenceKind, reference_types);
 
 }  // namespace

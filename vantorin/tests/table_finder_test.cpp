@@ -65,9 +65,9 @@ TEST_F(TableFinder, ANewFinderHasNoOwnerAndItsFiveProperties) {
                               {"name", property::string_type}}));
     EXPECT_EQ(finder.get_container(), nullptr);
     EXPECT_EQ(finder.get_id(), 0u);
-    EXPECT_EQ(owner_view(finder), (std::vector<std::string>{"cash_game null __NULL__",
-                                                            "tournament null __NULL__",
-                                                            "cyd null __NULL__"}));
+    EXPECT_EQ(owner_view(finder),
+              (std::vector<std::string>{"cash_game null __NULL__", "tournament null __NULL__",
+                                        "cyd null __NULL__"}));
 }
 
 // An owner lands in the slot of its kind and clears the others; a slot's owner
@@ -77,9 +77,9 @@ TEST_F(TableFinder, SetOwnerFillsTheSlotOfTheOwnersKind) {
     finder.set_owner(cash_game);
     EXPECT_EQ(finder.get_owner_1(), cash_game);
     EXPECT_EQ(finder.get_finder_1().get_id(), 5u);
-    EXPECT_EQ(owner_view(finder), (std::vector<std::string>{"cash_game set ",
-                                                            "tournament null __NULL__",
-                                                            "cyd null __NULL__"}));
+    EXPECT_EQ(owner_view(finder),
+              (std::vector<std::string>{"cash_game set ", "tournament null __NULL__",
+                                        "cyd null __NULL__"}));
 
     finder.set_owner(other_cash_game);
     EXPECT_EQ(finder.get_owner_1(), other_cash_game);
@@ -90,9 +90,9 @@ TEST_F(TableFinder, SetOwnerFillsTheSlotOfTheOwnersKind) {
     EXPECT_EQ(finder.get_owner_2(), tournament);
     EXPECT_EQ(finder.get_finder_1().get_id(), 5u);
     EXPECT_EQ(finder.get_finder_2().get_id(), 7u);
-    EXPECT_EQ(owner_view(finder), (std::vector<std::string>{"cash_game null __NULL__",
-                                                            "tournament set ",
-                                                            "cyd null __NULL__"}));
+    EXPECT_EQ(owner_view(finder),
+              (std::vector<std::string>{"cash_game null __NULL__", "tournament set ",
+                                        "cyd null __NULL__"}));
 
     db::table_container* const as_container = cyclone;
     finder.set_owner(as_container);

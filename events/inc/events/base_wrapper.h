@@ -33,8 +33,7 @@ public:
     virtual void leave12(void const* listener, void const* a1, void const* a2) = 0;
     virtual void leave13(void const* listener, void const* a1, void const* a3) = 0;
     virtual void leave23(void const* listener, void const* a2, void const* a3) = 0;
-    virtual void leave123(void const* listener, void const* a1, void const* a2,
-                          void const* a3) = 0;
+    virtual void leave123(void const* listener, void const* a1, void const* a2, void const* a3) = 0;
     virtual void leave_from_serialize(void const* listener) = 0;
     virtual void leave1_from_serialize(void const* listener, void const* a1) = 0;
     virtual void leave2_from_serialize(void const* listener, void const* a2) = 0;

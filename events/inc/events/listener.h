@@ -85,8 +85,8 @@ template <typename A1, typename A2, typename A3>
 class arguments : public base_arguments {
 public:
     arguments(std::string const& name, bool has_argument_1, bool has_argument_2,
-              bool has_argument_3, manager::priority at, A1 const& argument_1,
-              A2 const& argument_2, A3 const& argument_3)
+              bool has_argument_3, manager::priority at, A1 const& argument_1, A2 const& argument_2,
+              A3 const& argument_3)
         : base_arguments(name, has_argument_1, has_argument_2, has_argument_3, at),
           m_argument_1(argument_1),
           m_argument_2(argument_2),
@@ -187,7 +187,8 @@ public:
             detail::record(detail::in_listener(306, "join1"));
         }
         manager::join1(name, method, own_object(), value_1, at);
-        using binder = quillon::stl::qbinder<void (listener::*)(std::string, A1, manager::priority)>;
+        using binder =
+            quillon::stl::qbinder<void (listener::*)(std::string, A1, manager::priority)>;
         keep(std::make_unique<argument_wrapper<binder, A1, int, int>>(
             std::make_unique<arguments<A1, int, int>>(name.get_name(), true, false, false, at,
                                                       value_1, 0, 0),
@@ -209,8 +210,8 @@ public:
             std::make_unique<arguments<A1, A2, int>>(name.get_name(), true, true, false, at,
                                                      value_1, value_2, 0),
             std::make_unique<globals::functional::generator_helper<binder>>(
-                binder(&listener::template leave12_from_set<A1, A2>, this, name.get_name(),
-                       value_1, value_2, at))));
+                binder(&listener::template leave12_from_set<A1, A2>, this, name.get_name(), value_1,
+                       value_2, at))));
     }
 
     // Leave one join; the record stays, and running it later changes nothing.

@@ -56,8 +56,8 @@ public:
 
     // The listener's method receives every argument of an event of 1, 2 or 3 arguments.
     template <typename M, typename T, int N>
-    static void join(event_type_coordinator<quillon::generic::int_to_type<N>> name,
-                     M const& method, T* object, priority at);
+    static void join(event_type_coordinator<quillon::generic::int_to_type<N>> name, M const& method,
+                     T* object, priority at);
     // Filtered on argument 1 of an event of 2 or 3 arguments; the method receives the rest.
     template <typename M, typename T, typename A1, int N>
     static void join1(event_type_coordinator<quillon::generic::int_to_type<N>> name,
@@ -143,8 +143,7 @@ private:
 template <typename C, typename... Parameters>
 struct manager::method_of<void (C::*)(Parameters...)> {
     template <std::size_t I>
-    using parameter =
-        std::decay_t<std::tuple_element_t<I, std::tuple<Parameters...>>>;
+    using parameter = std::decay_t<std::tuple_element_t<I, std::tuple<Parameters...>>>;
     static constexpr std::size_t arity = sizeof...(Parameters);
 };
 
@@ -153,12 +152,12 @@ namespace detail {
 // The text of a wrong number of arguments for a join of N arguments.
 inline char const* arity_word(int expected) {
     switch (expected) {
-    case 1:
-        return "unary";
-    case 2:
-        return "binary";
-    default:
-        return "ternary";
+        case 1:
+            return "unary";
+        case 2:
+            return "binary";
+        default:
+            return "ternary";
     }
 }
 
@@ -200,8 +199,7 @@ void manager::register_event(std::string const& name) {
         at(174, "register_event"), at(175, "register_event"), at(181, "register_event"));
 }
 
-inline manager::wrappers const& manager::registered(std::string const& name,
-                                                    char const* purpose) {
+inline manager::wrappers const& manager::registered(std::string const& name, char const* purpose) {
     auto const found = m_event_wrappers_map.find(name);
     if (found == m_event_wrappers_map.end()) {
         throw globals::exception(
@@ -249,12 +247,13 @@ base_wrapper* manager::joinable(std::string const& name, void const* object, pri
 }
 
 template <typename M, typename T, int N>
-void manager::join(event_type_coordinator<quillon::generic::int_to_type<N>> name,
-                   M const& method, T* object, priority at) {
+void manager::join(event_type_coordinator<quillon::generic::int_to_type<N>> name, M const& method,
+                   T* object, priority at) {
     using shape = method_of<M>;
     static_assert(shape::arity == N, "the listener's method takes every argument of the event");
     static int const first_lines[] = {426, 467, 550};
-    base_wrapper* const wrapper = joinable<N>(name.get_name(), object, at, first_lines[N - 1], "join");
+    base_wrapper* const wrapper =
+        joinable<N>(name.get_name(), object, at, first_lines[N - 1], "join");
     if (wrapper == nullptr) {
         return;
     }
@@ -268,20 +267,20 @@ void manager::join(event_type_coordinator<quillon::generic::int_to_type<N>> name
                                                            typename shape::template parameter<1>>;
         wrapper->join_helper(new functor(quillon::stl::tbinder1st<M>(method, object)), object);
     } else {
-        using functor = globals::functional::ternary_helper<quillon::stl::qbinder1st<M>,
-                                                            typename shape::template parameter<0>,
-                                                            typename shape::template parameter<1>,
-                                                            typename shape::template parameter<2>>;
+        using functor = globals::functional::ternary_helper<
+            quillon::stl::qbinder1st<M>, typename shape::template parameter<0>,
+            typename shape::template parameter<1>, typename shape::template parameter<2>>;
         wrapper->join_helper(new functor(quillon::stl::qbinder1st<M>(method, object)), object);
     }
 }
 
 template <typename M, typename T, typename A1, int N>
-void manager::join1(event_type_coordinator<quillon::generic::int_to_type<N>> name,
-                    M const& method, T* object, A1 const& value_1, priority at) {
+void manager::join1(event_type_coordinator<quillon::generic::int_to_type<N>> name, M const& method,
+                    T* object, A1 const& value_1, priority at) {
     static_assert(N == 2 || N == 3, "join1 filters an event of two or three arguments");
     using shape = method_of<M>;
-    static_assert(shape::arity == N - 1, "the listener's method takes the arguments after the first");
+    static_assert(shape::arity == N - 1,
+                  "the listener's method takes the arguments after the first");
     base_wrapper* const wrapper =
         joinable<N>(name.get_name(), object, at, N == 2 ? 487 : 570, "join1");
     if (wrapper == nullptr) {
@@ -302,17 +301,16 @@ void manager::join1(event_type_coordinator<quillon::generic::int_to_type<N>> nam
 }
 
 template <typename M, typename T, typename A1, typename A2>
-void manager::join12(event_type_coordinator<quillon::generic::int_to_type<2>> name,
-                     M const& method, T* object, A1 const& value_1, A2 const& value_2,
-                     priority at) {
+void manager::join12(event_type_coordinator<quillon::generic::int_to_type<2>> name, M const& method,
+                     T* object, A1 const& value_1, A2 const& value_2, priority at) {
     static_assert(method_of<M>::arity == 0, "the listener's method of join12 takes nothing");
     base_wrapper* const wrapper = joinable<2>(name.get_name(), object, at, 529, "join12");
     if (wrapper == nullptr) {
         return;
     }
     using functor = globals::functional::generator_helper<quillon::stl::ubinder<M>>;
-    wrapper->join12_helper(new functor(quillon::stl::ubinder<M>(method, object)), object,
-                           &value_1, &value_2);
+    wrapper->join12_helper(new functor(quillon::stl::ubinder<M>(method, object)), object, &value_1,
+                           &value_2);
 }
 
 template <typename A1>

@@ -34,9 +34,8 @@ struct has_finder<T, std::void_t<typename std::remove_cv_t<std::remove_pointer_t
 // value, a record, or a reference to an object that has a finder. Others (void*,
 // objects without an identity) are passed to listeners but not serialized.
 template <typename A>
-constexpr bool is_argument_property =
-    protocol::detail::tag_of<A>() != protocol::property::max_type &&
-    (!std::is_pointer_v<A> || has_finder<A>::value);
+constexpr bool is_argument_property = protocol::detail::tag_of<A>() != protocol::property::max_type
+                                      && (!std::is_pointer_v<A> || has_finder<A>::value);
 
 // Registers the argument as the method property `name` of the new event, over the
 // event's own accessors.
@@ -44,9 +43,9 @@ template <typename E, typename A>
 void add_argument_property(E& event, std::string const& name, A const& (E::*getter)() const,
                            void (E::*setter)(A const&)) {
     if constexpr (is_argument_property<A>) {
-        event.create_property(name, new protocol::property_method<E, A>(
-                                        protocol::detail::tag_of<A>(), name, &event, getter,
-                                        setter, false));
+        event.create_property(
+            name, new protocol::property_method<E, A>(protocol::detail::tag_of<A>(), name, &event,
+                                                      getter, setter, false));
     }
 }
 
@@ -140,8 +139,8 @@ protected:
 
     std::int32_t serializer_joins() const {
         auto const& block = m_serializer_listeners;
-        return count_entries(block.m_map, block.m_map1, block.m_map2, block.m_map3,
-                             block.m_map12, block.m_map13, block.m_map23, block.m_map123);
+        return count_entries(block.m_map, block.m_map1, block.m_map2, block.m_map3, block.m_map12,
+                             block.m_map13, block.m_map23, block.m_map123);
     }
 
     SerializerBlock m_serializer_listeners;
@@ -199,8 +198,7 @@ public:
     std::int32_t get_number_of_joins() const override {
         auto const& typed = m_template_listeners;
         return detail::count_entries(typed.m_map, typed.m_map1, typed.m_map2, typed.m_map3,
-                                     typed.m_map12, typed.m_map13, typed.m_map23,
-                                     typed.m_map123) +
+                                     typed.m_map12, typed.m_map13, typed.m_map23, typed.m_map123) +
                this->serializer_joins();
     }
 

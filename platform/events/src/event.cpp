@@ -18,12 +18,14 @@ void event::notify() {
     if (!detail::are_given(detail::in_framework_event(__LINE__, "notify"), {m_listeners})) {
         return;
     }
-    detail::walk(m_listeners->typed, m_skip_listener, [](generator const& functor) { functor.call(); });
+    detail::walk(m_listeners->typed, m_skip_listener,
+                 [](generator const& functor) { functor.call(); });
     run_serializer_listeners(m_listeners->serializers, m_skip_listener);
 }
 
 void event::notify(void const* listener) {
-    if (!detail::are_given(detail::in_framework_event(__LINE__, "notify"), {m_listeners, listener})) {
+    if (!detail::are_given(detail::in_framework_event(__LINE__, "notify"),
+                           {m_listeners, listener})) {
         return;
     }
     detail::run_one(m_listeners->typed, listener, [](generator const& functor) { functor.call(); });
@@ -60,7 +62,8 @@ base_event* wrapper<event>::create_event(std::string const& name, bool copy) {
 void wrapper<event>::leave_all(void const*) {}
 
 void wrapper<event>::leave(void const* listener) {
-    detail::leave_checked(m_listeners.typed, listener, detail::in_framework_event(__LINE__, "leave"));
+    detail::leave_checked(m_listeners.typed, listener,
+                          detail::in_framework_event(__LINE__, "leave"));
 }
 
 void wrapper<event>::leave1(void const*, void const*) {

@@ -111,8 +111,7 @@ private:
 
 // A table's identity: its cash game, tournament or cyclone distributor ("cyd"), id
 // and name.
-class table::finder
-    : public triple_parent_finder<cash_game, tournament, cyclone_distributor> {
+class table::finder : public triple_parent_finder<cash_game, tournament, cyclone_distributor> {
 public:
     finder() : triple_parent_finder("cash_game", "tournament", "cyd", "table_finder.xml") {}
 
