@@ -146,31 +146,14 @@ protected:
     SerializerBlock m_serializer_listeners;
 };
 
-}  // namespace detail
-
-// The wrapper of a three-argument event: every filter of the typed block.
-template <typename A1, typename A2, typename A3>
-class wrapper<ternary_event<A1, A2, A3>>
-    : public detail::wrapper_with_serializers<
-          typename ternary_event<A1, A2, A3>::serializer_listeners> {
+// The typed part of the two- and three-argument wrappers: the typed block of their
+// event class E, its joins and leaves unfiltered and filtered on 1, 2 and 12, and
+// the making of events with their first two argument properties.
+template <typename E>
+class wrapper_with_blocks : public wrapper_with_serializers<typename E::serializer_listeners> {
 public:
-    using event_type = ternary_event<A1, A2, A3>;
-
-    explicit wrapper(std::string const& name)
-        : detail::wrapper_with_serializers<typename event_type::serializer_listeners>(3, name) {}
-    virtual ~wrapper() = default;
-
-    base_event* create_event(std::string const& name, bool copy) override {
-        auto event = std::make_unique<event_type>(name, copy, &m_template_listeners,
-                                                  &this->m_serializer_listeners);
-        detail::add_argument_property(*event, "argument_1", &event_type::get_argument_1,
-                                      &event_type::set_argument_1);
-        detail::add_argument_property(*event, "argument_2", &event_type::get_argument_2,
-                                      &event_type::set_argument_2);
-        detail::add_argument_property(*event, "argument_3", &event_type::get_argument_3,
-                                      &event_type::set_argument_3);
-        return event.release();
-    }
+    wrapper_with_blocks(std::int32_t number_of_arguments, std::string const& name)
+        : wrapper_with_serializers<typename E::serializer_listeners>(number_of_arguments, name) {}
 
     void leave(void const* listener) override { m_template_listeners.leave(listener); }
     void leave1(void const* listener, void const* a1) override {
@@ -179,27 +162,8 @@ public:
     void leave2(void const* listener, void const* a2) override {
         m_template_listeners.leave2(listener, a2);
     }
-    void leave3(void const* listener, void const* a3) override {
-        m_template_listeners.leave3(listener, a3);
-    }
     void leave12(void const* listener, void const* a1, void const* a2) override {
         m_template_listeners.leave12(listener, a1, a2);
-    }
-    void leave13(void const* listener, void const* a1, void const* a3) override {
-        m_template_listeners.leave13(listener, a1, a3);
-    }
-    void leave23(void const* listener, void const* a2, void const* a3) override {
-        m_template_listeners.leave23(listener, a2, a3);
-    }
-    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) override {
-        m_template_listeners.leave123(listener, a1, a2, a3);
-    }
-
-    std::int32_t get_number_of_joins() const override {
-        auto const& typed = m_template_listeners;
-        return detail::count_entries(typed.m_map, typed.m_map1, typed.m_map2, typed.m_map3,
-                                     typed.m_map12, typed.m_map13, typed.m_map23, typed.m_map123) +
-               this->serializer_joins();
     }
 
     void join_helper(void const* functor, void const* listener) override {
@@ -211,63 +175,97 @@ public:
     void join2_helper(void const* functor, void const* listener, void const* a2) override {
         m_template_listeners.add2(functor, listener, a2);
     }
-    void join3_helper(void const* functor, void const* listener, void const* a3) override {
-        m_template_listeners.add3(functor, listener, a3);
-    }
     void join12_helper(void const* functor, void const* listener, void const* a1,
                        void const* a2) override {
         m_template_listeners.add12(functor, listener, a1, a2);
     }
+
+protected:
+    ~wrapper_with_blocks() = default;
+
+    // A new event over this wrapper's blocks, with "argument_1" and "argument_2".
+    std::unique_ptr<E> make_event(std::string const& name, bool copy) {
+        auto event =
+            std::make_unique<E>(name, copy, &m_template_listeners, &this->m_serializer_listeners);
+        add_argument_property(*event, "argument_1", &E::get_argument_1, &E::set_argument_1);
+        add_argument_property(*event, "argument_2", &E::get_argument_2, &E::set_argument_2);
+        return event;
+    }
+
+    typename E::typed_listeners m_template_listeners;
+};
+
+}  // namespace detail
+
+// The wrapper of a three-argument event: every filter of the typed block.
+template <typename A1, typename A2, typename A3>
+class wrapper<ternary_event<A1, A2, A3>>
+    : public detail::wrapper_with_blocks<ternary_event<A1, A2, A3>> {
+public:
+    using event_type = ternary_event<A1, A2, A3>;
+
+    explicit wrapper(std::string const& name) : detail::wrapper_with_blocks<event_type>(3, name) {}
+    virtual ~wrapper() = default;
+
+    base_event* create_event(std::string const& name, bool copy) override {
+        auto event = this->make_event(name, copy);
+        detail::add_argument_property(*event, "argument_3", &event_type::get_argument_3,
+                                      &event_type::set_argument_3);
+        return event.release();
+    }
+
+    void leave3(void const* listener, void const* a3) override {
+        this->m_template_listeners.leave3(listener, a3);
+    }
+    void leave13(void const* listener, void const* a1, void const* a3) override {
+        this->m_template_listeners.leave13(listener, a1, a3);
+    }
+    void leave23(void const* listener, void const* a2, void const* a3) override {
+        this->m_template_listeners.leave23(listener, a2, a3);
+    }
+    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) override {
+        this->m_template_listeners.leave123(listener, a1, a2, a3);
+    }
+
+    std::int32_t get_number_of_joins() const override {
+        auto const& typed = this->m_template_listeners;
+        return detail::count_entries(typed.m_map, typed.m_map1, typed.m_map2, typed.m_map3,
+                                     typed.m_map12, typed.m_map13, typed.m_map23, typed.m_map123) +
+               this->serializer_joins();
+    }
+
+    void join3_helper(void const* functor, void const* listener, void const* a3) override {
+        this->m_template_listeners.add3(functor, listener, a3);
+    }
     void join13_helper(void const* functor, void const* listener, void const* a1,
                        void const* a3) override {
-        m_template_listeners.add13(functor, listener, a1, a3);
+        this->m_template_listeners.add13(functor, listener, a1, a3);
     }
     void join23_helper(void const* functor, void const* listener, void const* a2,
                        void const* a3) override {
-        m_template_listeners.add23(functor, listener, a2, a3);
+        this->m_template_listeners.add23(functor, listener, a2, a3);
     }
     void join123_helper(void const* functor, void const* listener, void const* a1, void const* a2,
                         void const* a3) override {
-        m_template_listeners.add123(functor, listener, a1, a2, a3);
+        this->m_template_listeners.add123(functor, listener, a1, a2, a3);
     }
-
-private:
-    typename event_type::typed_listeners m_template_listeners;
 };
 
 // The wrapper of a two-argument event: its typed block has the filters on 1, 2 and
 // 12; the forms that filter on a third argument are refused. Its serializer block
 // takes every filter, though a two-argument event never notifies those on a third.
 template <typename A1, typename A2>
-class wrapper<binary_event<A1, A2>>
-    : public detail::wrapper_with_serializers<typename binary_event<A1, A2>::serializer_listeners> {
+class wrapper<binary_event<A1, A2>> : public detail::wrapper_with_blocks<binary_event<A1, A2>> {
 public:
     using event_type = binary_event<A1, A2>;
 
-    explicit wrapper(std::string const& name)
-        : detail::wrapper_with_serializers<typename event_type::serializer_listeners>(2, name) {}
+    explicit wrapper(std::string const& name) : detail::wrapper_with_blocks<event_type>(2, name) {}
     virtual ~wrapper() = default;
 
     base_event* create_event(std::string const& name, bool copy) override {
-        auto event = std::make_unique<event_type>(name, copy, &m_template_listeners,
-                                                  &this->m_serializer_listeners);
-        detail::add_argument_property(*event, "argument_1", &event_type::get_argument_1,
-                                      &event_type::set_argument_1);
-        detail::add_argument_property(*event, "argument_2", &event_type::get_argument_2,
-                                      &event_type::set_argument_2);
-        return event.release();
+        return this->make_event(name, copy).release();
     }
 
-    void leave(void const* listener) override { m_template_listeners.leave(listener); }
-    void leave1(void const* listener, void const* a1) override {
-        m_template_listeners.leave1(listener, a1);
-    }
-    void leave2(void const* listener, void const* a2) override {
-        m_template_listeners.leave2(listener, a2);
-    }
-    void leave12(void const* listener, void const* a1, void const* a2) override {
-        m_template_listeners.leave12(listener, a1, a2);
-    }
     void leave3(void const*, void const*) override { detail::record(at(341, "leave3")); }
     void leave13(void const*, void const*, void const*) override {
         detail::record(at(342, "leave13"));
@@ -280,24 +278,11 @@ public:
     }
 
     std::int32_t get_number_of_joins() const override {
-        auto const& typed = m_template_listeners;
+        auto const& typed = this->m_template_listeners;
         return detail::count_entries(typed.m_map, typed.m_map1, typed.m_map2, typed.m_map12) +
                this->serializer_joins();
     }
 
-    void join_helper(void const* functor, void const* listener) override {
-        m_template_listeners.add_to_map(functor, listener, m_template_listeners.m_map);
-    }
-    void join1_helper(void const* functor, void const* listener, void const* a1) override {
-        m_template_listeners.add1(functor, listener, a1);
-    }
-    void join2_helper(void const* functor, void const* listener, void const* a2) override {
-        m_template_listeners.add2(functor, listener, a2);
-    }
-    void join12_helper(void const* functor, void const* listener, void const* a1,
-                       void const* a2) override {
-        m_template_listeners.add12(functor, listener, a1, a2);
-    }
     void join3_helper(void const* functor, void const*, void const*) override {
         detail::refuse_join<globals::functional::binary<A1, A2>>(at(379, "add3"), functor);
     }
@@ -316,8 +301,6 @@ private:
     static constexpr detail::trace_point at(int line, char const* function) {
         return detail::trace_point{detail::binary_event_file, line, function};
     }
-
-    typename event_type::typed_listeners m_template_listeners;
 };
 
 }  // namespace events
