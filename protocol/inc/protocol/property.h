@@ -150,6 +150,13 @@ inline void record_entry(int line, char const* function) {
     stack_tracer_utility::record_entry(line, "protocol/inc/protocol/property", function);
 }
 
+// The one critical line of a set_data whose copy threw.
+inline void log_failed_set_data(std::string const& name, std::exception const& error) {
+    globals::logger->critical(
+        "Exception occurred while setting data to property '{}'.\nException: {}", name,
+        error.what());
+}
+
 template <typename T>
 globals::byte_array to_bytes(T const& value) {
     constexpr property::type tag = tag_of<T>();
@@ -321,9 +328,7 @@ public:
             *m_data = *static_cast<T const*>(source);
             return true;
         } catch (std::exception const& error) {
-            globals::logger->critical(
-                "Exception occurred while setting data to property '{}'.\nException: {}", m_name,
-                error.what());
+            detail::log_failed_set_data(m_name, error);
             return false;
         }
     }

@@ -8,7 +8,6 @@
 #include <type_traits>
 
 #include <globals/byte_array.h>
-#include <globals/logger.h>
 #include <protocol/property.h>
 
 namespace protocol {
@@ -108,9 +107,7 @@ public:
             write(*static_cast<T const*>(source));
             return true;
         } catch (std::exception const& error) {
-            globals::logger->critical(
-                "Exception occurred while setting data to property '{}'.\nException: {}", m_name,
-                error.what());
+            detail::log_failed_set_data(m_name, error);
             return false;
         }
     }
