@@ -8,6 +8,7 @@
 #include <globals/exception.h>
 #include <globals/vt_registrator.h>
 
+#include "entries.h"
 #include "support.h"
 
 using event_tests::make_probe;
@@ -20,23 +21,11 @@ namespace {
 
 // Registers names of its own per test and sees the entries and the serializer
 // listeners' bytes.
-class FrameworkEvent : public testing::Test {
+class FrameworkEvent : public RecordingEntries {
 protected:
     void SetUp() override {
-        vt_registrator::set_recording(true);
-        vt_registrator::clear_recorded();
+        RecordingEntries::SetUp();
         event = std::string("e_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    }
-    void TearDown() override { vt_registrator::set_recording(false); }
-
-    static std::vector<std::string> entries() {
-        std::vector<std::string> found;
-        for (auto const& record : vt_registrator::recorded()) {
-            found.push_back(record.file + " " + record.function + " " +
-                            std::to_string(record.line));
-        }
-        vt_registrator::clear_recorded();
-        return found;
     }
 
     events::base_wrapper& wrapper_of(manager::priority at) const {
@@ -85,8 +74,9 @@ TEST_F(FrameworkEvent, APlainEventCallsItsListenersWithNothingAndRefusesFilters)
     wrapper_of(manager::normal).leave12(&key, &key, &key);
     EXPECT_EQ(deletions, 2);
     std::string const file = "events/inc/events/event";
-    EXPECT_EQ(entries(), (std::vector<std::string>{file + " add1 97", file + " add12 100",
-                                                   file + " leave1 83", file + " leave12 86"}));
+    EXPECT_EQ(take_entries(),
+              (std::vector<std::string>{file + " add1 97", file + " add12 100", file + " leave1 83",
+                                        file + " leave12 86"}));
     EXPECT_EQ(wrapper_of(manager::normal).get_number_of_joins(), 2);
 }
 
@@ -148,11 +138,11 @@ TEST_F(FrameworkEvent, ARaiseIsWrittenToTheEventsRingAndWrongTypesAreRefused) {
 TEST_F(FrameworkEvent, ARepeatedRegistrationKeepsTheFirstWithAnEntry) {
     registration::register_unary_event<int>(event);
     events::base_wrapper* const first = &wrapper_of(manager::normal);
-    entries();
+    take_entries();
     registration::register_plain_event(event);
     EXPECT_EQ(&wrapper_of(manager::normal), first);
     EXPECT_EQ(wrapper_of(manager::normal).get_number_of_arguments(), 1);
-    auto const recorded = entries();
+    auto const recorded = take_entries();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].rfind("events/src/registration register_plain_event", 0), 0u);
 }

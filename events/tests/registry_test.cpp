@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <globals/exception.h>
-#include <globals/vt_registrator.h>
 
+#include "entries.h"
 #include "support.h"
 
 using event_tests::table;
@@ -49,14 +49,8 @@ struct recorder {
 };
 
 // Every test registers names of its own: the registry lives as long as the process.
-class Registry : public testing::Test {
+class Registry : public RecordingEntries {
 protected:
-    void SetUp() override {
-        vt_registrator::set_recording(true);
-        vt_registrator::clear_recorded();
-    }
-    void TearDown() override { vt_registrator::set_recording(false); }
-
     std::string name(std::string const& suffix) const {
         auto const* const test = testing::UnitTest::GetInstance()->current_test_info();
         return std::string("e_") + test->name() + "_" + suffix;
@@ -64,13 +58,11 @@ protected:
 
     // The manager's entries recorded since the last call, as "function line".
     static std::vector<std::string> manager_entries() {
-        std::vector<std::string> entries;
-        for (auto const& record : vt_registrator::recorded()) {
-            if (record.file == "events/inc/events/manager") {
-                entries.push_back(record.function + " " + std::to_string(record.line));
-            }
+        std::string const file = "events/inc/events/manager";
+        std::vector<std::string> entries = take_entries(file);
+        for (auto& entry : entries) {
+            entry.erase(0, file.size() + 1);
         }
-        vt_registrator::clear_recorded();
         return entries;
     }
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <globals/vt_registrator.h>
 #include <protocol/serializer.h>
 
+#include "entries.h"
 #include "support.h"
 
 using event_tests::make_probe;
@@ -48,24 +48,7 @@ std::vector<std::pair<std::string, protocol::property::type>> properties_of(
     return found;
 }
 
-class Wrapper : public testing::Test {
-protected:
-    void SetUp() override {
-        vt_registrator::set_recording(true);
-        vt_registrator::clear_recorded();
-    }
-    void TearDown() override { vt_registrator::set_recording(false); }
-
-    static std::vector<std::string> entries() {
-        std::vector<std::string> found;
-        for (auto const& record : vt_registrator::recorded()) {
-            found.push_back(record.file + " " + record.function + " " +
-                            std::to_string(record.line));
-        }
-        vt_registrator::clear_recorded();
-        return found;
-    }
-};
+using Wrapper = RecordingEntries;
 
 }  // namespace
 
@@ -128,7 +111,7 @@ TEST_F(Wrapper, ArgumentPropertiesWriteAndReadTheEventsArguments) {
     EXPECT_EQ(read->get_argument_1(), -4);
     EXPECT_EQ(read->get_argument_2(), 3u);
     EXPECT_EQ(read->get_argument_3(), "x");
-    EXPECT_TRUE(entries().empty());
+    EXPECT_TRUE(take_entries().empty());
 
     events::wrapper<two> record_maker("e_two");
     std::unique_ptr<two> const with_record(
@@ -200,9 +183,9 @@ TEST_F(Wrapper, ATwoArgumentWrapperRefusesThirdArgumentFiltersAndFreesTheFunctor
     EXPECT_EQ(deletions, 4);
     EXPECT_EQ(maker.get_number_of_joins(), 0);
     std::string const file = "events/inc/events/binary_event";
-    EXPECT_EQ(entries(), (std::vector<std::string>{file + " add3 379", file + " add13 380",
-                                                   file + " add23 381", file + " add123 383",
-                                                   file + " leave3 341"}));
+    EXPECT_EQ(take_entries(), (std::vector<std::string>{file + " add3 379", file + " add13 380",
+                                                        file + " add23 381", file + " add123 383",
+                                                        file + " leave3 341"}));
 
     maker.join3_helper_for_serialize(make_probe<event_tests::bytes_functor>(count), &key, &value);
     EXPECT_EQ(maker.get_number_of_joins(), 1);

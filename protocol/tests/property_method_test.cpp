@@ -110,12 +110,12 @@ template <typename T>
 class MethodProperty : public PropertyEntries {
 protected:
     void SetUp() override {
-        item::registry().clear();
+        item::reset();
         PropertyEntries::SetUp();
     }
     void TearDown() override {
         PropertyEntries::TearDown();
-        item::registry().clear();
+        item::reset();
     }
 
     static constexpr property::type tag = protocol::detail::tag_of<T>();
@@ -337,14 +337,12 @@ using target_property = property_method<holder, item*>;
 class MethodReference : public PropertyEntries {
 protected:
     void SetUp() override {
-        item::registry().clear();
-        item::calls() = {};
-        item::is_creation_refused() = false;
+        item::reset();
         PropertyEntries::SetUp();
     }
     void TearDown() override {
         PropertyEntries::TearDown();
-        item::registry().clear();
+        item::reset();
     }
 
     holder owner;

@@ -61,6 +61,12 @@ struct item : protocol::serializer {
         static bool value = false;
         return value;
     }
+    // Empties the registry and the counts; creation allowed.
+    static void reset() {
+        registry().clear();
+        calls() = {};
+        is_creation_refused() = false;
+    }
     static item* add(unsigned id) { return (registry()[id] = std::make_unique<item>(id)).get(); }
     static item* find(unsigned id) {
         auto const found = registry().find(id);

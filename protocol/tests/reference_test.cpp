@@ -24,14 +24,12 @@ using reference = property_value<item*>;
 class Reference : public PropertyEntries {
 protected:
     void SetUp() override {
-        item::registry().clear();
-        item::calls() = {};
-        item::is_creation_refused() = false;
+        item::reset();
         PropertyEntries::SetUp();
     }
     void TearDown() override {
         PropertyEntries::TearDown();
-        item::registry().clear();
+        item::reset();
     }
 
     static globals::byte_array finder_bytes(unsigned id) {
