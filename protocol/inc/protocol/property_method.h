@@ -94,22 +94,8 @@ public:
     // The getter is not called. A setter's std::exception is logged and reported as
     // false; the owner keeps what the setter left.
     bool set_data(void const* source) override {
-        if (source == nullptr) {
-            detail::record_entry(1360, "set_data");
-        }
-        if (m_owner == nullptr) {
-            detail::record_entry(1361, "set_data");
-        }
-        if (source == nullptr || m_owner == nullptr) {
-            return false;
-        }
-        try {
-            write(*static_cast<T const*>(source));
-            return true;
-        } catch (std::exception const& error) {
-            detail::log_failed_set_data(m_name, error);
-            return false;
-        }
+        return detail::set_data_checked(m_name, source, m_owner != nullptr, 1360, 1361,
+                                        [&] { write(*static_cast<T const*>(source)); });
     }
 
     void fill_data(void* target) const override {
