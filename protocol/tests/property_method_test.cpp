@@ -107,17 +107,8 @@ struct owner : protocol::serializer {
 };
 
 template <typename T>
-class MethodProperty : public PropertyEntries {
+class MethodProperty : public test_references::ItemReferences {
 protected:
-    void SetUp() override {
-        item::reset();
-        PropertyEntries::SetUp();
-    }
-    void TearDown() override {
-        PropertyEntries::TearDown();
-        item::reset();
-    }
-
     static constexpr property::type tag = protocol::detail::tag_of<T>();
 };
 
@@ -334,17 +325,8 @@ struct holder : protocol::serializer {
 
 using target_property = property_method<holder, item*>;
 
-class MethodReference : public PropertyEntries {
+class MethodReference : public test_references::ItemReferences {
 protected:
-    void SetUp() override {
-        item::reset();
-        PropertyEntries::SetUp();
-    }
-    void TearDown() override {
-        PropertyEntries::TearDown();
-        item::reset();
-    }
-
     holder owner;
     target_property property{property::serializer_pointer_type,
                              "target",

@@ -7,6 +7,8 @@
 
 #include <protocol/serializer.h>
 
+#include "property_entries.h"
+
 // A kind that references in the tests point at.
 namespace test_references {
 
@@ -84,5 +86,19 @@ private:
 inline std::ostream& operator<<(std::ostream& out, item::counts const& c) {
     return out << "get " << c.get << ", create " << c.create << ", creating " << c.creating;
 }
+
+// Sees the property entries of tests whose references point at items; every test
+// starts and ends with an empty registry.
+class ItemReferences : public PropertyEntries {
+protected:
+    void SetUp() override {
+        item::reset();
+        PropertyEntries::SetUp();
+    }
+    void TearDown() override {
+        PropertyEntries::TearDown();
+        item::reset();
+    }
+};
 
 }  // namespace test_references

@@ -21,17 +21,8 @@ using test_references::item;
 namespace {
 
 using reference = property_value<item*>;
-class Reference : public PropertyEntries {
+class Reference : public test_references::ItemReferences {
 protected:
-    void SetUp() override {
-        item::reset();
-        PropertyEntries::SetUp();
-    }
-    void TearDown() override {
-        PropertyEntries::TearDown();
-        item::reset();
-    }
-
     static globals::byte_array finder_bytes(unsigned id) {
         item::finder key;
         key.id = id;
