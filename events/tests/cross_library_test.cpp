@@ -38,3 +38,14 @@ TEST(CrossLibrary, AnEventMadeInOneLibraryIsNotifiedInAnother) {
     event2 other("e_other", false);
     EXPECT_FALSE(cross_library::notify_as_typed(&other));
 }
+
+// A name registered by one library is joined and fired by another: both reach the
+// one registry, and the wrapper made in the first makes events the second can cast.
+TEST(CrossLibrary, ANameRegisteredInOneLibraryIsJoinedAndFiredFromAnother) {
+    table const mine{1};
+    table const other{2};
+    cross_library::register_in_maker("e_cross_library_registered");
+    EXPECT_EQ(cross_library::join_and_fire_in_notifier("e_cross_library_registered", &mine,
+                                                       {&other, &mine, &other}),
+              (std::vector<int>{4}));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <database/finder.h>
+#include <database/multi_parent_finder.h>
 #include <database/store.h>
 
 namespace db = vantorin::database;
@@ -47,6 +48,13 @@ struct kind_of<db::cyclone_distributor*> {
     }
 };
 
+template <>
+struct kind_of<db::table*> {
+    static db::table* add() {
+        return db::store::add_table(kind_of<db::tournament*>::add(), 21, "final");
+    }
+};
+
 // An object that refers to one model object.
 template <typename T>
 struct holder : protocol::serializer {
@@ -61,8 +69,9 @@ protected:
     void TearDown() override { db::store::reset(); }
 };
 
-using reference_types = testing::Types<db::root*, db::partner*, db::product*, db::player const*,
-                                       db::cash_game*, db::tournament*, db::cyclone_distributor*>;
+using reference_types =
+    testing::Types<db::root*, db::partner*, db::product*, db::player const*, db::cash_game*,
+                   db::tournament*, db::cyclone_distributor*, db::table*>;
 TYPED_TEST_SUITE(ModelReferenceKind, reference_types);
 
 }  // namespace

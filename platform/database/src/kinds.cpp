@@ -1,6 +1,7 @@
 #include <database/kinds.h>
 
 #include <database/finder.h>
+#include <database/multi_parent_finder.h>
 #include <database/store.h>
 
 namespace vantorin::database {
@@ -125,7 +126,21 @@ cyclone_distributor* cyclone_distributor::creating_by_finder(finder const& key) 
 }
 
 table::table(table_container* owner, unsigned id, std::string const& name)
-    : object(owner, id, name) {}
+    : object(owner, id, name), m_finder(std::make_unique<finder>()) {
+    m_finder->set_owner(owner);
+    m_finder->set_id(id);
+    m_finder->set_name(name);
+}
 table::~table() = default;
+table* table::get_by_finder(finder const& key) {
+    return static_cast<table*>(store::look_up(kind::table, key.get_container(), key.get_id()));
+}
+table* table::create_by_finder(finder const& key) {
+    return static_cast<table*>(
+        store::create(kind::table, key.get_container(), key.get_id(), key.get_name()));
+}
+table* table::creating_by_finder(finder const& key) {
+    return create_by_finder(key);
+}
 
 }  // namespace vantorin::database

@@ -105,12 +105,18 @@ object* store::look_up(kind of, object const* parent, unsigned id) {
 }
 
 object* store::create(kind of, object* parent, unsigned id, std::string const& name) {
-    if (of != kind::player || id == 0 || data().failing.count(of) != 0 ||
-        data().by_kind[of].size() >= max_created_per_kind || !holds(kind::partner, parent)) {
+    if (id == 0 || data().failing.count(of) != 0 ||
+        data().by_kind[of].size() >= max_created_per_kind) {
         return nullptr;
     }
-    auto* const owner = static_cast<partner*>(parent);
-    return add_player(owner, id, name);
+    if (of == kind::player && holds(kind::partner, parent)) {
+        return add_player(static_cast<partner*>(parent), id, name);
+    }
+    if (of == kind::table && (holds(kind::cash_game, parent) || holds(kind::tournament, parent) ||
+                              holds(kind::cyclone_distributor, parent))) {
+        return add_table(static_cast<table_container*>(parent), id, name);
+    }
+    return nullptr;
 }
 
 std::uint64_t store::lookups(kind of) {

@@ -152,6 +152,32 @@ inline void record_entry(int line, char const* function) {
     stack_tracer_utility::record_entry(line, "protocol/inc/protocol/property", function);
 }
 
+// The set_data of every property kind: a missing source or target is recorded at
+// its line and reported as false; a std::exception from `assign` (which stores the
+// source) is logged at critical and reported as false.
+template <typename Assign>
+bool set_data_checked(std::string const& name, void const* source, bool has_target,
+                      int no_source_line, int no_target_line, Assign const& assign) {
+    if (source == nullptr) {
+        record_entry(no_source_line, "set_data");
+    }
+    if (!has_target) {
+        record_entry(no_target_line, "set_data");
+    }
+    if (source == nullptr || !has_target) {
+        return false;
+    }
+    try {
+        assign();
+        return true;
+    } catch (std::exception const& error) {
+        globals::logger->critical(
+            "Exception occurred while setting data to property '{}'.\nException: {}", name,
+            error.what());
+        return false;
+    }
+}
+
 template <typename T>
 globals::byte_array to_bytes(T const& value) {
     constexpr property::type tag = tag_of<T>();
@@ -310,24 +336,8 @@ public:
     // A copy that throws is logged and reported as false; T's assignment decides
     // what the field holds then.
     bool set_data(void const* source) override {
-        if (source == nullptr) {
-            detail::record_entry(819, "set_data");
-        }
-        if (m_data == nullptr) {
-            detail::record_entry(820, "set_data");
-        }
-        if (source == nullptr || m_data == nullptr) {
-            return false;
-        }
-        try {
-            *m_data = *static_cast<T const*>(source);
-            return true;
-        } catch (std::exception const& error) {
-            globals::logger->critical(
-                "Exception occurred while setting data to property '{}'.\nException: {}", m_name,
-                error.what());
-            return false;
-        }
+        return detail::set_data_checked(m_name, source, m_data != nullptr, 819, 820,
+                                        [&] { *m_data = *static_cast<T const*>(source); });
     }
 
     void fill_data(void* target) const override {

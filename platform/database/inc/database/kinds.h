@@ -4,6 +4,7 @@
 #include <string>
 
 #include <database/object.h>
+#include <events/listener.h>
 
 namespace vantorin::database {
 
@@ -11,8 +12,9 @@ namespace vantorin::database {
 // partner and product under the root; player under a partner; cash game,
 // tournament and cyclone distributor under a product; table under one of those.
 //
-// Each kind but the table has its finder as the nested class `finder` (completed in
-// <database/finder.h>) and four look-ups over the store (<database/store.h>):
+// Each kind has its finder as the nested class `finder` (completed in
+// <database/finder.h>, the table's in <database/multi_parent_finder.h>) and four
+// look-ups over the store (<database/store.h>):
 // generate_finder() gives the object's own finder; get_by_finder the existing
 // object a finder denotes; create_by_finder and creating_by_finder an object made
 // for it when the store may make one. Every pointer returned stays the store's.
@@ -93,7 +95,8 @@ private:
 
 class table;
 
-// An owner of tables under a product.
+// An owner of tables under a product. Its kinds listen to events through
+// events::listener and leave them when they go.
 class table_container : public object {
 public:
     table_container(product* owner, unsigned id, std::string const& name);
@@ -105,7 +108,7 @@ public:
     table* get_table(unsigned id) const;
 };
 
-class cash_game : public table_container {
+class cash_game : public table_container, public events::listener<cash_game> {
 public:
     class finder;
 
@@ -121,7 +124,7 @@ private:
     std::unique_ptr<finder> m_finder;
 };
 
-class tournament : public table_container {
+class tournament : public table_container, public events::listener<tournament> {
 public:
     class finder;
 
@@ -137,7 +140,7 @@ private:
     std::unique_ptr<finder> m_finder;
 };
 
-class cyclone_distributor : public table_container {
+class cyclone_distributor : public table_container, public events::listener<cyclone_distributor> {
 public:
     class finder;
 
@@ -153,13 +156,23 @@ private:
     std::unique_ptr<finder> m_finder;
 };
 
-// A table under its container.
+// A table under its container: a cash game, a tournament or a cyclone distributor.
 class table : public object {
 public:
+    class finder;
+
     table(table_container* owner, unsigned id, std::string const& name);
     ~table() override;
     table(table const&) = delete;
     table& operator=(table const&) = delete;
+
+    finder const& generate_finder() const { return *m_finder; }
+    static table* get_by_finder(finder const& key);
+    static table* create_by_finder(finder const& key);
+    static table* creating_by_finder(finder const& key);
+
+private:
+    std::unique_ptr<finder> m_finder;
 };
 
 }  // namespace vantorin::database

@@ -24,6 +24,7 @@ enum class kind : std::uint32_t {
 //
 // A look-up by finder only compares the finder's parent pointer and id, it never
 // follows them. Creation from a finder makes only players under a partner of the
+// store and tables under a cash game, tournament or cyclone distributor of the
 // store, never id 0, at most max_created_per_kind per kind; the rest is made by the
 // session through the add operations, which return the present object for a key
 // that is already taken.

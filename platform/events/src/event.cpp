@@ -1,0 +1,182 @@
+#include <events/event.h>
+
+#include <fmt/format.h>
+
+#include <globals/exception.h>
+
+namespace events {
+
+using generator = globals::functional::generator;
+using bytes_functor = globals::functional::unary<globals::byte_array>;
+
+event::event(std::string const& name, bool copy, listener_block* listeners)
+    : base_event(name, copy), m_listeners(listeners) {}
+
+event::~event() = default;
+
+void event::notify() {
+    if (!detail::are_given(detail::in_framework_event(__LINE__, "notify"), {m_listeners})) {
+        return;
+    }
+    detail::walk(m_listeners->typed, m_skip_listener,
+                 [](generator const& functor) { functor.call(); });
+    run_serializer_listeners(m_listeners->serializers, m_skip_listener);
+}
+
+void event::notify(void const* listener) {
+    if (!detail::are_given(detail::in_framework_event(__LINE__, "notify"),
+                           {m_listeners, listener})) {
+        return;
+    }
+    detail::run_one(m_listeners->typed, listener, [](generator const& functor) { functor.call(); });
+    run_serializer_listener(m_listeners->serializers, listener);
+}
+
+void event::copy_arguments(base_event const*) {}
+
+void event::set_argument_1_with_void_pointer(void const*) {
+    throw globals::exception(fmt::format("Event \"{}\" has not 1 arguments", m_name));
+}
+
+namespace {
+
+void refuse_leave(int line, char const* function) {
+    detail::record(detail::in_framework_event(line, function));
+}
+
+template <typename F>
+void refuse_join(int line, char const* function, void const* functor) {
+    detail::refuse_join<F>(detail::in_framework_event(line, function), functor);
+}
+
+}  // namespace
+
+wrapper<event>::wrapper(std::string const& name) : base_wrapper(0, name) {}
+
+wrapper<event>::~wrapper() = default;
+
+base_event* wrapper<event>::create_event(std::string const& name, bool copy) {
+    return new event(name, copy, &m_listeners);
+}
+
+void wrapper<event>::leave_all(void const*) {}
+
+void wrapper<event>::leave(void const* listener) {
+    detail::leave_checked(m_listeners.typed, listener,
+                          detail::in_framework_event(__LINE__, "leave"));
+}
+
+void wrapper<event>::leave1(void const*, void const*) {
+    refuse_leave(83, "leave1");
+}
+void wrapper<event>::leave2(void const*, void const*) {
+    refuse_leave(__LINE__, "leave2");
+}
+void wrapper<event>::leave3(void const*, void const*) {
+    refuse_leave(__LINE__, "leave3");
+}
+void wrapper<event>::leave12(void const*, void const*, void const*) {
+    refuse_leave(86, "leave12");
+}
+void wrapper<event>::leave13(void const*, void const*, void const*) {
+    refuse_leave(__LINE__, "leave13");
+}
+void wrapper<event>::leave23(void const*, void const*, void const*) {
+    refuse_leave(__LINE__, "leave23");
+}
+void wrapper<event>::leave123(void const*, void const*, void const*, void const*) {
+    refuse_leave(__LINE__, "leave123");
+}
+
+void wrapper<event>::leave_from_serialize(void const* listener) {
+    detail::leave_checked(m_listeners.serializers, listener,
+                          detail::in_framework_event(__LINE__, "leave_from_serialize"));
+}
+void wrapper<event>::leave1_from_serialize(void const*, void const*) {
+    refuse_leave(__LINE__, "leave1_from_serialize");
+}
+void wrapper<event>::leave2_from_serialize(void const*, void const*) {
+    refuse_leave(__LINE__, "leave2_from_serialize");
+}
+void wrapper<event>::leave3_from_serialize(void const*, void const*) {
+    refuse_leave(__LINE__, "leave3_from_serialize");
+}
+void wrapper<event>::leave12_from_serialize(void const*, void const*, void const*) {
+    refuse_leave(__LINE__, "leave12_from_serialize");
+}
+void wrapper<event>::leave13_from_serialize(void const*, void const*, void const*) {
+    refuse_leave(__LINE__, "leave13_from_serialize");
+}
+void wrapper<event>::leave23_from_serialize(void const*, void const*, void const*) {
+    refuse_leave(__LINE__, "leave23_from_serialize");
+}
+void wrapper<event>::leave123_from_serialize(void const*, void const*, void const*, void const*) {
+    refuse_leave(__LINE__, "leave123_from_serialize");
+}
+
+std::int32_t wrapper<event>::get_number_of_joins() const {
+    return detail::count_entries(m_listeners.typed, m_listeners.serializers);
+}
+
+void wrapper<event>::join_helper(void const* functor, void const* listener) {
+    detail::add_checked(m_listeners.typed, functor, listener,
+                        detail::in_framework_event(__LINE__, "add_to_map"),
+                        detail::in_framework_event(__LINE__, "add_to_map"));
+}
+
+// A filtered listener of an argument-less event would receive nothing: a generator.
+void wrapper<event>::join1_helper(void const* functor, void const*, void const*) {
+    refuse_join<generator>(97, "add1", functor);
+}
+void wrapper<event>::join2_helper(void const* functor, void const*, void const*) {
+    refuse_join<generator>(__LINE__, "add2", functor);
+}
+void wrapper<event>::join3_helper(void const* functor, void const*, void const*) {
+    refuse_join<generator>(__LINE__, "add3", functor);
+}
+void wrapper<event>::join12_helper(void const* functor, void const*, void const*, void const*) {
+    refuse_join<generator>(100, "add12", functor);
+}
+void wrapper<event>::join13_helper(void const* functor, void const*, void const*, void const*) {
+    refuse_join<generator>(__LINE__, "add13", functor);
+}
+void wrapper<event>::join23_helper(void const* functor, void const*, void const*, void const*) {
+    refuse_join<generator>(__LINE__, "add23", functor);
+}
+void wrapper<event>::join123_helper(void const* functor, void const*, void const*, void const*,
+                                    void const*) {
+    refuse_join<generator>(__LINE__, "add123", functor);
+}
+
+void wrapper<event>::join_helper_for_serialize(void const* functor, void const* listener) {
+    detail::add_checked(m_listeners.serializers, functor, listener,
+                        detail::in_framework_event(__LINE__, "add_to_map"),
+                        detail::in_framework_event(__LINE__, "add_to_map"));
+}
+void wrapper<event>::join1_helper_for_serialize(void const* functor, void const*, void const*) {
+    refuse_join<bytes_functor>(__LINE__, "add1", functor);
+}
+void wrapper<event>::join2_helper_for_serialize(void const* functor, void const*, void const*) {
+    refuse_join<bytes_functor>(__LINE__, "add2", functor);
+}
+void wrapper<event>::join3_helper_for_serialize(void const* functor, void const*, void const*) {
+    refuse_join<bytes_functor>(__LINE__, "add3", functor);
+}
+void wrapper<event>::join12_helper_for_serialize(void const* functor, void const*, void const*,
+                                                 void const*) {
+    refuse_join<bytes_functor>(__LINE__, "add12", functor);
+}
+void wrapper<event>::join13_helper_for_serialize(void const* functor, void const*, void const*,
+                                                 void const*) {
+    refuse_join<bytes_functor>(__LINE__, "add13", functor);
+}
+void wrapper<event>::join23_helper_for_serialize(void const* functor, void const*, void const*,
+                                                 void const*) {
+    refuse_join<bytes_functor>(__LINE__, "add23", functor);
+}
+void wrapper<event>::join123_helper_for_serialize(void const* functor, void const*, void const*,
+                                                  void const*, void const*) {
+    refuse_join<bytes_functor>(__LINE__, "add123", functor);
+}
+
+}  // namespace events

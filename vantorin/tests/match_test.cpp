@@ -1,0 +1,77 @@
+#include <database/match.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <globals/vt_registrator.h>
+
+namespace db = vantorin::database;
+
+namespace {
+
+// A game that counts its destructions, as a game leaving its events would.
+struct counted_game : db::game {
+    counted_game(object* owner, unsigned id, std::string const& name) : db::game(owner, id, name) {}
+    ~counted_game() override { ++destructions; }
+    static inline int destructions = 0;
+};
+
+class CreateGame : public testing::Test {
+protected:
+    void SetUp() override {
+        counted_game::destructions = 0;
+        vt_registrator::set_recording(true);
+        vt_registrator::clear_recorded();
+    }
+    void TearDown() override { vt_registrator::set_recording(false); }
+
+    static std::vector<std::string> entries() {
+        std::vector<std::string> found;
+        for (auto const& record : vt_registrator::recorded()) {
+            found.push_back(record.file + " " + record.function);
+        }
+        vt_registrator::clear_recorded();
+        return found;
+    }
+};
+
+}  // namespace
+
+// Every creation but "load" (the whole text, case-sensitive) counts.
+TEST_F(CreateGame, CountsEveryCreationButALoad) {
+    struct count_case {
+        char const* name;
+        std::uint32_t expected;
+    };
+    count_case const cases[] = {{"load", 0}, {"Load", 1}, {"", 1}, {"loaded", 1}, {"new", 1}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::match match(nullptr, 1, "new");
+        counted_game* const game = match.create_game<counted_game>(4, c.name);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(match.get_game(0), game);
+        EXPECT_EQ(game->get_owner(), &match);
+        EXPECT_EQ(game->get_id(), 4u);
+        EXPECT_EQ(match.get_number_of_games(), c.expected);
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+// A second creation is recorded and replaces the game; the replaced game is freed,
+// so only the new one goes on receiving steps.
+TEST_F(CreateGame, ASecondCreationRecordsItAndFreesTheReplacedGame) {
+    {
+        db::match match(nullptr, 1, "new");
+        counted_game* const first = match.create_game<counted_game>(1, "new");
+        counted_game* const second = match.create_game<counted_game>(2, "new");
+        EXPECT_NE(second, first);
+        EXPECT_EQ(match.get_game(0), second);
+        EXPECT_EQ(match.get_game(1), nullptr);
+        EXPECT_EQ(match.get_number_of_games(), 2u);
+        EXPECT_EQ(counted_game::destructions, 1);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"match create_game"}));
+    }
+    EXPECT_EQ(counted_game::destructions, 2);
+}
