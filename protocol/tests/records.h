@@ -1,15 +1,12 @@
 #pragma once
 
 #include <list>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <globals/binders.h>
 #include <globals/byte_array.h>
 #include <globals/date_time.h>
 #include <globals/serializable_nested_collection.h>
-#include <protocol/collection.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/serializer.h>
 
@@ -96,14 +93,9 @@ template <typename Owner, typename Number>
 void add_number_list(Owner* owner, std::string const& name, protocol::property::type tag,
                      std::vector<Number>* (Owner::*getter)()) {
     using list = std::vector<Number>;
-    using getter_type = list* (Owner::*)();
-    using composer = quillon::stl::unary_compose<typename list::iterator (list::*)(), getter_type>;
-    using wrapper = protocol::collection_wrapper<composer, composer, getter_type, Owner>;
     owner->create_property(
-        name, new protocol::collection(
-                  tag, name, true,
-                  std::make_unique<wrapper>(composer(&list::begin, getter),
-                                            composer(&list::end, getter), getter, owner)));
+        name, protocol::make_collection(tag, name, &list::begin, &list::end, getter, owner, true)
+                  .release());
 }
 
 using nested_cards = globals::serializable_nested_collection<std::list<std::vector<card>>>;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <type_traits>
 
+#include <globals/binders.h>
 #include <globals/byte_array.h>
 #include <globals/exception.h>
 #include <globals/int_to_type.h>
@@ -203,5 +205,22 @@ private:
     Owner* m_owner;
     container_type m_temporaries;
 };
+
+// A list property of element tag `tag` over the container that the owner's getter
+// returns, walked by the container's own begin and end. add_collection makes its
+// lists of records (tag 9) with it; a list of numbers is made with it directly,
+// under the numbers' own tag. Nothing of the container is read here.
+template <typename Position, typename Container, typename Held, typename Owner>
+std::unique_ptr<collection> make_collection(property::type tag, std::string const& name,
+                                            Position (Container::*begin)(),
+                                            Position (Container::*end)(), Held* (Owner::*getter)(),
+                                            Owner* owner, bool flag) {
+    using getter_type = Held* (Owner::*)();
+    using composer = quillon::stl::unary_compose<Position (Container::*)(), getter_type>;
+    using wrapper = collection_wrapper<composer, composer, getter_type, Owner>;
+    return std::make_unique<collection>(
+        tag, name, flag,
+        std::make_unique<wrapper>(composer(begin, getter), composer(end, getter), getter, owner));
+}
 
 }  // namespace protocol

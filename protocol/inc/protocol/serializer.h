@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include <globals/binders.h>
 #include <globals/stack_tracer.h>
 #include <protocol/collection.h>
 #include <protocol/collection_wrapper.h>
@@ -29,10 +28,6 @@ void serializer::add_property(std::string const& name, T* data, bool flag) {
 template <typename Position, typename Container, typename Held, typename Owner>
 void serializer::add_collection(std::string const& name, Position (Container::*begin)(),
                                 Position (Container::*end)(), Held* (Owner::*getter)(), bool flag) {
-    using getter_type = Held* (Owner::*)();
-    using composer = quillon::stl::unary_compose<Position (Container::*)(), getter_type>;
-    using wrapper = collection_wrapper<composer, composer, getter_type, Owner>;
-
     auto* const owner = dynamic_cast<Owner*>(this);
     if (owner == nullptr) {
         stack_tracer_utility::record_entry(__LINE__, "protocol/inc/protocol/serializer",
@@ -40,9 +35,8 @@ void serializer::add_collection(std::string const& name, Position (Container::*b
         return;
     }
     create_property(
-        name, new collection(property::serializer_type, name, flag,
-                             std::make_unique<wrapper>(composer(begin, getter),
-                                                       composer(end, getter), getter, owner)));
+        name, make_collection(property::serializer_type, name, begin, end, getter, owner, flag)
+                  .release());
 }
 
 }  // namespace protocol
