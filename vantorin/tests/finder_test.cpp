@@ -8,32 +8,16 @@
 
 #include <database/store.h>
 
+#include "record_support.h"
+
 namespace db = vantorin::database;
 using protocol::property;
+using test_records::shape;
+using test_records::shape_of;
 
 namespace {
 
-class Finder : public testing::Test {
-protected:
-    void SetUp() override {
-        db::xml_path = "templates";
-        db::store::reset();
-    }
-    void TearDown() override {
-        db::store::reset();
-        db::xml_path.clear();
-    }
-};
-
-using shape = std::vector<std::pair<std::string, property::type>>;
-
-shape shape_of(protocol::serializer const& finder) {
-    shape result;
-    for (auto const& [name, value] : finder.properties()) {
-        result.emplace_back(name, value->get_type());
-    }
-    return result;
-}
+using Finder = test_records::model_test;
 
 shape with_parent(std::string const& parent) {
     return {{parent, property::serializer_pointer_type},

@@ -2,6 +2,8 @@
 
 #include <database/finder.h>
 #include <database/multi_parent_finder.h>
+#include <database/player_result.h>
+#include <database/seat.h>
 #include <database/store.h>
 
 namespace vantorin::database {
@@ -98,6 +100,9 @@ cash_game* cash_game::create_by_finder(finder const& key) {
 cash_game* cash_game::creating_by_finder(finder const& key) {
     return create<cash_game>(kind::cash_game, key);
 }
+
+tournament_result::tournament_result() = default;
+tournament_result::~tournament_result() = default;
 
 tournament::tournament(product* owner, unsigned id, std::string const& name)
     : table_container(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <database/object.h>
 #include <events/listener.h>
@@ -124,12 +125,36 @@ private:
     std::unique_ptr<finder> m_finder;
 };
 
+namespace tournament_structures {
+class player_result;  // <database/player_result.h>
+}
+
+// What a tournament has settled so far: one result row per player.
+class tournament_result {
+public:
+    tournament_result();
+    ~tournament_result();
+    tournament_result(tournament_result const&) = delete;
+    tournament_result& operator=(tournament_result const&) = delete;
+
+    // Never null; empty at the start.
+    std::vector<tournament_structures::player_result>* get_player_results() {
+        return &m_player_results;
+    }
+
+private:
+    std::vector<tournament_structures::player_result> m_player_results;
+};
+
 class tournament : public table_container, public events::listener<tournament> {
 public:
     class finder;
 
     tournament(product* owner, unsigned id, std::string const& name);
     ~tournament() override;
+
+    // Never null: the tournament owns its result.
+    tournament_result* get_result() { return &m_result; }
 
     finder const& generate_finder() const { return *m_finder; }
     static tournament* get_by_finder(finder const& key);
@@ -138,6 +163,7 @@ public:
 
 private:
     std::unique_ptr<finder> m_finder;
+    tournament_result m_result;
 };
 
 class cyclone_distributor : public table_container, public events::listener<cyclone_distributor> {
@@ -160,6 +186,7 @@ private:
 class table : public object {
 public:
     class finder;
+    class seat;  // <database/seat.h>
 
     table(table_container* owner, unsigned id, std::string const& name);
     ~table() override;
@@ -171,8 +198,13 @@ public:
     static table* create_by_finder(finder const& key);
     static table* creating_by_finder(finder const& key);
 
+    // The table's seat records in seat order: seat number n is at index n - 1.
+    // Never null; empty until the session fills it.
+    std::vector<seat>* get_seats() { return &m_seats; }
+
 private:
     std::unique_ptr<finder> m_finder;
+    std::vector<seat> m_seats;
 };
 
 }  // namespace vantorin::database
