@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include <database/client_info.h>
+#include <globals/byte_array.h>
+
+namespace vantorin::controller {
+
+// The framework's table slave: one per table connection, made and destroyed by the
+// framework side. It keeps the connection's handle, which it does not own, and a
+// name by which commands reach it. Include <controller/slave.h>, which completes
+// the class with subscribe_to_event.
+class slave {
+public:
+    // The third argument and the client are taken and not used.
+    slave(void* connection, std::string const& name, std::string const&,
+          database::client_info const&);
+    slave(slave const&) = delete;
+    slave& operator=(slave const&) = delete;
+
+    // Applies one server command. Commands are not read yet: every one is refused
+    // with globals::exception.
+    virtual void handle_command(globals::byte_array& command);
+    // The connection's progress: each call is counted.
+    virtual void connected();
+    virtual void connecting();
+    virtual ~slave();
+
+    void* get_connection() const { return m_connection; }
+    std::string const& get_name() const { return m_name; }
+
+    // Asks the network layer to deliver the named server event on this connection
+    // (defined in <controller/slave.h>).
+    inline void subscribe_to_event(std::string const& event_name);
+
+    // Test hooks: the calls of connected() and connecting() so far.
+    unsigned connected_calls() const { return m_connected_calls; }
+    unsigned connecting_calls() const { return m_connecting_calls; }
+
+private:
+    // The first field: the header code of subscribe_to_event reads it.
+    void* m_connection;
+    std::string m_name;
+    unsigned m_connected_calls = 0;
+    unsigned m_connecting_calls = 0;
+};
+
+}  // namespace vantorin::controller

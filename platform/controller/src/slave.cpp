@@ -1,0 +1,25 @@
+#include <controller/slave_core.h>
+
+#include <globals/exception.h>
+
+namespace vantorin::controller {
+
+slave::slave(void* connection, std::string const& name, std::string const&,
+             database::client_info const&)
+    : m_connection(connection), m_name(name) {}
+
+slave::~slave() = default;
+
+void slave::handle_command(globals::byte_array&) {
+    throw globals::exception("Command handling is not available: " + m_name);
+}
+
+void slave::connected() {
+    ++m_connected_calls;
+}
+
+void slave::connecting() {
+    ++m_connecting_calls;
+}
+
+}  // namespace vantorin::controller

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace network {
+
+// One subscription as it was asked for.
+struct subscription {
+    void* connection;
+    std::string event_name;
+
+    bool operator==(subscription const& other) const {
+        return connection == other.connection && event_name == other.event_name;
+    }
+};
+
+// The network layer of the table connections. No connection carries traffic here:
+// a subscription is only recorded, in order. One thread only.
+class manager {
+public:
+    // Subscribes the connection to the named server event. Any handle and any
+    // name, null and empty included, are taken as they come.
+    static void subscribe_to_event(void* connection, std::string const& event_name);
+
+    // Test hooks: the subscriptions since the last clear, oldest first.
+    static std::vector<subscription> subscriptions();
+    static void clear_subscriptions();
+};
+
+}  // namespace network

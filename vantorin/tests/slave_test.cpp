@@ -1,0 +1,90 @@
+#include <controller/slave.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <database/client_info.h>
+#include <globals/vt_registrator.h>
+#include <network/manager.h>
+
+namespace network {
+
+inline void PrintTo(subscription const& made, std::ostream* out) {
+    *out << "(" << made.connection << ", \"" << made.event_name << "\")";
+}
+
+}  // namespace network
+
+namespace {
+
+char const* const table_requests[] = {"e_table_open_request", "e_table_close_request",
+                                      "e_table_sit_request", "e_table_stand_request"};
+
+// Subscribes while it is built, as each game's table slave does.
+class table_slave : public vantorin::controller::slave {
+public:
+    explicit table_slave(void* connection)
+        : slave(connection, "poker_table_21", "", vantorin::database::client_info{}) {
+        for (char const* request : table_requests) {
+            subscribe_to_event(request);
+        }
+    }
+};
+
+std::vector<network::subscription> table_subscriptions(void* connection) {
+    std::vector<network::subscription> expected;
+    for (char const* request : table_requests) {
+        expected.push_back({connection, request});
+    }
+    return expected;
+}
+
+class Subscription : public testing::Test {
+protected:
+    void SetUp() override {
+        network::manager::clear_subscriptions();
+        vt_registrator::set_recording(true);
+        vt_registrator::clear_recorded();
+    }
+    void TearDown() override {
+        vt_registrator::set_recording(false);
+        vt_registrator::clear_recorded();
+        network::manager::clear_subscriptions();
+    }
+};
+
+}  // namespace
+
+TEST_F(Subscription, ASlaveSubscribesItsConnectionToTheFourTableRequestsInOrder) {
+    int connection = 0;
+    table_slave const slave(&connection);
+    EXPECT_EQ(slave.get_connection(), &connection);
+    EXPECT_EQ(slave.get_name(), "poker_table_21");
+    EXPECT_EQ(network::manager::subscriptions(), table_subscriptions(&connection));
+    EXPECT_TRUE(vt_registrator::recorded().empty());
+}
+
+TEST_F(Subscription, ANullConnectionIsRecordedOncePerCallAndStillSubscribed) {
+    table_slave const slave(nullptr);
+    EXPECT_EQ(network::manager::subscriptions(), table_subscriptions(nullptr));
+    std::vector<VTLogInfo> const entries = vt_registrator::recorded();
+    ASSERT_EQ(entries.size(), 4u);
+    for (VTLogInfo const& entry : entries) {
+        EXPECT_EQ(entry.line, 85);
+        EXPECT_EQ(entry.file, "vantorin/inc/controller/slave");
+        EXPECT_EQ(entry.function, "subscribe_to_event");
+        EXPECT_EQ(entry.label, "");
+        EXPECT_EQ(entry.detail, "");
+    }
+}
+
+TEST_F(Subscription, AnEmptyNameIsPassedOnUnchanged) {
+    int connection = 0;
+    vantorin::controller::slave plain(&connection, "plain", "", vantorin::database::client_info{});
+    plain.subscribe_to_event("");
+    EXPECT_EQ(network::manager::subscriptions(),
+              (std::vector<network::subscription>{{&connection, ""}}));
+}
