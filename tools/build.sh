@@ -19,6 +19,12 @@ case "$flavour" in
     *) echo "unknown build flavour '$flavour' (debug, sanitize, release, tsan)" >&2; exit 2 ;;
 esac
 
+# CI keeps line tables only, enough for sanitizer reports: full debug information
+# costs about a third of the build time on two cores.
+if [ "${CI:-}" = true ] && [ "$flavour" != release ]; then
+    options+=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+fi
+
 "$root/tools/install_dependencies.sh"
 if [ ! -f "$build_dir/build.ninja" ]; then
     cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}"
