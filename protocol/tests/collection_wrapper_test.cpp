@@ -1,5 +1,6 @@
 #include <protocol/collection_wrapper.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -205,6 +206,19 @@ TEST_F(CollectionWrapper, NestedAdditionsAndRemovalsKeepTheHands) {
     }
 }
 
+TEST_F(CollectionWrapper, AKeptStatePutsTheHandsBackAsTheyWere) {
+    hand_seat seat;
+    set_hands(seat, {{ace}, {}, {two}});
+    protocol::accessor_base& cards = accessor(seat, "cards");
+    std::function<void()> const put_back = cards.keep_state();
+
+    cards.clear();
+    globals::byte_array bytes = bytes_of(five);
+    cards.add_element(&bytes, property::serializer_type, "");
+    put_back();
+    EXPECT_EQ(hands_of(seat), (hands{{ace}, {}, {two}}));
+}
+
 TEST_F(CollectionWrapper, NestedEmptyHandsCountAsAnEmptyList) {
     hand_seat seat;
     set_hands(seat, {{}, {}});
@@ -237,6 +251,7 @@ TEST_F(CollectionWrapper, AMissingContainerIsNeverReached) {
     deck.pop_element();
     deck.clear();
     deck.override_real_collection();
+    deck.keep_state()();
     EXPECT_EQ(take_functions(),
               (std::vector<std::string>{"add_element_helper", "override_element_helper",
                                         "pop_element_helper", "clear_helper",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct card : protocol::serializer {
     }
     bool operator==(card const& other) const {
         return suit == other.suit && rank == other.rank && is_closed == other.is_closed;
+    }
+    friend void PrintTo(card const& value, std::ostream* out) {
+        *out << value.suit << '/' << value.rank << (value.is_closed ? " closed" : "");
     }
 
     unsigned suit = 0;

@@ -150,6 +150,34 @@ TEST(SerializerLists, RefusedListsLeaveTheObjectAsItWas) {
     }
 }
 
+// A refusal found deep in the input comes after earlier lists have already been
+// read; putting them back must restore the hands exactly, not just their cards.
+TEST(SerializerLists, ARefusedReadPutsBackTheHandsOfEveryList) {
+    auto const with_two_seats = [] {
+        ledger object = filled();
+        object.seats.resize(2);
+        object.seats[1].cards.get_list() = {{four}, {five}};
+        return object;
+    };
+    ledger const original = with_two_seats();
+
+    struct refusal_case {
+        char const* name;
+        char const* text;
+    };
+    refusal_case const cases[] = {
+        {"a later seat is dropped", R"({"seats":[{"cards":[{"suit":"x"}]}]})"},
+        {"a seat's hands are emptied", R"({"seats":[{"cards":[]},{"cards":[{"rank":"x"}]}]})"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger object = with_two_seats();
+        globals::byte_array bytes(c.text);
+        EXPECT_FALSE(object.deserialize(bytes));
+        expect_same(object, original);
+    }
+}
+
 // Counts from outside bytes never drive an unbounded list: past 65,536 elements
 // the whole object is refused before anything is read.
 TEST(SerializerLists, AListOfMoreThan65536ElementsIsRefused) {

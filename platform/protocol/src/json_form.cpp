@@ -1,6 +1,8 @@
 #include "json_form.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,14 +35,39 @@ constexpr int max_list_size = 65536;
 // Integers above this lose digits in a JSON number (a double).
 constexpr double max_exact_integer = 9007199254740992.0;
 
+struct kept_list {
+    accessor_base const* list;
+    std::function<void()> put_back;
+};
+
 // What a read of nested objects shares on this thread: only the outermost read
 // keeps the prior state, and a nested read that fails tells it through has_failed
-// (a record's set cannot report a refusal).
+// (a record's set cannot report a refusal). While the outermost read is applying,
+// every list it changes, at any depth, is kept first in kept_lists. The state only
+// points at them so that it needs no destructor: lists destroyed at exit, after the
+// thread's own objects, can still ask it.
 struct read_state {
     int depth = 0;
     bool has_failed = false;
+    bool is_restoring = false;
+    std::vector<kept_list>* kept_lists = nullptr;
 };
 thread_local read_state current_read;
+
+// The outermost read keeps lists from its start to its end, whatever way it ends.
+class keeping_scope {
+public:
+    keeping_scope() { current_read.kept_lists = &m_lists; }
+    ~keeping_scope() {
+        current_read.kept_lists = nullptr;
+        current_read.is_restoring = false;
+    }
+    keeping_scope(keeping_scope const&) = delete;
+    keeping_scope& operator=(keeping_scope const&) = delete;
+
+private:
+    std::vector<kept_list> m_lists;
+};
 
 class depth_guard {
 public:
@@ -377,6 +404,9 @@ struct pending_set {
 // are never used.
 void read_list(property& list, std::vector<globals::byte_array>& elements) {
     accessor_base* const accessor = static_cast<collection&>(list).get_accessor();
+    if (current_read.kept_lists != nullptr && !current_read.is_restoring) {
+        current_read.kept_lists->push_back({accessor, accessor->keep_state()});
+    }
     std::size_t const held = accessor->get_size();
     for (std::size_t index = 0; index < elements.size(); ++index) {
         if (index < held) {
@@ -458,19 +488,40 @@ bool refuse() {
     return false;
 }
 
+// Re-reads the prior values, then puts every changed list back exactly, the last
+// changed first. A list that a put-back destroys is forgotten before its turn.
 void restore(serializer& target, globals::byte_array const& prior) {
+    current_read.is_restoring = true;
     std::optional<QJsonObject> const object = parse_object(prior, nullptr);
     std::optional<std::vector<pending_set>> plan;
     if (object) {
         plan = plan_reading(target.properties(), *object);
     }
-    if (!plan || !apply(*plan)) {
+    bool const is_restored = plan && apply(*plan);
+    std::vector<kept_list>& kept = *current_read.kept_lists;
+    while (!kept.empty()) {
+        kept_list const last = std::move(kept.back());
+        kept.pop_back();
+        last.put_back();
+    }
+    current_read.is_restoring = false;
+    if (!is_restored) {
         globals::logger->error("Could not restore an object after a refused read: {}",
                                target.get_template_file());
     }
 }
 
 }  // namespace
+
+void forget_list(accessor_base const* list) noexcept {
+    std::vector<kept_list>* const kept = current_read.kept_lists;
+    if (kept == nullptr) {
+        return;
+    }
+    kept->erase(std::remove_if(kept->begin(), kept->end(),
+                               [list](kept_list const& entry) { return entry.list == list; }),
+                kept->end());
+}
 
 std::string quoted(std::string const& text) {
     std::string out;
@@ -510,6 +561,7 @@ bool read(serializer& target, globals::byte_array const& bytes, std::string cons
             return apply(*plan) || refuse();
         }
         globals::byte_array const prior = write_object(target.properties(), utilities::json);
+        keeping_scope const keeping;
         current_read.has_failed = false;
         bool const is_read = apply(*plan) && !current_read.has_failed;
         if (!is_read) {

@@ -10,6 +10,10 @@
 // registration order, ASCII only (non-ASCII as \uXXXX) and without ", " anywhere
 // (a blank after a comma inside a string is written \u0020; hand-history files
 // split on ", "). Reading parses with QJsonDocument.
+namespace protocol {
+class accessor_base;
+}
+
 namespace protocol::json_form {
 
 // A JSON string token for UTF-8 text.
@@ -21,5 +25,8 @@ std::string write_object(serializer::property_list const& properties,
 // Reads the bytes' object (or its member `name`, when given) into the target's
 // properties: all or nothing, never throws.
 bool read(serializer& target, globals::byte_array const& bytes, std::string const* name);
+
+// The list's kept state is dropped from the read in progress on this thread.
+void forget_list(accessor_base const* list) noexcept;
 
 }  // namespace protocol::json_form

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -152,6 +153,18 @@ public:
             return;
         }
         elements->clear();
+    }
+
+    std::function<void()> keep_state() override {
+        container_type* const elements = container();
+        if (elements == nullptr) {
+            return [] {};
+        }
+        return [this, kept = *elements] {
+            if (container_type* const now = container()) {
+                *now = kept;
+            }
+        };
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <globals/byte_array.h>
@@ -33,6 +34,10 @@ public:
     // The temporary elements become the list.
     virtual void override_real_collection() = 0;
     virtual void clear() = 0;
+    // A copy of the list as it stands, and the way back to it: re-reading a list's
+    // bytes cannot rebuild how a nested list grouped its elements, so a refused read
+    // puts every list it changed back from these.
+    virtual std::function<void()> keep_state() = 0;
     virtual ~accessor_base();
 };
 
