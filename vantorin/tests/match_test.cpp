@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <globals/vt_registrator.h>
+#include <test_support/records_traces.h>
 
 namespace db = vantorin::database;
 
@@ -18,23 +19,14 @@ struct counted_game : db::game {
     static inline int destructions = 0;
 };
 
-class CreateGame : public testing::Test {
+class CreateGame : public test_support::RecordsTraces {
 protected:
     void SetUp() override {
         counted_game::destructions = 0;
-        vt_registrator::set_recording(true);
-        vt_registrator::clear_recorded();
+        RecordsTraces::SetUp();
     }
-    void TearDown() override { vt_registrator::set_recording(false); }
 
-    static std::vector<std::string> entries() {
-        std::vector<std::string> found;
-        for (auto const& record : vt_registrator::recorded()) {
-            found.push_back(record.file + " " + record.function);
-        }
-        vt_registrator::clear_recorded();
-        return found;
-    }
+    static std::vector<std::string> entries() { return take_entries(); }
 };
 
 }  // namespace

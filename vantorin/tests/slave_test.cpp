@@ -8,6 +8,7 @@
 
 #include <database/client_info.h>
 #include <globals/vt_registrator.h>
+#include <test_support/records_traces.h>
 #include <network/manager.h>
 
 namespace network {
@@ -42,16 +43,14 @@ std::vector<network::subscription> table_subscriptions(void* connection) {
     return expected;
 }
 
-class Subscription : public testing::Test {
+class Subscription : public test_support::RecordsTraces {
 protected:
     void SetUp() override {
         network::manager::clear_subscriptions();
-        vt_registrator::set_recording(true);
-        vt_registrator::clear_recorded();
+        RecordsTraces::SetUp();
     }
     void TearDown() override {
-        vt_registrator::set_recording(false);
-        vt_registrator::clear_recorded();
+        RecordsTraces::TearDown();
         network::manager::clear_subscriptions();
     }
 };
