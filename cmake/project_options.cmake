@@ -12,9 +12,13 @@ if(TABLE_CLIENT_SANITIZE_THREAD)
     add_link_options(-fsanitize=thread)
 endif()
 
-# Warnings for every target of ours.
+# Warnings for every target of ours; CI turns them into errors.
+option(TABLE_CLIENT_WERROR "Treat compiler warnings as errors" OFF)
 function(table_client_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(TABLE_CLIENT_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # A shared library of ours: warnings on and no undefined symbols left for load
@@ -34,11 +38,24 @@ function(table_client_test target)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     table_client_warnings(${target})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} test_support GTest::gtest GTest::gmock)
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# A thread sanitizer harness: a plain program without Qt, built with the tsan
+# flavour and run by the tsan_harnesses target's users (tools/run_tests.sh tsan).
+if(TABLE_CLIENT_SANITIZE_THREAD)
+    add_custom_target(tsan_harnesses)
+endif()
+function(table_client_tsan_harness target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    table_client_warnings(${target})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} Threads::Threads)
+    add_dependencies(tsan_harnesses ${target})
 endfunction()
 
 # A Google Benchmark program, built only with TABLE_CLIENT_BENCHMARKS.

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <globals/vt_registrator.h>
 #include <protocol/collection.h>
 #include <protocol/serializer.h>
+#include <test_support/records_traces.h>
 
 #include "records.h"
 
@@ -43,27 +43,6 @@ inline hands hands_of(test_records::hand_seat const& seat) {
 }
 
 // Records every call-trace entry made during a test.
-class recording_test : public testing::Test {
-protected:
-    void SetUp() override {
-        vt_registrator::set_recording(true);
-        vt_registrator::clear_recorded();
-    }
-    void TearDown() override { vt_registrator::set_recording(false); }
-
-    // The functions of the entries recorded since the last call, all in `file`
-    // when one is given.
-    static std::vector<std::string> take_functions(std::string const& file = std::string()) {
-        std::vector<std::string> functions;
-        for (auto const& record : vt_registrator::recorded()) {
-            if (!file.empty()) {
-                EXPECT_EQ(record.file, file) << record.function;
-            }
-            functions.push_back(record.function);
-        }
-        vt_registrator::clear_recorded();
-        return functions;
-    }
-};
+using recording_test = test_support::RecordsTraces;
 
 }  // namespace test_lists
