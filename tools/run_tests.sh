@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tree and runs the whole test suite.
 # run_tests.sh [debug|sanitize|release|tsan]; the default is debug. tsan runs the
-# thread sanitizer harness instead of the suite.
+# thread sanitizer harnesses instead of the suite.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +9,11 @@ flavour="${1:-debug}"
 "$root/tools/build.sh" "$flavour"
 
 if [ "$flavour" = tsan ]; then
-    exec "$root/build/tsan/bin/odds_tsan_harness"
+    for harness in "$root"/build/tsan/bin/*_tsan_harness; do
+        echo "== $(basename "$harness")"
+        "$harness"
+    done
+    exit 0
 fi
 
 jobs="$(nproc)"
