@@ -101,23 +101,18 @@ public:
     using F1 = globals::functional::generator;
 
     void add_to_map(void const* functor, void const* listener) {
-        detail::add_checked(m_map, functor, listener, at(__LINE__, "add_to_map"),
-                            at(__LINE__, "add_to_map"));
+        detail::add_checked(m_map, functor, listener, at(104, "add_to_map"), at(105, "add_to_map"));
     }
     void add1(void const* functor, void const* listener, void const* a1) {
-        if (detail::is_join_given<F1>(at(__LINE__, "add1"), at(__LINE__, "add1"), functor, listener,
-                                      {a1})) {
+        if (detail::is_join_given<F1>(at(108, "add1"), at(108, "add1"), functor, listener, {a1})) {
             detail::join(m_map1.listeners_of(detail::value_of<A1>(a1)), listener,
                          detail::adopt<F1>(functor));
         }
     }
-    void leave(void const* listener) {
-        detail::leave_checked(m_map, listener, at(__LINE__, "leave"));
-    }
+    void leave(void const* listener) { detail::leave_checked(m_map, listener, at(115, "leave")); }
     void leave1(void const* listener, void const* a1) {
-        if (detail::is_leave_given(at(__LINE__, "leave1"), at(__LINE__, "leave1"), listener,
-                                   {a1})) {
-            m_map1.leave(detail::value_of<A1>(a1), listener, at(__LINE__, "leave1"));
+        if (detail::is_leave_given(at(118, "leave1"), at(118, "leave1"), listener, {a1})) {
+            m_map1.leave(detail::value_of<A1>(a1), listener, at(120, "leave1"));
         }
     }
 

@@ -43,7 +43,7 @@ base_event::~base_event() {
 
 globals::byte_array base_event::getByteArray(event_owner* owner) const {
     if (owner == nullptr) {
-        stack_tracer_utility::record_entry(__LINE__, "events/src/base_event", "getByteArray");
+        stack_tracer_utility::record_entry(46, "events/src/base_event", "getByteArray");
         return globals::byte_array("", -1);
     }
     // {"name":"..."} and {<arguments>} joined into one object.

@@ -15,7 +15,7 @@ event::event(std::string const& name, bool copy, listener_block* listeners)
 event::~event() = default;
 
 void event::notify() {
-    if (!detail::are_given(detail::in_framework_event(__LINE__, "notify"), {m_listeners})) {
+    if (!detail::are_given(detail::in_framework_event(18, "notify"), {m_listeners})) {
         return;
     }
     detail::walk(m_listeners->typed, m_skip_listener,
@@ -24,8 +24,7 @@ void event::notify() {
 }
 
 void event::notify(void const* listener) {
-    if (!detail::are_given(detail::in_framework_event(__LINE__, "notify"),
-                           {m_listeners, listener})) {
+    if (!detail::are_given(detail::in_framework_event(27, "notify"), {m_listeners, listener})) {
         return;
     }
     detail::run_one(m_listeners->typed, listener, [](generator const& functor) { functor.call(); });
@@ -62,56 +61,55 @@ base_event* wrapper<event>::create_event(std::string const& name, bool copy) {
 void wrapper<event>::leave_all(void const*) {}
 
 void wrapper<event>::leave(void const* listener) {
-    detail::leave_checked(m_listeners.typed, listener,
-                          detail::in_framework_event(__LINE__, "leave"));
+    detail::leave_checked(m_listeners.typed, listener, detail::in_framework_event(66, "leave"));
 }
 
 void wrapper<event>::leave1(void const*, void const*) {
     refuse_leave(83, "leave1");
 }
 void wrapper<event>::leave2(void const*, void const*) {
-    refuse_leave(__LINE__, "leave2");
+    refuse_leave(73, "leave2");
 }
 void wrapper<event>::leave3(void const*, void const*) {
-    refuse_leave(__LINE__, "leave3");
+    refuse_leave(76, "leave3");
 }
 void wrapper<event>::leave12(void const*, void const*, void const*) {
     refuse_leave(86, "leave12");
 }
 void wrapper<event>::leave13(void const*, void const*, void const*) {
-    refuse_leave(__LINE__, "leave13");
+    refuse_leave(82, "leave13");
 }
 void wrapper<event>::leave23(void const*, void const*, void const*) {
-    refuse_leave(__LINE__, "leave23");
+    refuse_leave(85, "leave23");
 }
 void wrapper<event>::leave123(void const*, void const*, void const*, void const*) {
-    refuse_leave(__LINE__, "leave123");
+    refuse_leave(88, "leave123");
 }
 
 void wrapper<event>::leave_from_serialize(void const* listener) {
     detail::leave_checked(m_listeners.serializers, listener,
-                          detail::in_framework_event(__LINE__, "leave_from_serialize"));
+                          detail::in_framework_event(93, "leave_from_serialize"));
 }
 void wrapper<event>::leave1_from_serialize(void const*, void const*) {
-    refuse_leave(__LINE__, "leave1_from_serialize");
+    refuse_leave(96, "leave1_from_serialize");
 }
 void wrapper<event>::leave2_from_serialize(void const*, void const*) {
-    refuse_leave(__LINE__, "leave2_from_serialize");
+    refuse_leave(99, "leave2_from_serialize");
 }
 void wrapper<event>::leave3_from_serialize(void const*, void const*) {
-    refuse_leave(__LINE__, "leave3_from_serialize");
+    refuse_leave(102, "leave3_from_serialize");
 }
 void wrapper<event>::leave12_from_serialize(void const*, void const*, void const*) {
-    refuse_leave(__LINE__, "leave12_from_serialize");
+    refuse_leave(105, "leave12_from_serialize");
 }
 void wrapper<event>::leave13_from_serialize(void const*, void const*, void const*) {
-    refuse_leave(__LINE__, "leave13_from_serialize");
+    refuse_leave(108, "leave13_from_serialize");
 }
 void wrapper<event>::leave23_from_serialize(void const*, void const*, void const*) {
-    refuse_leave(__LINE__, "leave23_from_serialize");
+    refuse_leave(111, "leave23_from_serialize");
 }
 void wrapper<event>::leave123_from_serialize(void const*, void const*, void const*, void const*) {
-    refuse_leave(__LINE__, "leave123_from_serialize");
+    refuse_leave(114, "leave123_from_serialize");
 }
 
 std::int32_t wrapper<event>::get_number_of_joins() const {
@@ -120,8 +118,8 @@ std::int32_t wrapper<event>::get_number_of_joins() const {
 
 void wrapper<event>::join_helper(void const* functor, void const* listener) {
     detail::add_checked(m_listeners.typed, functor, listener,
-                        detail::in_framework_event(__LINE__, "add_to_map"),
-                        detail::in_framework_event(__LINE__, "add_to_map"));
+                        detail::in_framework_event(123, "add_to_map"),
+                        detail::in_framework_event(124, "add_to_map"));
 }
 
 // A filtered listener of an argument-less event would receive nothing: a generator.
@@ -129,54 +127,54 @@ void wrapper<event>::join1_helper(void const* functor, void const*, void const*)
     refuse_join<generator>(97, "add1", functor);
 }
 void wrapper<event>::join2_helper(void const* functor, void const*, void const*) {
-    refuse_join<generator>(__LINE__, "add2", functor);
+    refuse_join<generator>(132, "add2", functor);
 }
 void wrapper<event>::join3_helper(void const* functor, void const*, void const*) {
-    refuse_join<generator>(__LINE__, "add3", functor);
+    refuse_join<generator>(135, "add3", functor);
 }
 void wrapper<event>::join12_helper(void const* functor, void const*, void const*, void const*) {
     refuse_join<generator>(100, "add12", functor);
 }
 void wrapper<event>::join13_helper(void const* functor, void const*, void const*, void const*) {
-    refuse_join<generator>(__LINE__, "add13", functor);
+    refuse_join<generator>(141, "add13", functor);
 }
 void wrapper<event>::join23_helper(void const* functor, void const*, void const*, void const*) {
-    refuse_join<generator>(__LINE__, "add23", functor);
+    refuse_join<generator>(144, "add23", functor);
 }
 void wrapper<event>::join123_helper(void const* functor, void const*, void const*, void const*,
                                     void const*) {
-    refuse_join<generator>(__LINE__, "add123", functor);
+    refuse_join<generator>(148, "add123", functor);
 }
 
 void wrapper<event>::join_helper_for_serialize(void const* functor, void const* listener) {
     detail::add_checked(m_listeners.serializers, functor, listener,
-                        detail::in_framework_event(__LINE__, "add_to_map"),
-                        detail::in_framework_event(__LINE__, "add_to_map"));
+                        detail::in_framework_event(153, "add_to_map"),
+                        detail::in_framework_event(154, "add_to_map"));
 }
 void wrapper<event>::join1_helper_for_serialize(void const* functor, void const*, void const*) {
-    refuse_join<bytes_functor>(__LINE__, "add1", functor);
+    refuse_join<bytes_functor>(157, "add1", functor);
 }
 void wrapper<event>::join2_helper_for_serialize(void const* functor, void const*, void const*) {
-    refuse_join<bytes_functor>(__LINE__, "add2", functor);
+    refuse_join<bytes_functor>(160, "add2", functor);
 }
 void wrapper<event>::join3_helper_for_serialize(void const* functor, void const*, void const*) {
-    refuse_join<bytes_functor>(__LINE__, "add3", functor);
+    refuse_join<bytes_functor>(163, "add3", functor);
 }
 void wrapper<event>::join12_helper_for_serialize(void const* functor, void const*, void const*,
                                                  void const*) {
-    refuse_join<bytes_functor>(__LINE__, "add12", functor);
+    refuse_join<bytes_functor>(167, "add12", functor);
 }
 void wrapper<event>::join13_helper_for_serialize(void const* functor, void const*, void const*,
                                                  void const*) {
-    refuse_join<bytes_functor>(__LINE__, "add13", functor);
+    refuse_join<bytes_functor>(171, "add13", functor);
 }
 void wrapper<event>::join23_helper_for_serialize(void const* functor, void const*, void const*,
                                                  void const*) {
-    refuse_join<bytes_functor>(__LINE__, "add23", functor);
+    refuse_join<bytes_functor>(175, "add23", functor);
 }
 void wrapper<event>::join123_helper_for_serialize(void const* functor, void const*, void const*,
                                                   void const*, void const*) {
-    refuse_join<bytes_functor>(__LINE__, "add123", functor);
+    refuse_join<bytes_functor>(179, "add123", functor);
 }
 
 }  // namespace events

@@ -125,19 +125,13 @@ public:
     void leave1(void const* listener, void const* a1) override {
         m_template_listeners.leave1(listener, a1);
     }
-    void leave2(void const*, void const*) override { refuse_leave(__LINE__, "leave2"); }
-    void leave3(void const*, void const*) override { refuse_leave(__LINE__, "leave3"); }
-    void leave12(void const*, void const*, void const*) override {
-        refuse_leave(__LINE__, "leave12");
-    }
-    void leave13(void const*, void const*, void const*) override {
-        refuse_leave(__LINE__, "leave13");
-    }
-    void leave23(void const*, void const*, void const*) override {
-        refuse_leave(__LINE__, "leave23");
-    }
+    void leave2(void const*, void const*) override { refuse_leave(128, "leave2"); }
+    void leave3(void const*, void const*) override { refuse_leave(129, "leave3"); }
+    void leave12(void const*, void const*, void const*) override { refuse_leave(131, "leave12"); }
+    void leave13(void const*, void const*, void const*) override { refuse_leave(134, "leave13"); }
+    void leave23(void const*, void const*, void const*) override { refuse_leave(137, "leave23"); }
     void leave123(void const*, void const*, void const*, void const*) override {
-        refuse_leave(__LINE__, "leave123");
+        refuse_leave(140, "leave123");
     }
 
     std::int32_t get_number_of_joins() const override {
@@ -152,23 +146,23 @@ public:
         m_template_listeners.add1(functor, listener, a1);
     }
     void join2_helper(void const* functor, void const*, void const*) override {
-        refuse<with_argument>(__LINE__, "add2", functor);
+        refuse<with_argument>(155, "add2", functor);
     }
     void join3_helper(void const* functor, void const*, void const*) override {
-        refuse<with_argument>(__LINE__, "add3", functor);
+        refuse<with_argument>(158, "add3", functor);
     }
     void join12_helper(void const* functor, void const*, void const*, void const*) override {
-        refuse<with_nothing>(__LINE__, "add12", functor);
+        refuse<with_nothing>(161, "add12", functor);
     }
     void join13_helper(void const* functor, void const*, void const*, void const*) override {
-        refuse<with_nothing>(__LINE__, "add13", functor);
+        refuse<with_nothing>(164, "add13", functor);
     }
     void join23_helper(void const* functor, void const*, void const*, void const*) override {
-        refuse<with_argument>(__LINE__, "add23", functor);
+        refuse<with_argument>(167, "add23", functor);
     }
     void join123_helper(void const* functor, void const*, void const*, void const*,
                         void const*) override {
-        refuse<with_nothing>(__LINE__, "add123", functor);
+        refuse<with_nothing>(171, "add123", functor);
     }
 
 private:
