@@ -1,8 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
-
-#include <fmt/format.h>
+#include <type_traits>
 
 #include <events/listener_map.h>
 #include <events/pair.h>
@@ -63,22 +63,14 @@ public:
     void set_skip_listener(void const* listener);
 
 protected:
-    using serializer_functor = globals::functional::unary<globals::byte_array>;
-    using serializer_map = detail::listener_map<serializer_functor>;
+    using serializer_functor = detail::serializer_functor;
+    using serializer_map = detail::serializer_map;
 
-    // The two roads of a notification through the serializer maps, as steps for the
-    // block's visit_matching: every listener (passing over `skipped`; each non-empty
-    // map serializes the event anew), or only `listener`.
-    auto serializer_walking(void const* skipped) {
-        return [this, skipped](serializer_map& map) { run_serializer_listeners(map, skipped); };
-    }
-    auto serializer_calling_only(void const* listener) {
-        return [this, listener](serializer_map& map) { run_serializer_listener(map, listener); };
-    }
-
-    // Serializes this event, unless the map is empty, and calls its listeners.
+    // Runs the serializer listeners of one map on `way`: a walk serializes this event
+    // once, unless the map is empty, and calls every listener; a call of one listener
+    // serializes it for that listener, if the map holds it.
+    void run_serializers(detail::road const& way, serializer_map& map);
     void run_serializer_listeners(serializer_map& map, void const* skipped);
-    // Serializes this event and calls that one listener, if the map holds it.
     void run_serializer_listener(serializer_map& map, void const* listener);
 
     std::string m_name;
@@ -93,26 +85,18 @@ protected:
 // equal byte for byte.
 class base_event::finder : public protocol::serializer {
 public:
-    finder() : protocol::serializer(utilities::xml_path + "/event_finder.xml") {
-        register_properties();
-    }
+    finder();
     // A copy registers "name" over its own field.
-    finder(finder const& other) : protocol::serializer(other), m_name(other.m_name) {
-        register_properties();
-    }
-    finder& operator=(finder const& other) {
-        protocol::serializer::operator=(other);
-        m_name = other.m_name;
-        return *this;
-    }
-    ~finder() override = default;
+    finder(finder const& other);
+    finder& operator=(finder const& other);
+    ~finder() override;
 
     bool denotes_same(finder const& other) const { return m_name == other.m_name; }
     std::string const& get_name() const { return m_name; }
     void set_name(std::string const& name) { m_name = name; }
 
 private:
-    void register_properties() { add_property("name", &m_name); }
+    void register_properties();
 
     std::string m_name;
 };
@@ -121,29 +105,17 @@ private:
 // reference property "event" over an event it does not own.
 class event_owner : public protocol::serializer {
 public:
-    event_owner() : protocol::serializer(utilities::xml_path + "/event_owner.xml") {
-        create_property("event",
-                        new protocol::property_value<base_event*>(
-                            protocol::property::serializer_pointer_type, "event", &m_event, true));
-    }
-    explicit event_owner(base_event* event) : event_owner() { m_event = event; }
+    event_owner();
+    explicit event_owner(base_event* event);
     event_owner(event_owner const&) = delete;
     event_owner& operator=(event_owner const&) = delete;
-    ~event_owner() override = default;
+    ~event_owner() override;
 
     base_event* get_event() const { return m_event; }
 
 private:
     base_event* m_event = nullptr;
 };
-
-inline void base_event::set_argument_2_with_void_pointer(void const*) {
-    throw globals::exception(fmt::format("Event \"{}\" has not 2 arguments", m_name));
-}
-
-inline void base_event::set_argument_3_with_void_pointer(void const*) {
-    throw globals::exception(fmt::format("Event \"{}\" has not 3 arguments", m_name));
-}
 
 namespace detail {
 constexpr char const* base_event_file = "events/inc/events/base_event";
@@ -164,125 +136,122 @@ constexpr trace_point in_base_event(int line, char const* function) {
 // removes nothing.
 template <typename A1, typename A2, typename A3, typename F>
 class base_event::listeners {
+    static_assert(std::is_same_v<F, detail::serializer_functor>,
+                  "serializer listeners receive the event serialized into bytes");
+
 public:
     using map_type = detail::listener_map<F>;
+    using key123 = pair<pair<A1, A2>, A3>;
 
     void add_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_checked(map, functor, listener, detail::in_base_event(377, "add_to_map"),
-                            detail::in_base_event(378, "add_to_map"));
+        detail::add_checked(map, detail::shape_of<F>(functor), listener, at(377, "add_to_map"),
+                            at(378, "add_to_map"));
     }
 
     void leave_from_map(void const* listener, map_type& map) {
-        detail::leave_checked(map, listener, detail::in_base_event(393, "leave_from_map"));
+        detail::leave_checked(map, listener, at(393, "leave_from_map"));
     }
 
     void leave(void const* listener) {
-        detail::are_given(detail::in_base_event(204, "leave"), {listener});
+        detail::are_given(at(204, "leave"), {listener});
         leave_from_map(listener, m_map);
     }
 
     void add1(void const* functor, void const* listener, void const* a1) {
-        if (is_join_given(313, "add1", functor, listener, {a1})) {
-            add_to_map(functor, listener, m_map1.listeners_of(detail::value_of<A1>(a1)));
-        }
+        add(m_map1.filters(), detail::key_of(static_cast<A1 const*>(a1)), functor, listener, {a1},
+            joining(313, 313, "add1"));
     }
     void add2(void const* functor, void const* listener, void const* a2) {
-        if (is_join_given(320, "add2", functor, listener, {a2})) {
-            add_to_map(functor, listener, m_map2.listeners_of(detail::value_of<A2>(a2)));
-        }
+        add(m_map2.filters(), detail::key_of(static_cast<A2 const*>(a2)), functor, listener, {a2},
+            joining(320, 320, "add2"));
     }
     void add3(void const* functor, void const* listener, void const* a3) {
-        if (is_join_given(327, "add3", functor, listener, {a3})) {
-            add_to_map(functor, listener, m_map3.listeners_of(detail::value_of<A3>(a3)));
-        }
+        add(m_map3.filters(), detail::key_of(static_cast<A3 const*>(a3)), functor, listener, {a3},
+            joining(327, 327, "add3"));
     }
     void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        if (is_join_given(334, "add12", functor, listener, {a1, a2})) {
-            add_to_map(functor, listener, m_map12.listeners_of(detail::stored_key<A1, A2>(a1, a2)));
-        }
+        pair<A1, A2> const lookup = detail::pair_at<A1, A2>(a1, a2);
+        add(m_map12.filters(), detail::key_of(&lookup), functor, listener, {a1, a2},
+            joining(334, 334, "add12"));
     }
     void add13(void const* functor, void const* listener, void const* a1, void const* a3) {
-        if (is_join_given(344, "add13", functor, listener, {a1, a3})) {
-            add_to_map(functor, listener, m_map13.listeners_of(detail::stored_key<A1, A3>(a1, a3)));
-        }
+        pair<A1, A3> const lookup = detail::pair_at<A1, A3>(a1, a3);
+        add(m_map13.filters(), detail::key_of(&lookup), functor, listener, {a1, a3},
+            joining(344, 344, "add13"));
     }
     void add23(void const* functor, void const* listener, void const* a2, void const* a3) {
-        if (is_join_given(354, "add23", functor, listener, {a2, a3})) {
-            add_to_map(functor, listener, m_map23.listeners_of(detail::stored_key<A2, A3>(a2, a3)));
-        }
+        pair<A2, A3> const lookup = detail::pair_at<A2, A3>(a2, a3);
+        add(m_map23.filters(), detail::key_of(&lookup), functor, listener, {a2, a3},
+            joining(354, 354, "add23"));
     }
     void add123(void const* functor, void const* listener, void const* a1, void const* a2,
                 void const* a3) {
-        if (!detail::is_join_given<F>(detail::in_base_event(365, "add123"),
-                                      detail::in_base_event(366, "add123"), functor, listener,
-                                      {a1, a2, a3})) {
-            return;
-        }
-        key123 const stored(detail::stored_key<A1, A2>(a1, a2), detail::value_of<A3>(a3));
-        add_to_map(functor, listener, m_map123.listeners_of(stored));
+        pair<A1, A2> const first = detail::pair_at<A1, A2>(a1, a2);
+        key123 const lookup(&first, static_cast<A3 const*>(a3));
+        add(m_map123.filters(), detail::key_of(&lookup), functor, listener, {a1, a2, a3},
+            joining(365, 366, "add123"));
     }
 
     void leave1(void const* listener, void const* a1) {
         if (is_leave_given(210, 211, "leave1", listener, a1)) {
-            leave_filter(m_map1, detail::value_of<A1>(a1), listener);
+            m_map1.leave(detail::value_of<A1>(a1), listener, left_map());
         }
     }
     void leave2(void const* listener, void const* a2) {
         if (is_leave_given(223, 224, "leave2", listener, a2)) {
-            leave_filter(m_map2, detail::value_of<A2>(a2), listener);
+            m_map2.leave(detail::value_of<A2>(a2), listener, left_map());
         }
     }
     void leave3(void const* listener, void const* a3) {
         if (is_leave_given(236, 237, "leave3", listener, a3)) {
-            leave_filter(m_map3, detail::value_of<A3>(a3), listener);
+            m_map3.leave(detail::value_of<A3>(a3), listener, left_map());
         }
     }
     void leave12(void const* listener, void const* a1, void const* a2) {
-        if (detail::are_given(detail::in_base_event(249, "leave12"), {listener, a1, a2})) {
-            leave_filter(m_map12, detail::lookup_key<A1, A2>(a1, a2), listener);
+        if (detail::are_given(at(249, "leave12"), {listener, a1, a2})) {
+            m_map12.leave(detail::pair_at<A1, A2>(a1, a2), listener, left_map());
         }
     }
     void leave13(void const* listener, void const* a1, void const* a3) {
-        if (detail::are_given(detail::in_base_event(263, "leave13"), {listener, a1, a3})) {
-            leave_filter(m_map13, detail::lookup_key<A1, A3>(a1, a3), listener);
+        if (detail::are_given(at(263, "leave13"), {listener, a1, a3})) {
+            m_map13.leave(detail::pair_at<A1, A3>(a1, a3), listener, left_map());
         }
     }
     void leave23(void const* listener, void const* a2, void const* a3) {
-        if (detail::are_given(detail::in_base_event(277, "leave23"), {listener, a2, a3})) {
-            leave_filter(m_map23, detail::lookup_key<A2, A3>(a2, a3), listener);
+        if (detail::are_given(at(277, "leave23"), {listener, a2, a3})) {
+            m_map23.leave(detail::pair_at<A2, A3>(a2, a3), listener, left_map());
         }
     }
     void leave123(void const* listener, void const* a1, void const* a2, void const* a3) {
-        if (detail::are_given(detail::in_base_event(291, "leave123"), {listener, a1, a2, a3})) {
-            pair<A1, A2> const first = detail::lookup_key<A1, A2>(a1, a2);
-            leave_filter(m_map123, key123(&first, static_cast<A3 const*>(a3)), listener);
+        if (detail::are_given(at(291, "leave123"), {listener, a1, a2, a3})) {
+            pair<A1, A2> const first = detail::pair_at<A1, A2>(a1, a2);
+            m_map123.leave(key123(&first, static_cast<A3 const*>(a3)), listener, left_map());
         }
     }
 
-    // The maps whose filters the arguments match, in notification order: all, then
-    // those filtered on 1, 2, 3, 12, 13, 23, 123. An event with fewer arguments
-    // passes null for the missing ones, and only the maps of its own are visited.
-    template <typename Visit>
-    void visit_matching(A1 const& a1, A2 const* a2, A3 const* a3, Visit const& visit) {
-        visit(m_map);
-        visit_filter(m_map1, a1, visit);
+    // Runs `event`'s serializer listeners of the maps whose filters the arguments
+    // match, in notification order: all, then those filtered on 1, 2, 3, 12, 13, 23,
+    // 123. An event with fewer arguments passes null for the missing ones, and only
+    // the maps of its own are visited.
+    void notify_matching(base_event& event, detail::road const& way, A1 const& a1, A2 const* a2,
+                         A3 const* a3) {
+        event.run_serializers(way, m_map);
+        run_filter(event, way, m_map1.find_listeners(a1));
         if (a2 == nullptr) {
             return;
         }
-        visit_filter(m_map2, *a2, visit);
+        run_filter(event, way, m_map2.find_listeners(*a2));
         if (a3 != nullptr) {
-            visit_filter(m_map3, *a3, visit);
+            run_filter(event, way, m_map3.find_listeners(*a3));
         }
         pair<A1, A2> const key12(&a1, a2);
-        visit_filter(m_map12, key12, visit);
+        run_filter(event, way, m_map12.find_listeners(key12));
         if (a3 != nullptr) {
-            visit_filter(m_map13, pair<A1, A3>(&a1, a3), visit);
-            visit_filter(m_map23, pair<A2, A3>(a2, a3), visit);
-            visit_filter(m_map123, key123(&key12, a3), visit);
+            run_filter(event, way, m_map13.find_listeners(pair<A1, A3>(&a1, a3)));
+            run_filter(event, way, m_map23.find_listeners(pair<A2, A3>(a2, a3)));
+            run_filter(event, way, m_map123.find_listeners(key123(&key12, a3)));
         }
     }
-
-    using key123 = pair<pair<A1, A2>, A3>;
 
     map_type m_map;
     detail::filter_map<A1, F> m_map1;
@@ -294,49 +263,32 @@ public:
     detail::filter_map<key123, F> m_map123;
 
 private:
-    static bool is_join_given(int line, char const* function, void const* functor,
-                              void const* listener, std::initializer_list<void const*> values) {
-        auto const at = detail::in_base_event(line, function);
-        return detail::is_join_given<F>(at, at, functor, listener, values);
+    static constexpr detail::trace_point at(int line, char const* function) {
+        return detail::in_base_event(line, function);
+    }
+    static constexpr detail::join_points joining(int line, int value_line, char const* function) {
+        return {at(line, function), at(value_line, function), at(377, "add_to_map"),
+                at(378, "add_to_map")};
+    }
+    static constexpr detail::trace_point left_map() { return at(393, "leave_from_map"); }
+
+    static void add(detail::filter_map_core<F>& filters, detail::filter_key const& lookup,
+                    void const* functor, void const* listener,
+                    std::initializer_list<void const*> values, detail::join_points const& at) {
+        detail::add_filtered(filters, lookup, detail::shape_of<F>(functor), listener, values, at);
     }
 
     static bool is_leave_given(int listener_line, int value_line, char const* function,
                                void const* listener, void const* value) {
-        return detail::is_leave_given(detail::in_base_event(listener_line, function),
-                                      detail::in_base_event(value_line, function), listener,
-                                      {value});
+        return detail::is_leave_given(at(listener_line, function), at(value_line, function),
+                                      listener, {value});
     }
 
-    template <typename Key>
-    void leave_filter(detail::filter_map<Key, F>& filters, Key const& lookup,
-                      void const* listener) {
-        filters.leave(lookup, listener, detail::in_base_event(393, "leave_from_map"));
-    }
-
-    template <typename Key, typename Visit>
-    static void visit_filter(detail::filter_map<Key, F>& filters, Key const& lookup,
-                             Visit const& visit) {
-        if (map_type* const matching = filters.find_listeners(lookup)) {
-            visit(*matching);
+    static void run_filter(base_event& event, detail::road const& way, map_type* map) {
+        if (map != nullptr) {
+            event.run_serializers(way, *map);
         }
     }
 };
-
-inline void base_event::run_serializer_listeners(serializer_map& map, void const* skipped) {
-    if (map.empty()) {
-        return;
-    }
-    event_owner envelope(this);
-    globals::byte_array const bytes = getByteArray(&envelope);
-    detail::walk(map, skipped,
-                 [&bytes](serializer_functor const& functor) { functor.call(bytes); });
-}
-
-inline void base_event::run_serializer_listener(serializer_map& map, void const* listener) {
-    detail::run_one(map, listener, [this](serializer_functor const& functor) {
-        event_owner envelope(this);
-        functor.call(getByteArray(&envelope));
-    });
-}
 
 }  // namespace events

@@ -63,34 +63,31 @@ public:
             detail::record(at(668, "run_listener"));
             return;
         }
-        visit_every_map(detail::calling_only(listener), serializer_calling_only(listener));
+        visit_every_map(detail::calling_only(listener));
     }
 
     // Passes over `skipped` when it is set.
-    void notify_with_skiping(void const* skipped) {
-        visit_every_map(detail::walking(skipped), serializer_walking(skipped));
-    }
+    void notify_with_skiping(void const* skipped) { visit_every_map(detail::walking(skipped)); }
 
 private:
     static constexpr detail::trace_point at(int line, char const* function) {
         return detail::trace_point{"events/inc/events/binary_event", line, function};
     }
 
-    // Runs the typed step over every typed map that the arguments match, then the
-    // serializer step over every serializer map.
-    template <typename RunTyped, typename RunSerializer>
-    void visit_every_map(RunTyped const& run_typed, RunSerializer const& run_serializer) {
+    // Notifies, on `way`, every typed map that the arguments match, then every
+    // serializer map.
+    void visit_every_map(detail::road const& way) {
         if (!has_arguments()) {
             return;
         }
         A1 const& a1 = get_argument_1();
         A2 const& a2 = get_argument_2();
         if (m_template_listeners != nullptr) {
-            m_template_listeners->visit_matching(a1, a2, run_typed);
+            m_template_listeners->notify_matching(way, a1, a2);
         }
         if (m_serializer_listeners != nullptr) {
             void* const* const no_third = nullptr;
-            m_serializer_listeners->visit_matching(a1, &a2, no_third, run_serializer);
+            m_serializer_listeners->notify_matching(*this, way, a1, &a2, no_third);
         }
     }
 
@@ -119,40 +116,39 @@ public:
     using F1 = globals::functional::unary<T2>;
     using F2 = globals::functional::unary<T1>;
     using F12 = globals::functional::generator;
+    using map_type = detail::typed_map;
 
-    void add_to_map(void const* functor, void const* listener, detail::listener_map<F>& map) {
-        detail::add_checked(map, functor, listener, at(388, "add_to_map"), at(389, "add_to_map"));
+    void add_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F>(map, functor, listener, at(388, "add_to_map"));
     }
-    void add1_to_map(void const* functor, void const* listener, detail::listener_map<F1>& map) {
-        detail::add_checked(map, functor, listener, at(404, "add1_to_map"), at(405, "add1_to_map"));
+    void add1_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F1>(map, functor, listener, at(404, "add1_to_map"));
     }
-    void add2_to_map(void const* functor, void const* listener, detail::listener_map<F2>& map) {
-        detail::add_checked(map, functor, listener, at(420, "add2_to_map"), at(421, "add2_to_map"));
+    void add2_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F2>(map, functor, listener, at(420, "add2_to_map"));
     }
-    void add12_to_map(void const* functor, void const* listener, detail::listener_map<F12>& map) {
-        detail::add_checked(map, functor, listener, at(436, "add12_to_map"),
-                            at(437, "add12_to_map"));
+    void add12_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F12>(map, functor, listener, at(436, "add12_to_map"));
     }
 
     void add1(void const* functor, void const* listener, void const* a1) {
-        if (detail::is_join_given<F1>(at(354, "add1"), at(354, "add1"), functor, listener, {a1})) {
-            add1_to_map(functor, listener, m_map1.listeners_of(detail::value_of<T1>(a1)));
-        }
+        detail::add_filtered(m_map1.filters(), detail::key_of(static_cast<T1 const*>(a1)),
+                             detail::shape_of<F1>(functor), listener, {a1},
+                             joining(354, "add1", 404, "add1_to_map"));
     }
     void add2(void const* functor, void const* listener, void const* a2) {
-        if (detail::is_join_given<F2>(at(362, "add2"), at(362, "add2"), functor, listener, {a2})) {
-            add2_to_map(functor, listener, m_map2.listeners_of(detail::value_of<T2>(a2)));
-        }
+        detail::add_filtered(m_map2.filters(), detail::key_of(static_cast<T2 const*>(a2)),
+                             detail::shape_of<F2>(functor), listener, {a2},
+                             joining(362, "add2", 420, "add2_to_map"));
     }
     void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        if (detail::is_join_given<F12>(at(370, "add12"), at(370, "add12"), functor, listener,
-                                       {a1, a2})) {
-            add12_to_map(functor, listener,
-                         m_map12.listeners_of(detail::stored_key<T1, T2>(a1, a2)));
-        }
+        pair<T1, T2> const lookup = detail::pair_at<T1, T2>(a1, a2);
+        detail::add_filtered(m_map12.filters(), detail::key_of(&lookup),
+                             detail::shape_of<F12>(functor), listener, {a1, a2},
+                             joining(370, "add12", 436, "add12_to_map"));
     }
 
-    void leave_from_map(void const* listener, detail::listener_map<F>& map) {
+    void leave_from_map(void const* listener, map_type& map) {
         detail::leave_checked(map, listener, at(452, "leave_from_map"));
     }
     void leave(void const* listener) {
@@ -171,35 +167,54 @@ public:
     }
     void leave12(void const* listener, void const* a1, void const* a2) {
         if (detail::is_leave_given(at(329, "leave12"), at(329, "leave12"), listener, {a1, a2})) {
-            m_map12.leave(detail::lookup_key<T1, T2>(a1, a2), listener,
-                          at(485, "leave12_from_map"));
+            m_map12.leave(detail::pair_at<T1, T2>(a1, a2), listener, at(485, "leave12_from_map"));
         }
     }
 
-    // The maps whose filters the arguments match, in notification order (all, 1, 2,
-    // 12), each with the call of its functors: run(map, call).
-    template <typename Run>
-    void visit_matching(T1 const& a1, T2 const& a2, Run const& run) {
-        run(m_map, [&](F const& functor) { functor.call(a1, a2); });
-        if (auto* const map = m_map1.find_listeners(a1)) {
-            run(*map, [&](F1 const& functor) { functor.call(a2); });
-        }
-        if (auto* const map = m_map2.find_listeners(a2)) {
-            run(*map, [&](F2 const& functor) { functor.call(a1); });
-        }
-        if (auto* const map = m_map12.find_listeners(pair<T1, T2>(&a1, &a2))) {
-            run(*map, [](F12 const& functor) { functor.call(); });
-        }
+    // Notifies, on `way`, the maps whose filters the arguments match, in notification
+    // order (all, 1, 2, 12).
+    void notify_matching(detail::road const& way, T1 const& a1, T2 const& a2) {
+        arguments const given{&a1, &a2};
+        detail::travel(way, m_map, {&call_all, &given});
+        detail::travel(way, m_map1.find_listeners(a1), {&call_1, &given});
+        detail::travel(way, m_map2.find_listeners(a2), {&call_2, &given});
+        detail::travel(way, m_map12.find_listeners(pair<T1, T2>(&a1, &a2)), {&call_12, &given});
     }
 
-    detail::listener_map<F> m_map;
-    detail::filter_map<T1, F1> m_map1;
-    detail::filter_map<T2, F2> m_map2;
-    detail::filter_map<pair<T1, T2>, F12> m_map12;
+    map_type m_map;
+    detail::filter_map<T1, detail::functor> m_map1;
+    detail::filter_map<T2, detail::functor> m_map2;
+    detail::filter_map<pair<T1, T2>, detail::functor> m_map12;
 
 private:
+    struct arguments {
+        T1 const* a1;
+        T2 const* a2;
+    };
+
     static constexpr detail::trace_point at(int line, char const* function) {
         return binary_event::at(line, function);
+    }
+    static constexpr detail::join_points joining(int line, char const* function, int step_line,
+                                                 char const* step) {
+        return {at(line, function), at(line, function), at(step_line, step),
+                at(step_line + 1, step)};
+    }
+
+    static arguments const& unpack(void const* given) {
+        return *static_cast<arguments const*>(given);
+    }
+    static void call_all(detail::functor const& functor, void const* given) {
+        static_cast<F const&>(functor).call(*unpack(given).a1, *unpack(given).a2);
+    }
+    static void call_1(detail::functor const& functor, void const* given) {
+        static_cast<F1 const&>(functor).call(*unpack(given).a2);
+    }
+    static void call_2(detail::functor const& functor, void const* given) {
+        static_cast<F2 const&>(functor).call(*unpack(given).a1);
+    }
+    static void call_12(detail::functor const& functor, void const*) {
+        static_cast<F12 const&>(functor).call();
     }
 };
 

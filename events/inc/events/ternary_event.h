@@ -94,10 +94,10 @@ public:
         visit_typed(std::nullopt, detail::walking(m_skip_listener));
     }
     void notify_serializer_listeners() {
-        visit_serializers(at(815, "notify_serializer_listeners"), serializer_walking(nullptr));
+        visit_serializers(at(815, "notify_serializer_listeners"), detail::walking(nullptr));
     }
     void notify_serializer_listeners_with_skiping() {
-        visit_serializers(std::nullopt, serializer_walking(m_skip_listener));
+        visit_serializers(std::nullopt, detail::walking(m_skip_listener));
     }
 
     // A null listener is recorded and nobody is called: no listener joins under null.
@@ -115,7 +115,7 @@ public:
             detail::record(at(1397, "run_serializer_listener"));
             return;
         }
-        visit_serializers(std::nullopt, serializer_calling_only(listener));
+        visit_serializers(std::nullopt, detail::calling_only(listener));
     }
 
 private:
@@ -135,29 +135,28 @@ private:
         return false;
     }
 
-    // Runs `run` over every typed map that the arguments match; a missing block is
-    // recorded at `no_block`, when given.
-    template <typename Run>
-    void visit_typed(std::optional<detail::trace_point> const& no_block, Run const& run) {
+    // Notifies, on `way`, every typed map that the arguments match; a missing block
+    // is recorded at `no_block`, when given.
+    void visit_typed(std::optional<detail::trace_point> const& no_block, detail::road const& way) {
         if (m_template_listeners == nullptr) {
             if (no_block) {
                 detail::record(*no_block);
             }
         } else if (has_arguments()) {
-            m_template_listeners->visit_matching(get_argument_1(), get_argument_2(),
-                                                 get_argument_3(), run);
+            m_template_listeners->notify_matching(way, get_argument_1(), get_argument_2(),
+                                                  get_argument_3());
         }
     }
 
-    template <typename Run>
-    void visit_serializers(std::optional<detail::trace_point> const& no_block, Run const& run) {
+    void visit_serializers(std::optional<detail::trace_point> const& no_block,
+                           detail::road const& way) {
         if (m_serializer_listeners == nullptr) {
             if (no_block) {
                 detail::record(*no_block);
             }
         } else if (has_arguments()) {
-            m_serializer_listeners->visit_matching(get_argument_1(), &get_argument_2(),
-                                                   &get_argument_3(), run);
+            m_serializer_listeners->notify_matching(*this, way, get_argument_1(), &get_argument_2(),
+                                                    &get_argument_3());
         }
     }
 
@@ -171,7 +170,8 @@ private:
 // The typed listeners of one wrapper: unfiltered (m_map, called with all three
 // arguments) or filtered on any subset of the arguments (called with the rest).
 // Joins and leaves behave as in base_event::listeners, whose design it shares; the
-// entries carry this file's lines.
+// entries carry this file's lines. Every map holds its functors as the shape in
+// the table below, which only this block knows.
 template <typename A1, typename A2, typename A3>
 template <typename T1, typename T2, typename T3, typename F>
 class ternary_event<A1, A2, A3>::template_listeners {
@@ -184,83 +184,76 @@ public:
     using F23 = globals::functional::unary<T1>;
     using F123 = globals::functional::generator;
     using key123 = pair<pair<T1, T2>, T3>;
+    using map_type = detail::typed_map;
 
-    void add_to_map(void const* functor, void const* listener, detail::listener_map<F>& map) {
-        detail::add_checked(map, functor, listener, at(447, "add_to_map"), at(448, "add_to_map"));
+    void add_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F>(map, functor, listener, at(447, "add_to_map"));
     }
-    void add1_to_map(void const* functor, void const* listener, detail::listener_map<F1>& map) {
-        detail::add_checked(map, functor, listener, at(463, "add1_to_map"), at(464, "add1_to_map"));
+    void add1_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F1>(map, functor, listener, at(463, "add1_to_map"));
     }
-    void add2_to_map(void const* functor, void const* listener, detail::listener_map<F2>& map) {
-        detail::add_checked(map, functor, listener, at(479, "add2_to_map"), at(480, "add2_to_map"));
+    void add2_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F2>(map, functor, listener, at(479, "add2_to_map"));
     }
-    void add3_to_map(void const* functor, void const* listener, detail::listener_map<F3>& map) {
-        detail::add_checked(map, functor, listener, at(495, "add3_to_map"), at(496, "add3_to_map"));
+    void add3_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F3>(map, functor, listener, at(495, "add3_to_map"));
     }
-    void add12_to_map(void const* functor, void const* listener, detail::listener_map<F12>& map) {
-        detail::add_checked(map, functor, listener, at(511, "add12_to_map"),
-                            at(512, "add12_to_map"));
+    void add12_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F12>(map, functor, listener, at(511, "add12_to_map"));
     }
-    void add13_to_map(void const* functor, void const* listener, detail::listener_map<F13>& map) {
-        detail::add_checked(map, functor, listener, at(527, "add13_to_map"),
-                            at(528, "add13_to_map"));
+    void add13_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F13>(map, functor, listener, at(527, "add13_to_map"));
     }
-    void add23_to_map(void const* functor, void const* listener, detail::listener_map<F23>& map) {
-        detail::add_checked(map, functor, listener, at(543, "add23_to_map"),
-                            at(544, "add23_to_map"));
+    void add23_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F23>(map, functor, listener, at(543, "add23_to_map"));
     }
-    void add123_to_map(void const* functor, void const* listener, detail::listener_map<F123>& map) {
-        detail::add_checked(map, functor, listener, at(559, "add123_to_map"),
-                            at(560, "add123_to_map"));
+    void add123_to_map(void const* functor, void const* listener, map_type& map) {
+        detail::add_shaped<F123>(map, functor, listener, at(559, "add123_to_map"));
     }
 
     void add1(void const* functor, void const* listener, void const* a1) {
-        if (detail::is_join_given<F1>(at(375, "add1"), at(375, "add1"), functor, listener, {a1})) {
-            add1_to_map(functor, listener, m_map1.listeners_of(detail::value_of<T1>(a1)));
-        }
+        detail::add_filtered(m_map1.filters(), detail::key_of(static_cast<T1 const*>(a1)),
+                             detail::shape_of<F1>(functor), listener, {a1},
+                             joining(375, 375, "add1", 463, "add1_to_map"));
     }
     void add2(void const* functor, void const* listener, void const* a2) {
-        if (detail::is_join_given<F2>(at(383, "add2"), at(383, "add2"), functor, listener, {a2})) {
-            add2_to_map(functor, listener, m_map2.listeners_of(detail::value_of<T2>(a2)));
-        }
+        detail::add_filtered(m_map2.filters(), detail::key_of(static_cast<T2 const*>(a2)),
+                             detail::shape_of<F2>(functor), listener, {a2},
+                             joining(383, 383, "add2", 479, "add2_to_map"));
     }
     void add3(void const* functor, void const* listener, void const* a3) {
-        if (detail::is_join_given<F3>(at(391, "add3"), at(391, "add3"), functor, listener, {a3})) {
-            add3_to_map(functor, listener, m_map3.listeners_of(detail::value_of<T3>(a3)));
-        }
+        detail::add_filtered(m_map3.filters(), detail::key_of(static_cast<T3 const*>(a3)),
+                             detail::shape_of<F3>(functor), listener, {a3},
+                             joining(391, 391, "add3", 495, "add3_to_map"));
     }
     void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        if (detail::is_join_given<F12>(at(399, "add12"), at(399, "add12"), functor, listener,
-                                       {a1, a2})) {
-            add12_to_map(functor, listener,
-                         m_map12.listeners_of(detail::stored_key<T1, T2>(a1, a2)));
-        }
+        pair<T1, T2> const lookup = detail::pair_at<T1, T2>(a1, a2);
+        detail::add_filtered(m_map12.filters(), detail::key_of(&lookup),
+                             detail::shape_of<F12>(functor), listener, {a1, a2},
+                             joining(399, 399, "add12", 511, "add12_to_map"));
     }
     void add13(void const* functor, void const* listener, void const* a1, void const* a3) {
-        if (detail::is_join_given<F13>(at(410, "add13"), at(410, "add13"), functor, listener,
-                                       {a1, a3})) {
-            add13_to_map(functor, listener,
-                         m_map13.listeners_of(detail::stored_key<T1, T3>(a1, a3)));
-        }
+        pair<T1, T3> const lookup = detail::pair_at<T1, T3>(a1, a3);
+        detail::add_filtered(m_map13.filters(), detail::key_of(&lookup),
+                             detail::shape_of<F13>(functor), listener, {a1, a3},
+                             joining(410, 410, "add13", 527, "add13_to_map"));
     }
     void add23(void const* functor, void const* listener, void const* a2, void const* a3) {
-        if (detail::is_join_given<F23>(at(421, "add23"), at(421, "add23"), functor, listener,
-                                       {a2, a3})) {
-            add23_to_map(functor, listener,
-                         m_map23.listeners_of(detail::stored_key<T2, T3>(a2, a3)));
-        }
+        pair<T2, T3> const lookup = detail::pair_at<T2, T3>(a2, a3);
+        detail::add_filtered(m_map23.filters(), detail::key_of(&lookup),
+                             detail::shape_of<F23>(functor), listener, {a2, a3},
+                             joining(421, 421, "add23", 543, "add23_to_map"));
     }
     void add123(void const* functor, void const* listener, void const* a1, void const* a2,
                 void const* a3) {
-        if (!detail::is_join_given<F123>(at(433, "add123"), at(434, "add123"), functor, listener,
-                                         {a1, a2, a3})) {
-            return;
-        }
-        key123 const stored(detail::stored_key<T1, T2>(a1, a2), detail::value_of<T3>(a3));
-        add123_to_map(functor, listener, m_map123.listeners_of(stored));
+        pair<T1, T2> const first = detail::pair_at<T1, T2>(a1, a2);
+        key123 const lookup(&first, static_cast<T3 const*>(a3));
+        detail::add_filtered(m_map123.filters(), detail::key_of(&lookup),
+                             detail::shape_of<F123>(functor), listener, {a1, a2, a3},
+                             joining(433, 434, "add123", 559, "add123_to_map"));
     }
 
-    void leave_from_map(void const* listener, detail::listener_map<F>& map) {
+    void leave_from_map(void const* listener, map_type& map) {
         detail::leave_checked(map, listener, at(575, "leave_from_map"));
     }
     void leave(void const* listener) {
@@ -284,72 +277,95 @@ public:
     }
     void leave12(void const* listener, void const* a1, void const* a2) {
         if (detail::is_leave_given(at(311, "leave12"), at(311, "leave12"), listener, {a1, a2})) {
-            m_map12.leave(detail::lookup_key<T1, T2>(a1, a2), listener,
-                          at(619, "leave12_from_map"));
+            m_map12.leave(detail::pair_at<T1, T2>(a1, a2), listener, at(619, "leave12_from_map"));
         }
     }
     void leave13(void const* listener, void const* a1, void const* a3) {
         if (detail::is_leave_given(at(325, "leave13"), at(325, "leave13"), listener, {a1, a3})) {
-            m_map13.leave(detail::lookup_key<T1, T3>(a1, a3), listener,
-                          at(630, "leave13_from_map"));
+            m_map13.leave(detail::pair_at<T1, T3>(a1, a3), listener, at(630, "leave13_from_map"));
         }
     }
     void leave23(void const* listener, void const* a2, void const* a3) {
         if (detail::is_leave_given(at(339, "leave23"), at(339, "leave23"), listener, {a2, a3})) {
-            m_map23.leave(detail::lookup_key<T2, T3>(a2, a3), listener,
-                          at(641, "leave23_from_map"));
+            m_map23.leave(detail::pair_at<T2, T3>(a2, a3), listener, at(641, "leave23_from_map"));
         }
     }
     void leave123(void const* listener, void const* a1, void const* a2, void const* a3) {
         if (detail::is_leave_given(at(353, "leave123"), at(353, "leave123"), listener,
                                    {a1, a2, a3})) {
-            pair<T1, T2> const first = detail::lookup_key<T1, T2>(a1, a2);
+            pair<T1, T2> const first = detail::pair_at<T1, T2>(a1, a2);
             m_map123.leave(key123(&first, static_cast<T3 const*>(a3)), listener,
                            at(652, "leave123_from_map"));
         }
     }
 
-    // The maps whose filters the arguments match, in notification order, each with
-    // the call of its functors: run(map, call).
-    template <typename Run>
-    void visit_matching(T1 const& a1, T2 const& a2, T3 const& a3, Run const& run) {
-        run(m_map, [&](F const& functor) { functor.call(a1, a2, a3); });
-        if (auto* const map = m_map1.find_listeners(a1)) {
-            run(*map, [&](F1 const& functor) { functor.call(a2, a3); });
-        }
-        if (auto* const map = m_map2.find_listeners(a2)) {
-            run(*map, [&](F2 const& functor) { functor.call(a1, a3); });
-        }
-        if (auto* const map = m_map3.find_listeners(a3)) {
-            run(*map, [&](F3 const& functor) { functor.call(a1, a2); });
-        }
+    // Notifies, on `way`, the maps whose filters the arguments match, in notification
+    // order; each map's functors receive the arguments its filter leaves open.
+    void notify_matching(detail::road const& way, T1 const& a1, T2 const& a2, T3 const& a3) {
+        arguments const given{&a1, &a2, &a3};
+        detail::travel(way, m_map, {&call_all, &given});
+        detail::travel(way, m_map1.find_listeners(a1), {&call_1, &given});
+        detail::travel(way, m_map2.find_listeners(a2), {&call_2, &given});
+        detail::travel(way, m_map3.find_listeners(a3), {&call_3, &given});
         pair<T1, T2> const key12(&a1, &a2);
-        if (auto* const map = m_map12.find_listeners(key12)) {
-            run(*map, [&](F12 const& functor) { functor.call(a3); });
-        }
-        if (auto* const map = m_map13.find_listeners(pair<T1, T3>(&a1, &a3))) {
-            run(*map, [&](F13 const& functor) { functor.call(a2); });
-        }
-        if (auto* const map = m_map23.find_listeners(pair<T2, T3>(&a2, &a3))) {
-            run(*map, [&](F23 const& functor) { functor.call(a1); });
-        }
-        if (auto* const map = m_map123.find_listeners(key123(&key12, &a3))) {
-            run(*map, [](F123 const& functor) { functor.call(); });
-        }
+        detail::travel(way, m_map12.find_listeners(key12), {&call_12, &given});
+        detail::travel(way, m_map13.find_listeners(pair<T1, T3>(&a1, &a3)), {&call_13, &given});
+        detail::travel(way, m_map23.find_listeners(pair<T2, T3>(&a2, &a3)), {&call_23, &given});
+        detail::travel(way, m_map123.find_listeners(key123(&key12, &a3)), {&call_123, &given});
     }
 
-    detail::listener_map<F> m_map;
-    detail::filter_map<T1, F1> m_map1;
-    detail::filter_map<T2, F2> m_map2;
-    detail::filter_map<T3, F3> m_map3;
-    detail::filter_map<pair<T1, T2>, F12> m_map12;
-    detail::filter_map<pair<T1, T3>, F13> m_map13;
-    detail::filter_map<pair<T2, T3>, F23> m_map23;
-    detail::filter_map<key123, F123> m_map123;
+    map_type m_map;
+    detail::filter_map<T1, detail::functor> m_map1;
+    detail::filter_map<T2, detail::functor> m_map2;
+    detail::filter_map<T3, detail::functor> m_map3;
+    detail::filter_map<pair<T1, T2>, detail::functor> m_map12;
+    detail::filter_map<pair<T1, T3>, detail::functor> m_map13;
+    detail::filter_map<pair<T2, T3>, detail::functor> m_map23;
+    detail::filter_map<key123, detail::functor> m_map123;
 
 private:
+    struct arguments {
+        T1 const* a1;
+        T2 const* a2;
+        T3 const* a3;
+    };
+
     static constexpr detail::trace_point at(int line, char const* function) {
         return ternary_event::at(line, function);
+    }
+    static constexpr detail::join_points joining(int line, int value_line, char const* function,
+                                                 int step_line, char const* step) {
+        return {at(line, function), at(value_line, function), at(step_line, step),
+                at(step_line + 1, step)};
+    }
+
+    static arguments const& unpack(void const* given) {
+        return *static_cast<arguments const*>(given);
+    }
+    static void call_all(detail::functor const& functor, void const* given) {
+        auto const& a = unpack(given);
+        static_cast<F const&>(functor).call(*a.a1, *a.a2, *a.a3);
+    }
+    static void call_1(detail::functor const& functor, void const* given) {
+        static_cast<F1 const&>(functor).call(*unpack(given).a2, *unpack(given).a3);
+    }
+    static void call_2(detail::functor const& functor, void const* given) {
+        static_cast<F2 const&>(functor).call(*unpack(given).a1, *unpack(given).a3);
+    }
+    static void call_3(detail::functor const& functor, void const* given) {
+        static_cast<F3 const&>(functor).call(*unpack(given).a1, *unpack(given).a2);
+    }
+    static void call_12(detail::functor const& functor, void const* given) {
+        static_cast<F12 const&>(functor).call(*unpack(given).a3);
+    }
+    static void call_13(detail::functor const& functor, void const* given) {
+        static_cast<F13 const&>(functor).call(*unpack(given).a2);
+    }
+    static void call_23(detail::functor const& functor, void const* given) {
+        static_cast<F23 const&>(functor).call(*unpack(given).a1);
+    }
+    static void call_123(detail::functor const& functor, void const*) {
+        static_cast<F123 const&>(functor).call();
     }
 };
 

@@ -48,19 +48,19 @@ public:
             return;
         }
         if (detail::are_given(at(54, "notify"), {m_template_listeners})) {
-            visit_every_map(detail::walking(nullptr), serializer_walking(nullptr));
+            visit_every_map(detail::walking(nullptr));
         }
     }
 
     void notify_with_skiping() {
         if (detail::are_given(at(171, "notify_with_skiping"), {m_template_listeners})) {
-            visit_every_map(detail::walking(m_skip_listener), serializer_walking(m_skip_listener));
+            visit_every_map(detail::walking(m_skip_listener));
         }
     }
 
     void notify(void const* listener) override {
         if (detail::are_given(at(123, "notify"), {listener})) {
-            visit_every_map(detail::calling_only(listener), serializer_calling_only(listener));
+            visit_every_map(detail::calling_only(listener));
         }
     }
 
@@ -69,21 +69,20 @@ private:
         return detail::trace_point{"events/inc/events/unary_event", line, function};
     }
 
-    // Runs the typed step over every typed map that the argument matches, then the
-    // serializer step over every serializer map.
-    template <typename RunTyped, typename RunSerializer>
-    void visit_every_map(RunTyped const& run_typed, RunSerializer const& run_serializer) {
+    // Notifies, on `way`, every typed map that the argument matches, then every
+    // serializer map.
+    void visit_every_map(detail::road const& way) {
         if (!m_argument.is_set()) {
             get_argument();
             return;
         }
         A1 const& a1 = get_argument();
         if (m_template_listeners != nullptr) {
-            m_template_listeners->visit_matching(a1, run_typed);
+            m_template_listeners->notify_matching(way, a1);
         }
         if (m_serializer_listeners != nullptr) {
             void* const* const no_more = nullptr;
-            m_serializer_listeners->visit_matching(a1, no_more, no_more, run_serializer);
+            m_serializer_listeners->notify_matching(*this, way, a1, no_more, no_more);
         }
     }
 
@@ -99,15 +98,17 @@ class unary_event<A1>::template_listeners {
 public:
     using F = globals::functional::unary<A1>;
     using F1 = globals::functional::generator;
+    using map_type = detail::typed_map;
 
     void add_to_map(void const* functor, void const* listener) {
-        detail::add_checked(m_map, functor, listener, at(104, "add_to_map"), at(105, "add_to_map"));
+        detail::add_checked(m_map, detail::shape_of<F>(functor), listener, at(104, "add_to_map"),
+                            at(105, "add_to_map"));
     }
     void add1(void const* functor, void const* listener, void const* a1) {
-        if (detail::is_join_given<F1>(at(108, "add1"), at(108, "add1"), functor, listener, {a1})) {
-            detail::join(m_map1.listeners_of(detail::value_of<A1>(a1)), listener,
-                         detail::adopt<F1>(functor));
-        }
+        auto const at_add1 = at(108, "add1");
+        detail::add_filtered(m_map1.filters(), detail::key_of(static_cast<A1 const*>(a1)),
+                             detail::shape_of<F1>(functor), listener, {a1},
+                             {at_add1, at_add1, at_add1, at_add1});
     }
     void leave(void const* listener) { detail::leave_checked(m_map, listener, at(115, "leave")); }
     void leave1(void const* listener, void const* a1) {
@@ -116,20 +117,28 @@ public:
         }
     }
 
-    template <typename Run>
-    void visit_matching(A1 const& a1, Run const& run) {
-        run(m_map, [&a1](F const& functor) { functor.call(a1); });
+    // Notifies, on `way`, the unfiltered map with the argument, then the map of its
+    // filter with nothing.
+    void notify_matching(detail::road const& way, A1 const& a1) {
+        detail::travel(way, m_map, {&call_all, &a1});
         if (auto* const map = m_map1.find_listeners(a1)) {
-            run(*map, [](F1 const& functor) { functor.call(); });
+            detail::travel(way, *map, {&call_1, nullptr});
         }
     }
 
-    detail::listener_map<F> m_map;
-    detail::filter_map<A1, F1> m_map1;
+    map_type m_map;
+    detail::filter_map<A1, detail::functor> m_map1;
 
 private:
     static constexpr detail::trace_point at(int line, char const* function) {
         return unary_event::at(line, function);
+    }
+
+    static void call_all(detail::functor const& functor, void const* a1) {
+        static_cast<F const&>(functor).call(detail::value_of<A1>(a1));
+    }
+    static void call_1(detail::functor const& functor, void const*) {
+        static_cast<F1 const&>(functor).call();
     }
 };
 

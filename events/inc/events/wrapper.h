@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,22 +51,17 @@ void add_argument_property(E& event, std::string const& name, A const& (E::*gett
     }
 }
 
-// Number of top-level entries of the given maps: listeners of an unfiltered map,
-// filter keys of a filtered one. Queued changes are not counted.
-template <typename... Maps>
-std::int32_t count_entries(Maps const&... maps) {
-    return static_cast<std::int32_t>((maps.size() + ...));
+// Number of top-level entries of maps of the given sizes: listeners of an
+// unfiltered map, filter keys of a filtered one. Queued changes are not counted.
+inline std::int32_t count_entries(std::initializer_list<std::size_t> sizes) {
+    std::size_t entries = 0;
+    for (std::size_t const size : sizes) {
+        entries += size;
+    }
+    return static_cast<std::int32_t>(entries);
 }
 
 constexpr char const* binary_event_file = "events/inc/events/binary_event";
-
-// Records that a wrapper does not support a join and frees its functor, whose shape
-// is that of the arguments the listener would have received.
-template <typename F>
-void refuse_join(trace_point const& at, void const* functor) {
-    record(at);
-    discard<F>(functor);
-}
 
 // The part every typed wrapper shares: the serializer listeners, which receive the
 // event serialized, unfiltered or filtered on any of the three arguments. The
@@ -139,8 +136,9 @@ protected:
 
     std::int32_t serializer_joins() const {
         auto const& block = m_serializer_listeners;
-        return count_entries(block.m_map, block.m_map1, block.m_map2, block.m_map3, block.m_map12,
-                             block.m_map13, block.m_map23, block.m_map123);
+        return count_entries({block.m_map.size(), block.m_map1.size(), block.m_map2.size(),
+                              block.m_map3.size(), block.m_map12.size(), block.m_map13.size(),
+                              block.m_map23.size(), block.m_map123.size()});
     }
 
     SerializerBlock m_serializer_listeners;
@@ -229,8 +227,10 @@ public:
 
     std::int32_t get_number_of_joins() const override {
         auto const& typed = this->m_template_listeners;
-        return detail::count_entries(typed.m_map, typed.m_map1, typed.m_map2, typed.m_map3,
-                                     typed.m_map12, typed.m_map13, typed.m_map23, typed.m_map123) +
+        return detail::count_entries({typed.m_map.size(), typed.m_map1.size(), typed.m_map2.size(),
+                                      typed.m_map3.size(), typed.m_map12.size(),
+                                      typed.m_map13.size(), typed.m_map23.size(),
+                                      typed.m_map123.size()}) +
                this->serializer_joins();
     }
 
@@ -279,25 +279,32 @@ public:
 
     std::int32_t get_number_of_joins() const override {
         auto const& typed = this->m_template_listeners;
-        return detail::count_entries(typed.m_map, typed.m_map1, typed.m_map2, typed.m_map12) +
+        return detail::count_entries({typed.m_map.size(), typed.m_map1.size(), typed.m_map2.size(),
+                                      typed.m_map12.size()}) +
                this->serializer_joins();
     }
 
     void join3_helper(void const* functor, void const*, void const*) override {
-        detail::refuse_join<globals::functional::binary<A1, A2>>(at(379, "add3"), functor);
+        detail::refuse_join(at(379, "add3"), detail::shape_of<binary<A1, A2>>(functor));
     }
     void join13_helper(void const* functor, void const*, void const*, void const*) override {
-        detail::refuse_join<globals::functional::unary<A2>>(at(380, "add13"), functor);
+        detail::refuse_join(at(380, "add13"), detail::shape_of<unary<A2>>(functor));
     }
     void join23_helper(void const* functor, void const*, void const*, void const*) override {
-        detail::refuse_join<globals::functional::unary<A1>>(at(381, "add23"), functor);
+        detail::refuse_join(at(381, "add23"), detail::shape_of<unary<A1>>(functor));
     }
     void join123_helper(void const* functor, void const*, void const*, void const*,
                         void const*) override {
-        detail::refuse_join<globals::functional::generator>(at(383, "add123"), functor);
+        detail::refuse_join(at(383, "add123"), detail::shape_of<generator>(functor));
     }
 
 private:
+    using generator = globals::functional::generator;
+    template <typename A>
+    using unary = globals::functional::unary<A>;
+    template <typename X, typename Y>
+    using binary = globals::functional::binary<X, Y>;
+
     static constexpr detail::trace_point at(int line, char const* function) {
         return detail::trace_point{detail::binary_event_file, line, function};
     }

@@ -9,6 +9,14 @@ namespace events {
 using generator = globals::functional::generator;
 using bytes_functor = globals::functional::unary<globals::byte_array>;
 
+namespace {
+
+void call_generator(detail::functor const& functor, void const*) {
+    static_cast<generator const&>(functor).call();
+}
+
+}  // namespace
+
 event::event(std::string const& name, bool copy, listener_block* listeners)
     : base_event(name, copy), m_listeners(listeners) {}
 
@@ -18,8 +26,8 @@ void event::notify() {
     if (!detail::are_given(detail::in_framework_event(18, "notify"), {m_listeners})) {
         return;
     }
-    detail::walk(m_listeners->typed, m_skip_listener,
-                 [](generator const& functor) { functor.call(); });
+    detail::travel(detail::walking(m_skip_listener), m_listeners->typed,
+                   {&call_generator, nullptr});
     run_serializer_listeners(m_listeners->serializers, m_skip_listener);
 }
 
@@ -27,7 +35,7 @@ void event::notify(void const* listener) {
     if (!detail::are_given(detail::in_framework_event(27, "notify"), {m_listeners, listener})) {
         return;
     }
-    detail::run_one(m_listeners->typed, listener, [](generator const& functor) { functor.call(); });
+    detail::travel(detail::calling_only(listener), m_listeners->typed, {&call_generator, nullptr});
     run_serializer_listener(m_listeners->serializers, listener);
 }
 
@@ -45,7 +53,7 @@ void refuse_leave(int line, char const* function) {
 
 template <typename F>
 void refuse_join(int line, char const* function, void const* functor) {
-    detail::refuse_join<F>(detail::in_framework_event(line, function), functor);
+    detail::refuse_join(detail::in_framework_event(line, function), detail::shape_of<F>(functor));
 }
 
 }  // namespace
@@ -113,11 +121,11 @@ void wrapper<event>::leave123_from_serialize(void const*, void const*, void cons
 }
 
 std::int32_t wrapper<event>::get_number_of_joins() const {
-    return detail::count_entries(m_listeners.typed, m_listeners.serializers);
+    return detail::count_entries({m_listeners.typed.size(), m_listeners.serializers.size()});
 }
 
 void wrapper<event>::join_helper(void const* functor, void const* listener) {
-    detail::add_checked(m_listeners.typed, functor, listener,
+    detail::add_checked(m_listeners.typed, detail::shape_of<generator>(functor), listener,
                         detail::in_framework_event(123, "add_to_map"),
                         detail::in_framework_event(124, "add_to_map"));
 }
@@ -147,7 +155,7 @@ void wrapper<event>::join123_helper(void const* functor, void const*, void const
 }
 
 void wrapper<event>::join_helper_for_serialize(void const* functor, void const* listener) {
-    detail::add_checked(m_listeners.serializers, functor, listener,
+    detail::add_checked(m_listeners.serializers, detail::shape_of<bytes_functor>(functor), listener,
                         detail::in_framework_event(153, "add_to_map"),
                         detail::in_framework_event(154, "add_to_map"));
 }

@@ -18,8 +18,8 @@ public:
     // One wrapper's listeners: typed ones called with nothing, serializer ones with the
     // event serialized.
     struct listener_block {
-        detail::listener_map<globals::functional::generator> typed;
-        detail::listener_map<globals::functional::unary<globals::byte_array>> serializers;
+        detail::typed_map typed;
+        detail::serializer_map serializers;
     };
 
     event(std::string const& name, bool copy, listener_block* listeners = nullptr);
@@ -135,7 +135,8 @@ public:
     }
 
     std::int32_t get_number_of_joins() const override {
-        return detail::count_entries(m_template_listeners.m_map, m_template_listeners.m_map1) +
+        return detail::count_entries(
+                   {m_template_listeners.m_map.size(), m_template_listeners.m_map1.size()}) +
                this->serializer_joins();
     }
 
@@ -176,7 +177,8 @@ private:
     }
     template <typename F>
     static void refuse(int line, char const* function, void const* functor) {
-        detail::refuse_join<F>(detail::in_framework_event(line, function), functor);
+        detail::refuse_join(detail::in_framework_event(line, function),
+                            detail::shape_of<F>(functor));
     }
 
     typename event_type::template_listeners m_template_listeners;
