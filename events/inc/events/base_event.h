@@ -16,6 +16,14 @@ namespace events {
 
 class event_owner;
 
+// The makers of the typed events (wrapper.h).
+template <typename E>
+class wrapper;
+namespace detail {
+template <typename E>
+class wrapper_with_blocks;
+}  // namespace detail
+
 // One firing of a named event, and a serializer: it can be written out whole for the
 // serializer listeners and referred to by its finder (its name).
 //

@@ -23,24 +23,26 @@ public:
     binary_event(std::string const& name, bool copy, typed_listeners* typed = nullptr,
                  serializer_listeners* serializers = nullptr)
         : base_event(name, copy),
-          m_argument_1(copy),
-          m_argument_2(copy),
+          m_argument_1(
+              copy, detail::argument_points_in(file, 191, "get_argument_1", 199, "set_argument_1",
+                                               209, "set_argument_1_with_void_pointer")),
+          m_argument_2(
+              copy, detail::argument_points_in(file, 226, "get_argument_2", 234, "set_argument_2",
+                                               244, "set_argument_2_with_void_pointer")),
           m_template_listeners(typed),
           m_serializer_listeners(serializers) {}
     ~binary_event() override = default;
 
-    void set_argument_1(A1 const& value) { m_argument_1.set(value, at(199, "set_argument_1")); }
-    void set_argument_2(A2 const& value) { m_argument_2.set(value, at(234, "set_argument_2")); }
-    A1 const& get_argument_1() const { return m_argument_1.get(at(191, "get_argument_1")); }
-    A2 const& get_argument_2() const { return m_argument_2.get(at(226, "get_argument_2")); }
+    void set_argument_1(A1 const& value) { m_argument_1.set(value); }
+    void set_argument_2(A2 const& value) { m_argument_2.set(value); }
+    A1 const& get_argument_1() const { return m_argument_1.get(); }
+    A2 const& get_argument_2() const { return m_argument_2.get(); }
 
     void set_argument_1_with_void_pointer(void const* value) override {
-        m_argument_1.set(value, at(209, "set_argument_1_with_void_pointer"),
-                         at(211, "set_argument_1_with_void_pointer"));
+        m_argument_1.set_from(value);
     }
     void set_argument_2_with_void_pointer(void const* value) override {
-        m_argument_2.set(value, at(244, "set_argument_2_with_void_pointer"),
-                         at(246, "set_argument_2_with_void_pointer"));
+        m_argument_2.set_from(value);
     }
 
     void copy_arguments(base_event const* other) override {
@@ -70,8 +72,16 @@ public:
     void notify_with_skiping(void const* skipped) { visit_every_map(detail::walking(skipped)); }
 
 private:
+    // The wrappers register the argument properties over the arguments themselves.
+    template <typename E>
+    friend class wrapper;
+    template <typename E>
+    friend class detail::wrapper_with_blocks;
+
+    static constexpr char const* file = "events/inc/events/binary_event";
+
     static constexpr detail::trace_point at(int line, char const* function) {
-        return detail::trace_point{"events/inc/events/binary_event", line, function};
+        return detail::trace_point{file, line, function};
     }
 
     // Notifies, on `way`, every typed map that the arguments match, then every

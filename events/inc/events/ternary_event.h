@@ -28,31 +28,34 @@ public:
     ternary_event(std::string const& name, bool copy, typed_listeners* typed = nullptr,
                   serializer_listeners* serializers = nullptr)
         : base_event(name, copy),
-          m_argument_1(copy),
-          m_argument_2(copy),
-          m_argument_3(copy),
+          m_argument_1(copy,
+                       detail::argument_points_in(file, 95, "get_argument_1", 103, "set_argument_1",
+                                                  113, "set_argument_1_with_void_pointer")),
+          m_argument_2(
+              copy, detail::argument_points_in(file, 130, "get_argument_2", 138, "set_argument_2",
+                                               148, "set_argument_2_with_void_pointer")),
+          m_argument_3(
+              copy, detail::argument_points_in(file, 165, "get_argument_3", 173, "set_argument_3",
+                                               183, "set_argument_3_with_void_pointer")),
           m_template_listeners(typed),
           m_serializer_listeners(serializers) {}
     ~ternary_event() override = default;
 
-    void set_argument_1(A1 const& value) { m_argument_1.set(value, at(103, "set_argument_1")); }
-    void set_argument_2(A2 const& value) { m_argument_2.set(value, at(138, "set_argument_2")); }
-    void set_argument_3(A3 const& value) { m_argument_3.set(value, at(173, "set_argument_3")); }
-    A1 const& get_argument_1() const { return m_argument_1.get(at(95, "get_argument_1")); }
-    A2 const& get_argument_2() const { return m_argument_2.get(at(130, "get_argument_2")); }
-    A3 const& get_argument_3() const { return m_argument_3.get(at(165, "get_argument_3")); }
+    void set_argument_1(A1 const& value) { m_argument_1.set(value); }
+    void set_argument_2(A2 const& value) { m_argument_2.set(value); }
+    void set_argument_3(A3 const& value) { m_argument_3.set(value); }
+    A1 const& get_argument_1() const { return m_argument_1.get(); }
+    A2 const& get_argument_2() const { return m_argument_2.get(); }
+    A3 const& get_argument_3() const { return m_argument_3.get(); }
 
     void set_argument_1_with_void_pointer(void const* value) override {
-        m_argument_1.set(value, at(113, "set_argument_1_with_void_pointer"),
-                         at(115, "set_argument_1_with_void_pointer"));
+        m_argument_1.set_from(value);
     }
     void set_argument_2_with_void_pointer(void const* value) override {
-        m_argument_2.set(value, at(148, "set_argument_2_with_void_pointer"),
-                         at(150, "set_argument_2_with_void_pointer"));
+        m_argument_2.set_from(value);
     }
     void set_argument_3_with_void_pointer(void const* value) override {
-        m_argument_3.set(value, at(183, "set_argument_3_with_void_pointer"),
-                         at(185, "set_argument_3_with_void_pointer"));
+        m_argument_3.set_from(value);
     }
 
     // Takes the other event's arguments: pointers to them without the copy flag
@@ -119,8 +122,16 @@ public:
     }
 
 private:
+    // The wrappers register the argument properties over the arguments themselves.
+    template <typename E>
+    friend class wrapper;
+    template <typename E>
+    friend class detail::wrapper_with_blocks;
+
+    static constexpr char const* file = "events/inc/events/ternary_event";
+
     static constexpr detail::trace_point at(int line, char const* function) {
-        return detail::trace_point{"events/inc/events/ternary_event", line, function};
+        return detail::trace_point{file, line, function};
     }
 
     // Notification needs every argument; a missing one is recorded by its getter and

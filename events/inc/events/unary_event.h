@@ -21,17 +21,18 @@ public:
     unary_event(std::string const& name, bool copy, template_listeners* typed = nullptr,
                 serializer_listeners* serializers = nullptr)
         : base_event(name, copy),
-          m_argument(copy),
+          m_argument(copy,
+                     detail::argument_points_in(file, 250, "get_argument", 258, "set_argument", 268,
+                                                "set_argument_1_with_void_pointer")),
           m_template_listeners(typed),
           m_serializer_listeners(serializers) {}
     ~unary_event() override = default;
 
-    void set_argument(A1 const& value) { m_argument.set(value, at(258, "set_argument")); }
-    A1 const& get_argument() const { return m_argument.get(at(250, "get_argument")); }
+    void set_argument(A1 const& value) { m_argument.set(value); }
+    A1 const& get_argument() const { return m_argument.get(); }
 
     void set_argument_1_with_void_pointer(void const* value) override {
-        m_argument.set(value, at(268, "set_argument_1_with_void_pointer"),
-                       at(270, "set_argument_1_with_void_pointer"));
+        m_argument.set_from(value);
     }
 
     void copy_arguments(base_event const* other) override {
@@ -65,8 +66,14 @@ public:
     }
 
 private:
+    // Its wrapper registers the argument property over the argument itself.
+    template <typename E>
+    friend class wrapper;
+
+    static constexpr char const* file = "events/inc/events/unary_event";
+
     static constexpr detail::trace_point at(int line, char const* function) {
-        return detail::trace_point{"events/inc/events/unary_event", line, function};
+        return detail::trace_point{file, line, function};
     }
 
     // Notifies, on `way`, every typed map that the argument matches, then every

@@ -9,6 +9,7 @@
 
 #include <events/base_event.h>
 #include <events/base_wrapper.h>
+#include <events/argument.h>
 #include <events/binary_event.h>
 #include <events/ternary_event.h>
 #include <globals/functional.h>
@@ -40,16 +41,26 @@ constexpr bool is_argument_property = protocol::detail::tag_of<A>() != protocol:
                                       && (!std::is_pointer_v<A> || has_finder<A>::value);
 
 // Registers the argument as the method property `name` of the new event, over the
-// event's own accessors.
-template <typename E, typename A>
-void add_argument_property(E& event, std::string const& name, A const& (E::*getter)() const,
-                           void (E::*setter)(A const&)) {
+// argument's accessors, which are the event's. The property is the same class for
+// every event with an argument of type A.
+template <typename A>
+void add_argument_property(base_event& event, std::string const& name, argument<A>& held) {
     if constexpr (is_argument_property<A>) {
-        event.create_property(
-            name, new protocol::property_method<E, A>(protocol::detail::tag_of<A>(), name, &event,
-                                                      getter, setter, false));
+        event.create_property(name, new protocol::property_method<argument<A>, A>(
+                                        protocol::detail::tag_of<A>(), name, &held,
+                                        &argument<A>::get, &argument<A>::set, false));
     }
 }
+
+// The properties of the plain argument types that most events share are built once,
+// in the events library; a library that registers events of other argument types
+// builds those where it instantiates its event shapes.
+extern template void add_argument_property(base_event&, std::string const&, argument<bool>&);
+extern template void add_argument_property(base_event&, std::string const&, argument<int>&);
+extern template void add_argument_property(base_event&, std::string const&, argument<unsigned>&);
+extern template void add_argument_property(base_event&, std::string const&, argument<std::string>&);
+extern template void add_argument_property(base_event&, std::string const&,
+                                           argument<globals::byte_array>&);
 
 // Number of top-level entries of maps of the given sizes: listeners of an
 // unfiltered map, filter keys of a filtered one. Queued changes are not counted.
@@ -185,8 +196,8 @@ protected:
     std::unique_ptr<E> make_event(std::string const& name, bool copy) {
         auto event =
             std::make_unique<E>(name, copy, &m_template_listeners, &this->m_serializer_listeners);
-        add_argument_property(*event, "argument_1", &E::get_argument_1, &E::set_argument_1);
-        add_argument_property(*event, "argument_2", &E::get_argument_2, &E::set_argument_2);
+        add_argument_property(*event, "argument_1", event->m_argument_1);
+        add_argument_property(*event, "argument_2", event->m_argument_2);
         return event;
     }
 
@@ -207,8 +218,7 @@ public:
 
     base_event* create_event(std::string const& name, bool copy) override {
         auto event = this->make_event(name, copy);
-        detail::add_argument_property(*event, "argument_3", &event_type::get_argument_3,
-                                      &event_type::set_argument_3);
+        detail::add_argument_property(*event, "argument_3", event->m_argument_3);
         return event.release();
     }
 

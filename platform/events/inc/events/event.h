@@ -116,8 +116,7 @@ public:
     base_event* create_event(std::string const& name, bool copy) override {
         auto event = std::make_unique<event_type>(name, copy, &m_template_listeners,
                                                   &this->m_serializer_listeners);
-        detail::add_argument_property(*event, "argument_1", &event_type::get_argument,
-                                      &event_type::set_argument);
+        detail::add_argument_property(*event, "argument_1", event->m_argument);
         return event.release();
     }
 
