@@ -25,6 +25,9 @@ namespace events {
 // the next. Across libraries only an event's number of arguments is checked: the
 // registering and the joining side agree on the argument types of every name, and a
 // listener's parameter types, without references and const, are the registered ones.
+// A parameter taken by non-const reference receives the object the event holds
+// itself (the caller's, or the event's copy), which the listener may change; its
+// functor has the shape of the registered types, as every functor in a store does.
 //
 // One thread at a time, no lock. Listeners may join, leave and fire, the same name
 // included, while they are being notified; the stores defer what would disturb a walk.
@@ -79,9 +82,10 @@ public:
     static void delete_events(std::vector<base_event*> const& events, unsigned first);
 
     // Fires the event E (the registered class of the name) with the arguments; the
-    // events point at the caller's values. A listener's exception passes on, after
-    // every event of the firing is freed; an event of another class stops the firing
-    // with "Incorrect event parameters - <name>".
+    // events point at the caller's values, which a listener taking a reference may
+    // change, so the caller passes objects that may change. A listener's exception
+    // passes on, after every event of the firing is freed; an event of another class
+    // stops the firing with "Incorrect event parameters - <name>".
     template <typename E, typename... Arguments>
     static void notify(std::string const& name, Arguments const&... arguments);
 
