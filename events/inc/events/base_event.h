@@ -1,10 +1,10 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <type_traits>
 
 #include <events/listener_map.h>
+#include <events/listener_store.h>
 #include <events/pair.h>
 #include <events/utilities.h>
 #include <globals/byte_array.h>
@@ -19,10 +19,6 @@ class event_owner;
 // The makers of the typed events (wrapper.h).
 template <typename E>
 class wrapper;
-namespace detail {
-template <typename E>
-class wrapper_with_blocks;
-}  // namespace detail
 
 // One firing of a named event, and a serializer: it can be written out whole for the
 // serializer listeners and referred to by its finder (its name).
@@ -71,6 +67,9 @@ public:
     void set_skip_listener(void const* listener);
 
 protected:
+    // Walks the serializer maps that an event's arguments match.
+    friend class detail::serializer_store;
+
     using serializer_functor = detail::serializer_functor;
     using serializer_map = detail::serializer_map;
 
@@ -133,170 +132,18 @@ constexpr trace_point in_base_event(int line, char const* function) {
 }
 }  // namespace detail
 
-// The serializer listeners of one wrapper: listeners that receive the whole event
-// serialized (F is globals::functional::unary<globals::byte_array>), unfiltered or
-// filtered on any subset of the arguments A1, A2, A3 (a two-argument event has void*
-// as A3, and its notification never reads the maps keyed by a third value).
-//
-// The store owns its functors. One listener has at most one functor per map; a
-// second join replaces the first, a leave switches the functor off at once. A
-// join, leave or value with a missing pointer records its entry and stores or
-// removes nothing.
+// The serializer listeners of one wrapper over the arguments A1, A2, A3: a
+// detail::serializer_store (which tells the design) that compares filter values as
+// those types. F is always globals::functional::unary<globals::byte_array>.
 template <typename A1, typename A2, typename A3, typename F>
-class base_event::listeners {
+class base_event::listeners : public detail::serializer_store {
     static_assert(std::is_same_v<F, detail::serializer_functor>,
                   "serializer listeners receive the event serialized into bytes");
 
 public:
-    using map_type = detail::listener_map<F>;
-    using key123 = pair<pair<A1, A2>, A3>;
-
-    void add_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_checked(map, detail::shape_of<F>(functor), listener, at(377, "add_to_map"),
-                            at(378, "add_to_map"));
-    }
-
-    void leave_from_map(void const* listener, map_type& map) {
-        detail::leave_checked(map, listener, at(393, "leave_from_map"));
-    }
-
-    void leave(void const* listener) {
-        detail::are_given(at(204, "leave"), {listener});
-        leave_from_map(listener, m_map);
-    }
-
-    void add1(void const* functor, void const* listener, void const* a1) {
-        add(m_map1.filters(), detail::key_of(static_cast<A1 const*>(a1)), functor, listener, {a1},
-            joining(313, 313, "add1"));
-    }
-    void add2(void const* functor, void const* listener, void const* a2) {
-        add(m_map2.filters(), detail::key_of(static_cast<A2 const*>(a2)), functor, listener, {a2},
-            joining(320, 320, "add2"));
-    }
-    void add3(void const* functor, void const* listener, void const* a3) {
-        add(m_map3.filters(), detail::key_of(static_cast<A3 const*>(a3)), functor, listener, {a3},
-            joining(327, 327, "add3"));
-    }
-    void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        pair<A1, A2> const lookup = detail::pair_at<A1, A2>(a1, a2);
-        add(m_map12.filters(), detail::key_of(&lookup), functor, listener, {a1, a2},
-            joining(334, 334, "add12"));
-    }
-    void add13(void const* functor, void const* listener, void const* a1, void const* a3) {
-        pair<A1, A3> const lookup = detail::pair_at<A1, A3>(a1, a3);
-        add(m_map13.filters(), detail::key_of(&lookup), functor, listener, {a1, a3},
-            joining(344, 344, "add13"));
-    }
-    void add23(void const* functor, void const* listener, void const* a2, void const* a3) {
-        pair<A2, A3> const lookup = detail::pair_at<A2, A3>(a2, a3);
-        add(m_map23.filters(), detail::key_of(&lookup), functor, listener, {a2, a3},
-            joining(354, 354, "add23"));
-    }
-    void add123(void const* functor, void const* listener, void const* a1, void const* a2,
-                void const* a3) {
-        pair<A1, A2> const first = detail::pair_at<A1, A2>(a1, a2);
-        key123 const lookup(&first, static_cast<A3 const*>(a3));
-        add(m_map123.filters(), detail::key_of(&lookup), functor, listener, {a1, a2, a3},
-            joining(365, 366, "add123"));
-    }
-
-    void leave1(void const* listener, void const* a1) {
-        if (is_leave_given(210, 211, "leave1", listener, a1)) {
-            m_map1.leave(detail::value_of<A1>(a1), listener, left_map());
-        }
-    }
-    void leave2(void const* listener, void const* a2) {
-        if (is_leave_given(223, 224, "leave2", listener, a2)) {
-            m_map2.leave(detail::value_of<A2>(a2), listener, left_map());
-        }
-    }
-    void leave3(void const* listener, void const* a3) {
-        if (is_leave_given(236, 237, "leave3", listener, a3)) {
-            m_map3.leave(detail::value_of<A3>(a3), listener, left_map());
-        }
-    }
-    void leave12(void const* listener, void const* a1, void const* a2) {
-        if (detail::are_given(at(249, "leave12"), {listener, a1, a2})) {
-            m_map12.leave(detail::pair_at<A1, A2>(a1, a2), listener, left_map());
-        }
-    }
-    void leave13(void const* listener, void const* a1, void const* a3) {
-        if (detail::are_given(at(263, "leave13"), {listener, a1, a3})) {
-            m_map13.leave(detail::pair_at<A1, A3>(a1, a3), listener, left_map());
-        }
-    }
-    void leave23(void const* listener, void const* a2, void const* a3) {
-        if (detail::are_given(at(277, "leave23"), {listener, a2, a3})) {
-            m_map23.leave(detail::pair_at<A2, A3>(a2, a3), listener, left_map());
-        }
-    }
-    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) {
-        if (detail::are_given(at(291, "leave123"), {listener, a1, a2, a3})) {
-            pair<A1, A2> const first = detail::pair_at<A1, A2>(a1, a2);
-            m_map123.leave(key123(&first, static_cast<A3 const*>(a3)), listener, left_map());
-        }
-    }
-
-    // Runs `event`'s serializer listeners of the maps whose filters the arguments
-    // match, in notification order: all, then those filtered on 1, 2, 3, 12, 13, 23,
-    // 123. An event with fewer arguments passes null for the missing ones, and only
-    // the maps of its own are visited.
-    void notify_matching(base_event& event, detail::road const& way, A1 const& a1, A2 const* a2,
-                         A3 const* a3) {
-        event.run_serializers(way, m_map);
-        run_filter(event, way, m_map1.find_listeners(a1));
-        if (a2 == nullptr) {
-            return;
-        }
-        run_filter(event, way, m_map2.find_listeners(*a2));
-        if (a3 != nullptr) {
-            run_filter(event, way, m_map3.find_listeners(*a3));
-        }
-        pair<A1, A2> const key12(&a1, a2);
-        run_filter(event, way, m_map12.find_listeners(key12));
-        if (a3 != nullptr) {
-            run_filter(event, way, m_map13.find_listeners(pair<A1, A3>(&a1, a3)));
-            run_filter(event, way, m_map23.find_listeners(pair<A2, A3>(a2, a3)));
-            run_filter(event, way, m_map123.find_listeners(key123(&key12, a3)));
-        }
-    }
-
-    map_type m_map;
-    detail::filter_map<A1, F> m_map1;
-    detail::filter_map<A2, F> m_map2;
-    detail::filter_map<A3, F> m_map3;
-    detail::filter_map<pair<A1, A2>, F> m_map12;
-    detail::filter_map<pair<A1, A3>, F> m_map13;
-    detail::filter_map<pair<A2, A3>, F> m_map23;
-    detail::filter_map<key123, F> m_map123;
-
-private:
-    static constexpr detail::trace_point at(int line, char const* function) {
-        return detail::in_base_event(line, function);
-    }
-    static constexpr detail::join_points joining(int line, int value_line, char const* function) {
-        return {at(line, function), at(value_line, function), at(377, "add_to_map"),
-                at(378, "add_to_map")};
-    }
-    static constexpr detail::trace_point left_map() { return at(393, "leave_from_map"); }
-
-    static void add(detail::filter_map_core<F>& filters, detail::filter_key const& lookup,
-                    void const* functor, void const* listener,
-                    std::initializer_list<void const*> values, detail::join_points const& at) {
-        detail::add_filtered(filters, lookup, detail::shape_of<F>(functor), listener, values, at);
-    }
-
-    static bool is_leave_given(int listener_line, int value_line, char const* function,
-                               void const* listener, void const* value) {
-        return detail::is_leave_given(at(listener_line, function), at(value_line, function),
-                                      listener, {value});
-    }
-
-    static void run_filter(base_event& event, detail::road const& way, map_type* map) {
-        if (map != nullptr) {
-            event.run_serializers(way, *map);
-        }
-    }
+    listeners()
+        : detail::serializer_store(detail::key_type_of<A1>, detail::key_type_of<A2>,
+                                   detail::key_type_of<A3>) {}
 };
 
 }  // namespace events

@@ -4,6 +4,7 @@
 
 #include <events/argument.h>
 #include <events/base_event.h>
+#include <events/listener_store.h>
 #include <globals/functional.h>
 
 namespace events {
@@ -75,8 +76,6 @@ private:
     // The wrappers register the argument properties over the arguments themselves.
     template <typename E>
     friend class wrapper;
-    template <typename E>
-    friend class detail::wrapper_with_blocks;
 
     static constexpr char const* file = "events/inc/events/binary_event";
 
@@ -93,11 +92,10 @@ private:
         A1 const& a1 = get_argument_1();
         A2 const& a2 = get_argument_2();
         if (m_template_listeners != nullptr) {
-            m_template_listeners->notify_matching(way, a1, a2);
+            m_template_listeners->notify_matching(way, &a1, &a2);
         }
         if (m_serializer_listeners != nullptr) {
-            void* const* const no_third = nullptr;
-            m_serializer_listeners->notify_matching(*this, way, a1, &a2, no_third);
+            m_serializer_listeners->notify_matching(*this, way, &a1, &a2, nullptr);
         }
     }
 
@@ -116,116 +114,51 @@ private:
     serializer_listeners* m_serializer_listeners;
 };
 
-// The typed listeners of one two-argument wrapper: unfiltered (called with both
-// arguments), filtered on 1 (called with argument 2), on 2 (with argument 1), or on
-// both (called with none).
-template <typename A1, typename A2>
-template <typename T1, typename T2, typename F>
-class binary_event<A1, A2>::template_listeners {
-public:
+namespace detail {
+
+// The functor shapes of a two-argument store: both arguments for the unfiltered
+// map, then the argument that each filter leaves open.
+template <typename T1, typename T2>
+struct binary_shapes {
+    using F = globals::functional::binary<T1, T2>;
     using F1 = globals::functional::unary<T2>;
     using F2 = globals::functional::unary<T1>;
     using F12 = globals::functional::generator;
-    using map_type = detail::typed_map;
 
-    void add_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F>(map, functor, listener, at(388, "add_to_map"));
+    static void call_all(functor const& called, void const* given) {
+        static_cast<F const&>(called).call(argument_at<T1>(given, 0), argument_at<T2>(given, 1));
     }
-    void add1_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F1>(map, functor, listener, at(404, "add1_to_map"));
+    static void call_1(functor const& called, void const* given) {
+        static_cast<F1 const&>(called).call(argument_at<T2>(given, 1));
     }
-    void add2_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F2>(map, functor, listener, at(420, "add2_to_map"));
+    static void call_2(functor const& called, void const* given) {
+        static_cast<F2 const&>(called).call(argument_at<T1>(given, 0));
     }
-    void add12_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F12>(map, functor, listener, at(436, "add12_to_map"));
-    }
-
-    void add1(void const* functor, void const* listener, void const* a1) {
-        detail::add_filtered(m_map1.filters(), detail::key_of(static_cast<T1 const*>(a1)),
-                             detail::shape_of<F1>(functor), listener, {a1},
-                             joining(354, "add1", 404, "add1_to_map"));
-    }
-    void add2(void const* functor, void const* listener, void const* a2) {
-        detail::add_filtered(m_map2.filters(), detail::key_of(static_cast<T2 const*>(a2)),
-                             detail::shape_of<F2>(functor), listener, {a2},
-                             joining(362, "add2", 420, "add2_to_map"));
-    }
-    void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        pair<T1, T2> const lookup = detail::pair_at<T1, T2>(a1, a2);
-        detail::add_filtered(m_map12.filters(), detail::key_of(&lookup),
-                             detail::shape_of<F12>(functor), listener, {a1, a2},
-                             joining(370, "add12", 436, "add12_to_map"));
+    static void call_12(functor const& called, void const*) {
+        static_cast<F12 const&>(called).call();
     }
 
-    void leave_from_map(void const* listener, map_type& map) {
-        detail::leave_checked(map, listener, at(452, "leave_from_map"));
-    }
-    void leave(void const* listener) {
-        detail::are_given(at(297, "leave"), {listener});
-        leave_from_map(listener, m_map);
-    }
-    void leave1(void const* listener, void const* a1) {
-        if (detail::is_leave_given(at(303, "leave1"), at(304, "leave1"), listener, {a1})) {
-            m_map1.leave(detail::value_of<T1>(a1), listener, at(463, "leave1_from_map"));
-        }
-    }
-    void leave2(void const* listener, void const* a2) {
-        if (detail::is_leave_given(at(316, "leave2"), at(317, "leave2"), listener, {a2})) {
-            m_map2.leave(detail::value_of<T2>(a2), listener, at(474, "leave2_from_map"));
-        }
-    }
-    void leave12(void const* listener, void const* a1, void const* a2) {
-        if (detail::is_leave_given(at(329, "leave12"), at(329, "leave12"), listener, {a1, a2})) {
-            m_map12.leave(detail::pair_at<T1, T2>(a1, a2), listener, at(485, "leave12_from_map"));
-        }
-    }
+    static constexpr shape_table table{{&take_as<F>, &take_as<F1>, &take_as<F2>, &take_as<F12>},
+                                       {&call_all, &call_1, &call_2, &call_12}};
+};
 
-    // Notifies, on `way`, the maps whose filters the arguments match, in notification
-    // order (all, 1, 2, 12).
-    void notify_matching(detail::road const& way, T1 const& a1, T2 const& a2) {
-        arguments const given{&a1, &a2};
-        detail::travel(way, m_map, {&call_all, &given});
-        detail::travel(way, m_map1.find_listeners(a1), {&call_1, &given});
-        detail::travel(way, m_map2.find_listeners(a2), {&call_2, &given});
-        detail::travel(way, m_map12.find_listeners(pair<T1, T2>(&a1, &a2)), {&call_12, &given});
-    }
+}  // namespace detail
 
-    map_type m_map;
-    detail::filter_map<T1, detail::functor> m_map1;
-    detail::filter_map<T2, detail::functor> m_map2;
-    detail::filter_map<pair<T1, T2>, detail::functor> m_map12;
+// The typed listeners of one two-argument wrapper: unfiltered (called with both
+// arguments), filtered on 1 (called with argument 2), on 2 (with argument 1), or on
+// both (called with none), kept by detail::binary_store over the shapes of T1, T2.
+template <typename A1, typename A2>
+template <typename T1, typename T2, typename F>
+class binary_event<A1, A2>::template_listeners : public detail::binary_store {
+    using shapes = detail::binary_shapes<T1, T2>;
 
-private:
-    struct arguments {
-        T1 const* a1;
-        T2 const* a2;
-    };
+public:
+    using F1 = typename shapes::F1;
+    using F2 = typename shapes::F2;
+    using F12 = typename shapes::F12;
 
-    static constexpr detail::trace_point at(int line, char const* function) {
-        return binary_event::at(line, function);
-    }
-    static constexpr detail::join_points joining(int line, char const* function, int step_line,
-                                                 char const* step) {
-        return {at(line, function), at(line, function), at(step_line, step),
-                at(step_line + 1, step)};
-    }
-
-    static arguments const& unpack(void const* given) {
-        return *static_cast<arguments const*>(given);
-    }
-    static void call_all(detail::functor const& functor, void const* given) {
-        static_cast<F const&>(functor).call(*unpack(given).a1, *unpack(given).a2);
-    }
-    static void call_1(detail::functor const& functor, void const* given) {
-        static_cast<F1 const&>(functor).call(*unpack(given).a2);
-    }
-    static void call_2(detail::functor const& functor, void const* given) {
-        static_cast<F2 const&>(functor).call(*unpack(given).a1);
-    }
-    static void call_12(detail::functor const& functor, void const*) {
-        static_cast<F12 const&>(functor).call();
-    }
+    template_listeners()
+        : detail::binary_store(detail::key_type_of<T1>, detail::key_type_of<T2>, shapes::table) {}
 };
 
 }  // namespace events

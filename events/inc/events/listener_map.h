@@ -17,9 +17,9 @@
 //
 // None of it depends on an event's argument types: every typed map holds its
 // functors as globals::functional::functor and every filter map keys its values as
-// a filter_key, so the machinery is compiled once, in the events library. The typed
-// stores only cast: a functor to the shape of its map when they hand it in or call
-// it, a filter value to its type when it is compared or copied.
+// a filter_key, so the machinery is compiled once, in the events library. Only small
+// tables know the types: a functor is cast to the shape of its map when it is
+// handed in or called, a filter value to its type when it is compared or copied.
 namespace events::detail {
 
 using functor = globals::functional::functor;
@@ -108,19 +108,9 @@ bool is_leave_given(trace_point const& listener_at, trace_point const& values_at
 // Records that a store does not take a join and frees its functor.
 void refuse_join(trace_point const& at, functor const* functor);
 
-// A stored filter value keeps copies of what it holds: a pair of values copies
-// the values its halves point at.
-template <typename K>
-K stored_copy(K const& value) {
-    return value;
-}
-template <typename A, typename B>
-pair<A, B> stored_copy(pair<A, B> const& value) {
-    return pair<A, B>(stored_copy(value.first()), stored_copy(value.second()));
-}
-
-// How the filter values of one type are ordered (std::less: pointers by address),
-// copied into a stored key and freed.
+// How the filter values of one argument type are ordered (std::less: pointers by
+// address), copied into a stored key and freed. One table per type, shared by every
+// event with an argument of that type.
 struct key_type {
     bool (*less)(void const* left, void const* right);
     void const* (*store)(void const* value);
@@ -132,7 +122,7 @@ struct key_operations {
     static bool less(void const* left, void const* right) {
         return std::less<K>()(value_of<K>(left), value_of<K>(right));
     }
-    static void const* store(void const* value) { return new K(stored_copy(value_of<K>(value))); }
+    static void const* store(void const* value) { return new K(value_of<K>(value)); }
     static void release(void const* stored) { delete static_cast<K const*>(stored); }
 };
 
@@ -140,48 +130,81 @@ template <typename K>
 inline constexpr key_type key_type_of{&key_operations<K>::less, &key_operations<K>::store,
                                       &key_operations<K>::release};
 
-// A filter value of any type. A look-up key points at a value held elsewhere,
-// which outlives it; a stored key (an outer map's entry) owns a copy. Keys of one
-// map are of one type.
+// The filter values of one join or one look-up: one, two or three arguments, each
+// of its own type, ordered by the first, then the second, then the third, as an
+// events::pair orders by its halves. A look-up key points at values held elsewhere,
+// which outlive it; a stored key (an outer map's entry) owns copies. The keys of
+// one map have parts of the same types.
 class filter_key {
 public:
-    filter_key(key_type const& type, void const* value) : m_type(&type), m_value(value) {}
+    struct part {
+        key_type const* type;
+        void const* value;
+    };
+
+    filter_key(std::initializer_list<part> parts);
     filter_key(filter_key const& other);
     filter_key(filter_key&& other) noexcept;
     filter_key& operator=(filter_key const& other);
     filter_key& operator=(filter_key&& other) noexcept;
     ~filter_key();
 
-    // A key that owns a copy of this key's value.
+    // A key that owns copies of this key's values.
     filter_key stored() const;
 
-    bool operator<(filter_key const& other) const { return m_type->less(m_value, other.m_value); }
+    bool operator<(filter_key const& other) const;
+
+    // A look-up key of a typed filter value; the halves of a pair are parts of their
+    // own, so a pair finds the filter that its values were joined with.
+    template <typename K>
+    static filter_key of(K const& value) {
+        filter_key key{};
+        key.append(value);
+        return key;
+    }
 
 private:
-    key_type const* m_type;
-    void const* m_value;
+    filter_key() = default;
+
+    template <typename K>
+    void append(K const& value) {
+        add_part(part{&key_type_of<K>, &value});
+    }
+    template <typename A, typename B>
+    void append(pair<A, B> const& value) {
+        append(value.first());
+        append(value.second());
+    }
+
+    void add_part(part const& added);
+    void release();
+
+    part m_parts[3] = {};
+    int m_size = 0;
     bool m_is_stored = false;
 };
 
-template <typename K>
-filter_key key_of(K const* value) {
-    return filter_key(key_type_of<K>, value);
-}
-
-// Filter value -> the listeners joined with that filter. Never locked: its changes
+// Filter values -> the listeners joined with that filter. Never locked: its changes
 // act at once, also during a notification.
 template <typename F>
-class filter_map_core : public globals::map<filter_key, listener_map<F>> {
+class filter_map : public globals::map<filter_key, listener_map<F>> {
 public:
-    filter_map_core();
-    filter_map_core(filter_map_core const& other);
-    filter_map_core& operator=(filter_map_core const& other);
-    ~filter_map_core() override;
+    filter_map();
+    filter_map(filter_map const& other);
+    filter_map& operator=(filter_map const& other);
+    ~filter_map() override;
 
     // The listeners of a filter, made empty (under a stored copy of the key) for a
     // new one.
     listener_map<F>& listeners_for(filter_key const& lookup);
     listener_map<F>* find_listeners_for(filter_key const& lookup);
+
+    // The listeners of the filter `lookup`, a value of the filter's type (a pair for a
+    // filter on two or three arguments), or null.
+    template <typename Key>
+    listener_map<F>* find_listeners(Key const& lookup) {
+        return find_listeners_for(filter_key::of(lookup));
+    }
 
     // Leaves the filter `lookup`; a null listener is recorded at `no_listener`. A
     // filter left without listeners goes with its map (a walk's map keeps its
@@ -190,30 +213,8 @@ public:
                       trace_point const& no_listener);
 };
 
-extern template class filter_map_core<functor>;
-extern template class filter_map_core<serializer_functor>;
-
-// The filter map of the values of type Key: the typed face of a filter_map_core,
-// which holds the entries. It adds no state and no virtual function, so a new
-// filter type costs only these few lines.
-template <typename Key, typename F>
-class filter_map {
-public:
-    std::size_t size() const { return m_filters.size(); }
-    bool empty() const { return m_filters.empty(); }
-
-    listener_map<F>* find_listeners(Key const& lookup) {
-        return m_filters.find_listeners_for(key_of(&lookup));
-    }
-    void leave(Key const& lookup, void const* listener, trace_point const& no_listener) {
-        m_filters.leave_filter(key_of(&lookup), listener, no_listener);
-    }
-
-    filter_map_core<F>& filters() { return m_filters; }
-
-private:
-    filter_map_core<F> m_filters;
-};
+extern template class filter_map<functor>;
+extern template class filter_map<serializer_functor>;
 
 // The trace points of a filtered join: of a missing functor or listener, of a
 // missing value, then those of its step into the filter's map.
@@ -228,16 +229,9 @@ struct join_points {
 // the filter map for a new filter) once the functor, listener and values are given;
 // otherwise records what is missing and frees the functor.
 template <typename F>
-void add_filtered(filter_map_core<F>& filters, filter_key const& lookup,
-                  not_deduced<F> const* functor, void const* listener,
-                  std::initializer_list<void const*> values, join_points const& at);
-
-// A filter key of two values for a look-up. The values may be missing: nothing
-// reads them until they are found given.
-template <typename X, typename Y>
-pair<X, Y> pair_at(void const* x, void const* y) {
-    return pair<X, Y>(static_cast<X const*>(x), static_cast<Y const*>(y));
-}
+void add_filtered(filter_map<F>& filters, filter_key const& lookup, not_deduced<F> const* functor,
+                  void const* listener, std::initializer_list<void const*> values,
+                  join_points const& at);
 
 // A call of the functors of one map: `call` casts a functor to the map's shape and
 // calls it with the arguments that `arguments` points at.
@@ -275,15 +269,6 @@ void travel(road const& way, listener_map<F>* map, caller<F> const& call) {
     if (map != nullptr) {
         travel(way, *map, call);
     }
-}
-
-// Joins a functor handed in as `Shape` into a typed map; a missing functor is
-// recorded at `no_functor`, a missing listener on the line after it.
-template <typename Shape>
-void add_shaped(typed_map& map, void const* functor, void const* listener,
-                trace_point const& no_functor) {
-    add_checked(map, shape_of<Shape>(functor), listener, no_functor,
-                trace_point{no_functor.file, no_functor.line + 1, no_functor.function});
 }
 
 }  // namespace events::detail

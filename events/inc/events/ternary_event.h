@@ -5,6 +5,7 @@
 
 #include <events/argument.h>
 #include <events/base_event.h>
+#include <events/listener_store.h>
 #include <globals/functional.h>
 
 namespace events {
@@ -125,8 +126,6 @@ private:
     // The wrappers register the argument properties over the arguments themselves.
     template <typename E>
     friend class wrapper;
-    template <typename E>
-    friend class detail::wrapper_with_blocks;
 
     static constexpr char const* file = "events/inc/events/ternary_event";
 
@@ -154,8 +153,8 @@ private:
                 detail::record(*no_block);
             }
         } else if (has_arguments()) {
-            m_template_listeners->notify_matching(way, get_argument_1(), get_argument_2(),
-                                                  get_argument_3());
+            m_template_listeners->notify_matching(way, &get_argument_1(), &get_argument_2(),
+                                                  &get_argument_3());
         }
     }
 
@@ -166,8 +165,8 @@ private:
                 detail::record(*no_block);
             }
         } else if (has_arguments()) {
-            m_serializer_listeners->notify_matching(*this, way, get_argument_1(), &get_argument_2(),
-                                                    &get_argument_3());
+            m_serializer_listeners->notify_matching(*this, way, &get_argument_1(),
+                                                    &get_argument_2(), &get_argument_3());
         }
     }
 
@@ -178,15 +177,13 @@ private:
     serializer_listeners* m_serializer_listeners;
 };
 
-// The typed listeners of one wrapper: unfiltered (m_map, called with all three
-// arguments) or filtered on any subset of the arguments (called with the rest).
-// Joins and leaves behave as in base_event::listeners, whose design it shares; the
-// entries carry this file's lines. Every map holds its functors as the shape in
-// the table below, which only this block knows.
-template <typename A1, typename A2, typename A3>
-template <typename T1, typename T2, typename T3, typename F>
-class ternary_event<A1, A2, A3>::template_listeners {
-public:
+namespace detail {
+
+// The functor shapes of a three-argument store: all three arguments for the
+// unfiltered map, then the arguments that each filter leaves open.
+template <typename T1, typename T2, typename T3>
+struct ternary_shapes {
+    using F = globals::functional::ternary<T1, T2, T3>;
     using F1 = globals::functional::binary<T2, T3>;
     using F2 = globals::functional::binary<T1, T3>;
     using F3 = globals::functional::binary<T1, T2>;
@@ -194,190 +191,61 @@ public:
     using F13 = globals::functional::unary<T2>;
     using F23 = globals::functional::unary<T1>;
     using F123 = globals::functional::generator;
-    using key123 = pair<pair<T1, T2>, T3>;
-    using map_type = detail::typed_map;
 
-    void add_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F>(map, functor, listener, at(447, "add_to_map"));
+    static void call_all(functor const& called, void const* given) {
+        static_cast<F const&>(called).call(argument_at<T1>(given, 0), argument_at<T2>(given, 1),
+                                           argument_at<T3>(given, 2));
     }
-    void add1_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F1>(map, functor, listener, at(463, "add1_to_map"));
+    static void call_1(functor const& called, void const* given) {
+        static_cast<F1 const&>(called).call(argument_at<T2>(given, 1), argument_at<T3>(given, 2));
     }
-    void add2_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F2>(map, functor, listener, at(479, "add2_to_map"));
+    static void call_2(functor const& called, void const* given) {
+        static_cast<F2 const&>(called).call(argument_at<T1>(given, 0), argument_at<T3>(given, 2));
     }
-    void add3_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F3>(map, functor, listener, at(495, "add3_to_map"));
+    static void call_3(functor const& called, void const* given) {
+        static_cast<F3 const&>(called).call(argument_at<T1>(given, 0), argument_at<T2>(given, 1));
     }
-    void add12_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F12>(map, functor, listener, at(511, "add12_to_map"));
+    static void call_12(functor const& called, void const* given) {
+        static_cast<F12 const&>(called).call(argument_at<T3>(given, 2));
     }
-    void add13_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F13>(map, functor, listener, at(527, "add13_to_map"));
+    static void call_13(functor const& called, void const* given) {
+        static_cast<F13 const&>(called).call(argument_at<T2>(given, 1));
     }
-    void add23_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F23>(map, functor, listener, at(543, "add23_to_map"));
+    static void call_23(functor const& called, void const* given) {
+        static_cast<F23 const&>(called).call(argument_at<T1>(given, 0));
     }
-    void add123_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_shaped<F123>(map, functor, listener, at(559, "add123_to_map"));
-    }
-
-    void add1(void const* functor, void const* listener, void const* a1) {
-        detail::add_filtered(m_map1.filters(), detail::key_of(static_cast<T1 const*>(a1)),
-                             detail::shape_of<F1>(functor), listener, {a1},
-                             joining(375, 375, "add1", 463, "add1_to_map"));
-    }
-    void add2(void const* functor, void const* listener, void const* a2) {
-        detail::add_filtered(m_map2.filters(), detail::key_of(static_cast<T2 const*>(a2)),
-                             detail::shape_of<F2>(functor), listener, {a2},
-                             joining(383, 383, "add2", 479, "add2_to_map"));
-    }
-    void add3(void const* functor, void const* listener, void const* a3) {
-        detail::add_filtered(m_map3.filters(), detail::key_of(static_cast<T3 const*>(a3)),
-                             detail::shape_of<F3>(functor), listener, {a3},
-                             joining(391, 391, "add3", 495, "add3_to_map"));
-    }
-    void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        pair<T1, T2> const lookup = detail::pair_at<T1, T2>(a1, a2);
-        detail::add_filtered(m_map12.filters(), detail::key_of(&lookup),
-                             detail::shape_of<F12>(functor), listener, {a1, a2},
-                             joining(399, 399, "add12", 511, "add12_to_map"));
-    }
-    void add13(void const* functor, void const* listener, void const* a1, void const* a3) {
-        pair<T1, T3> const lookup = detail::pair_at<T1, T3>(a1, a3);
-        detail::add_filtered(m_map13.filters(), detail::key_of(&lookup),
-                             detail::shape_of<F13>(functor), listener, {a1, a3},
-                             joining(410, 410, "add13", 527, "add13_to_map"));
-    }
-    void add23(void const* functor, void const* listener, void const* a2, void const* a3) {
-        pair<T2, T3> const lookup = detail::pair_at<T2, T3>(a2, a3);
-        detail::add_filtered(m_map23.filters(), detail::key_of(&lookup),
-                             detail::shape_of<F23>(functor), listener, {a2, a3},
-                             joining(421, 421, "add23", 543, "add23_to_map"));
-    }
-    void add123(void const* functor, void const* listener, void const* a1, void const* a2,
-                void const* a3) {
-        pair<T1, T2> const first = detail::pair_at<T1, T2>(a1, a2);
-        key123 const lookup(&first, static_cast<T3 const*>(a3));
-        detail::add_filtered(m_map123.filters(), detail::key_of(&lookup),
-                             detail::shape_of<F123>(functor), listener, {a1, a2, a3},
-                             joining(433, 434, "add123", 559, "add123_to_map"));
+    static void call_123(functor const& called, void const*) {
+        static_cast<F123 const&>(called).call();
     }
 
-    void leave_from_map(void const* listener, map_type& map) {
-        detail::leave_checked(map, listener, at(575, "leave_from_map"));
-    }
-    void leave(void const* listener) {
-        detail::are_given(at(266, "leave"), {listener});
-        leave_from_map(listener, m_map);
-    }
-    void leave1(void const* listener, void const* a1) {
-        if (detail::is_leave_given(at(272, "leave1"), at(273, "leave1"), listener, {a1})) {
-            m_map1.leave(detail::value_of<T1>(a1), listener, at(586, "leave1_from_map"));
-        }
-    }
-    void leave2(void const* listener, void const* a2) {
-        if (detail::is_leave_given(at(285, "leave2"), at(286, "leave2"), listener, {a2})) {
-            m_map2.leave(detail::value_of<T2>(a2), listener, at(597, "leave2_from_map"));
-        }
-    }
-    void leave3(void const* listener, void const* a3) {
-        if (detail::is_leave_given(at(298, "leave3"), at(299, "leave3"), listener, {a3})) {
-            m_map3.leave(detail::value_of<T3>(a3), listener, at(608, "leave3_from_map"));
-        }
-    }
-    void leave12(void const* listener, void const* a1, void const* a2) {
-        if (detail::is_leave_given(at(311, "leave12"), at(311, "leave12"), listener, {a1, a2})) {
-            m_map12.leave(detail::pair_at<T1, T2>(a1, a2), listener, at(619, "leave12_from_map"));
-        }
-    }
-    void leave13(void const* listener, void const* a1, void const* a3) {
-        if (detail::is_leave_given(at(325, "leave13"), at(325, "leave13"), listener, {a1, a3})) {
-            m_map13.leave(detail::pair_at<T1, T3>(a1, a3), listener, at(630, "leave13_from_map"));
-        }
-    }
-    void leave23(void const* listener, void const* a2, void const* a3) {
-        if (detail::is_leave_given(at(339, "leave23"), at(339, "leave23"), listener, {a2, a3})) {
-            m_map23.leave(detail::pair_at<T2, T3>(a2, a3), listener, at(641, "leave23_from_map"));
-        }
-    }
-    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) {
-        if (detail::is_leave_given(at(353, "leave123"), at(353, "leave123"), listener,
-                                   {a1, a2, a3})) {
-            pair<T1, T2> const first = detail::pair_at<T1, T2>(a1, a2);
-            m_map123.leave(key123(&first, static_cast<T3 const*>(a3)), listener,
-                           at(652, "leave123_from_map"));
-        }
-    }
+    static constexpr shape_table table{
+        {&take_as<F>, &take_as<F1>, &take_as<F2>, &take_as<F3>, &take_as<F12>, &take_as<F13>,
+         &take_as<F23>, &take_as<F123>},
+        {&call_all, &call_1, &call_2, &call_3, &call_12, &call_13, &call_23, &call_123}};
+};
 
-    // Notifies, on `way`, the maps whose filters the arguments match, in notification
-    // order; each map's functors receive the arguments its filter leaves open.
-    void notify_matching(detail::road const& way, T1 const& a1, T2 const& a2, T3 const& a3) {
-        arguments const given{&a1, &a2, &a3};
-        detail::travel(way, m_map, {&call_all, &given});
-        detail::travel(way, m_map1.find_listeners(a1), {&call_1, &given});
-        detail::travel(way, m_map2.find_listeners(a2), {&call_2, &given});
-        detail::travel(way, m_map3.find_listeners(a3), {&call_3, &given});
-        pair<T1, T2> const key12(&a1, &a2);
-        detail::travel(way, m_map12.find_listeners(key12), {&call_12, &given});
-        detail::travel(way, m_map13.find_listeners(pair<T1, T3>(&a1, &a3)), {&call_13, &given});
-        detail::travel(way, m_map23.find_listeners(pair<T2, T3>(&a2, &a3)), {&call_23, &given});
-        detail::travel(way, m_map123.find_listeners(key123(&key12, &a3)), {&call_123, &given});
-    }
+}  // namespace detail
 
-    map_type m_map;
-    detail::filter_map<T1, detail::functor> m_map1;
-    detail::filter_map<T2, detail::functor> m_map2;
-    detail::filter_map<T3, detail::functor> m_map3;
-    detail::filter_map<pair<T1, T2>, detail::functor> m_map12;
-    detail::filter_map<pair<T1, T3>, detail::functor> m_map13;
-    detail::filter_map<pair<T2, T3>, detail::functor> m_map23;
-    detail::filter_map<key123, detail::functor> m_map123;
+// The typed listeners of one wrapper: unfiltered (m_map, called with all three
+// arguments) or filtered on any subset of the arguments (called with the rest),
+// kept by detail::ternary_store over the shapes of T1, T2 and T3.
+template <typename A1, typename A2, typename A3>
+template <typename T1, typename T2, typename T3, typename F>
+class ternary_event<A1, A2, A3>::template_listeners : public detail::ternary_store {
+    using shapes = detail::ternary_shapes<T1, T2, T3>;
 
-private:
-    struct arguments {
-        T1 const* a1;
-        T2 const* a2;
-        T3 const* a3;
-    };
+public:
+    using F1 = typename shapes::F1;
+    using F2 = typename shapes::F2;
+    using F3 = typename shapes::F3;
+    using F12 = typename shapes::F12;
+    using F13 = typename shapes::F13;
+    using F23 = typename shapes::F23;
+    using F123 = typename shapes::F123;
 
-    static constexpr detail::trace_point at(int line, char const* function) {
-        return ternary_event::at(line, function);
-    }
-    static constexpr detail::join_points joining(int line, int value_line, char const* function,
-                                                 int step_line, char const* step) {
-        return {at(line, function), at(value_line, function), at(step_line, step),
-                at(step_line + 1, step)};
-    }
-
-    static arguments const& unpack(void const* given) {
-        return *static_cast<arguments const*>(given);
-    }
-    static void call_all(detail::functor const& functor, void const* given) {
-        auto const& a = unpack(given);
-        static_cast<F const&>(functor).call(*a.a1, *a.a2, *a.a3);
-    }
-    static void call_1(detail::functor const& functor, void const* given) {
-        static_cast<F1 const&>(functor).call(*unpack(given).a2, *unpack(given).a3);
-    }
-    static void call_2(detail::functor const& functor, void const* given) {
-        static_cast<F2 const&>(functor).call(*unpack(given).a1, *unpack(given).a3);
-    }
-    static void call_3(detail::functor const& functor, void const* given) {
-        static_cast<F3 const&>(functor).call(*unpack(given).a1, *unpack(given).a2);
-    }
-    static void call_12(detail::functor const& functor, void const* given) {
-        static_cast<F12 const&>(functor).call(*unpack(given).a3);
-    }
-    static void call_13(detail::functor const& functor, void const* given) {
-        static_cast<F13 const&>(functor).call(*unpack(given).a2);
-    }
-    static void call_23(detail::functor const& functor, void const* given) {
-        static_cast<F23 const&>(functor).call(*unpack(given).a1);
-    }
-    static void call_123(detail::functor const& functor, void const*) {
-        static_cast<F123 const&>(functor).call();
-    }
+    template_listeners()
+        : detail::ternary_store(detail::key_type_of<T1>, detail::key_type_of<T2>,
+                                detail::key_type_of<T3>, shapes::table) {}
 };
 
 }  // namespace events

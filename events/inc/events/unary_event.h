@@ -4,6 +4,7 @@
 
 #include <events/argument.h>
 #include <events/base_event.h>
+#include <events/listener_store.h>
 #include <globals/functional.h>
 
 namespace events {
@@ -16,6 +17,7 @@ template <typename A1>
 class unary_event : public base_event {
 public:
     class template_listeners;
+    using typed_listeners = template_listeners;
     using serializer_listeners = base_event::listeners<A1, void*, void*, serializer_functor>;
 
     unary_event(std::string const& name, bool copy, template_listeners* typed = nullptr,
@@ -85,11 +87,10 @@ private:
         }
         A1 const& a1 = get_argument();
         if (m_template_listeners != nullptr) {
-            m_template_listeners->notify_matching(way, a1);
+            m_template_listeners->notify_matching(way, &a1);
         }
         if (m_serializer_listeners != nullptr) {
-            void* const* const no_more = nullptr;
-            m_serializer_listeners->notify_matching(*this, way, a1, no_more, no_more);
+            m_serializer_listeners->notify_matching(*this, way, &a1, nullptr, nullptr);
         }
     }
 
@@ -98,55 +99,38 @@ private:
     serializer_listeners* m_serializer_listeners;
 };
 
-// The typed listeners of one one-argument wrapper: unfiltered, or filtered on the
-// argument. Joins and leaves behave as in base_event::listeners.
-template <typename A1>
-class unary_event<A1>::template_listeners {
-public:
-    using F = globals::functional::unary<A1>;
+namespace detail {
+
+// The functor shapes of a one-argument store: the argument for the unfiltered map,
+// nothing for the map of its filter.
+template <typename T1>
+struct unary_shapes {
+    using F = globals::functional::unary<T1>;
     using F1 = globals::functional::generator;
-    using map_type = detail::typed_map;
 
-    void add_to_map(void const* functor, void const* listener) {
-        detail::add_checked(m_map, detail::shape_of<F>(functor), listener, at(104, "add_to_map"),
-                            at(105, "add_to_map"));
+    static void call_all(functor const& called, void const* given) {
+        static_cast<F const&>(called).call(argument_at<T1>(given, 0));
     }
-    void add1(void const* functor, void const* listener, void const* a1) {
-        auto const at_add1 = at(108, "add1");
-        detail::add_filtered(m_map1.filters(), detail::key_of(static_cast<A1 const*>(a1)),
-                             detail::shape_of<F1>(functor), listener, {a1},
-                             {at_add1, at_add1, at_add1, at_add1});
-    }
-    void leave(void const* listener) { detail::leave_checked(m_map, listener, at(115, "leave")); }
-    void leave1(void const* listener, void const* a1) {
-        if (detail::is_leave_given(at(118, "leave1"), at(118, "leave1"), listener, {a1})) {
-            m_map1.leave(detail::value_of<A1>(a1), listener, at(120, "leave1"));
-        }
+    static void call_1(functor const& called, void const*) {
+        static_cast<F1 const&>(called).call();
     }
 
-    // Notifies, on `way`, the unfiltered map with the argument, then the map of its
-    // filter with nothing.
-    void notify_matching(detail::road const& way, A1 const& a1) {
-        detail::travel(way, m_map, {&call_all, &a1});
-        if (auto* const map = m_map1.find_listeners(a1)) {
-            detail::travel(way, *map, {&call_1, nullptr});
-        }
-    }
+    static constexpr shape_table table{{&take_as<F>, &take_as<F1>}, {&call_all, &call_1}};
+};
 
-    map_type m_map;
-    detail::filter_map<A1, detail::functor> m_map1;
+}  // namespace detail
 
-private:
-    static constexpr detail::trace_point at(int line, char const* function) {
-        return unary_event::at(line, function);
-    }
+// The typed listeners of one one-argument wrapper: unfiltered, or filtered on the
+// argument, kept by detail::unary_store over the shapes of A1.
+template <typename A1>
+class unary_event<A1>::template_listeners : public detail::unary_store {
+    using shapes = detail::unary_shapes<A1>;
 
-    static void call_all(detail::functor const& functor, void const* a1) {
-        static_cast<F const&>(functor).call(detail::value_of<A1>(a1));
-    }
-    static void call_1(detail::functor const& functor, void const*) {
-        static_cast<F1 const&>(functor).call();
-    }
+public:
+    using F = typename shapes::F;
+    using F1 = typename shapes::F1;
+
+    template_listeners() : detail::unary_store(detail::key_type_of<A1>, shapes::table) {}
 };
 
 }  // namespace events

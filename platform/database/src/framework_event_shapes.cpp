@@ -9,9 +9,10 @@
 #include <globals/byte_array.h>
 
 // Builds every event shape that register_framework_events() registers: the event
-// class and its wrapper, which bring the listener stores of those argument types
-// and the argument properties with them. Everything else of the events machinery
-// is built once in the events library.
+// class and its wrapper, which bring the small tables of those argument types (how
+// their filter values compare, how their listeners are called) and their argument
+// properties. The listener stores and everything else of the events machinery are
+// built once, in the events library.
 //
 // A library that registers events of a new shape adds two lines here (or in a file
 // of its own, like this one) and the same two, with `extern`, to the header that

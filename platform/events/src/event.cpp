@@ -121,7 +121,7 @@ void wrapper<event>::leave123_from_serialize(void const*, void const*, void cons
 }
 
 std::int32_t wrapper<event>::get_number_of_joins() const {
-    return detail::count_entries({m_listeners.typed.size(), m_listeners.serializers.size()});
+    return static_cast<std::int32_t>(m_listeners.typed.size() + m_listeners.serializers.size());
 }
 
 void wrapper<event>::join_helper(void const* functor, void const* listener) {
@@ -184,5 +184,82 @@ void wrapper<event>::join123_helper_for_serialize(void const* functor, void cons
                                                   void const*, void const*) {
     refuse_join<bytes_functor>(179, "add123", functor);
 }
+
+namespace detail {
+namespace {
+
+void refuse_leave_of_one(int line, char const* function) {
+    record(in_framework_event(line, function));
+}
+
+// The shapes a refused functor can have: it would have received the argument (the
+// shape of the unfiltered map), or nothing when the filter covered it (that of the
+// argument's filter).
+enum refused_shape { with_argument = 0, with_nothing = 1 };
+
+}  // namespace
+
+unary_wrapper::unary_wrapper(std::string const& name, unary_store& typed,
+                             serializer_store& serializers)
+    : wrapper_with_serializers(1, name, serializers), m_typed(typed) {}
+
+unary_wrapper::~unary_wrapper() = default;
+
+void unary_wrapper::leave(void const* listener) {
+    m_typed.leave(listener);
+}
+void unary_wrapper::leave1(void const* listener, void const* a1) {
+    m_typed.leave1(listener, a1);
+}
+void unary_wrapper::leave2(void const*, void const*) {
+    refuse_leave_of_one(128, "leave2");
+}
+void unary_wrapper::leave3(void const*, void const*) {
+    refuse_leave_of_one(129, "leave3");
+}
+void unary_wrapper::leave12(void const*, void const*, void const*) {
+    refuse_leave_of_one(131, "leave12");
+}
+void unary_wrapper::leave13(void const*, void const*, void const*) {
+    refuse_leave_of_one(134, "leave13");
+}
+void unary_wrapper::leave23(void const*, void const*, void const*) {
+    refuse_leave_of_one(137, "leave23");
+}
+void unary_wrapper::leave123(void const*, void const*, void const*, void const*) {
+    refuse_leave_of_one(140, "leave123");
+}
+
+std::int32_t unary_wrapper::get_number_of_joins() const {
+    return m_typed.number_of_entries() + serializer_joins();
+}
+
+void unary_wrapper::join_helper(void const* functor, void const* listener) {
+    m_typed.add_to_map(functor, listener);
+}
+void unary_wrapper::join1_helper(void const* functor, void const* listener, void const* a1) {
+    m_typed.add1(functor, listener, a1);
+}
+void unary_wrapper::join2_helper(void const* functor, void const*, void const*) {
+    refuse_join(in_framework_event(155, "add2"), m_typed.take(with_argument, functor));
+}
+void unary_wrapper::join3_helper(void const* functor, void const*, void const*) {
+    refuse_join(in_framework_event(158, "add3"), m_typed.take(with_argument, functor));
+}
+void unary_wrapper::join12_helper(void const* functor, void const*, void const*, void const*) {
+    refuse_join(in_framework_event(161, "add12"), m_typed.take(with_nothing, functor));
+}
+void unary_wrapper::join13_helper(void const* functor, void const*, void const*, void const*) {
+    refuse_join(in_framework_event(164, "add13"), m_typed.take(with_nothing, functor));
+}
+void unary_wrapper::join23_helper(void const* functor, void const*, void const*, void const*) {
+    refuse_join(in_framework_event(167, "add23"), m_typed.take(with_argument, functor));
+}
+void unary_wrapper::join123_helper(void const* functor, void const*, void const*, void const*,
+                                   void const*) {
+    refuse_join(in_framework_event(171, "add123"), m_typed.take(with_nothing, functor));
+}
+
+}  // namespace detail
 
 }  // namespace events

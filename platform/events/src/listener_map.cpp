@@ -1,5 +1,6 @@
 #include <events/listener_map.h>
 
+#include <algorithm>
 #include <utility>
 
 #include <globals/exception.h>
@@ -144,13 +145,22 @@ void refuse_join(trace_point const& at, functor const* functor) {
     delete functor;
 }
 
-filter_key::filter_key(filter_key const& other)
-    : m_type(other.m_type),
-      m_value(other.m_is_stored ? other.m_type->store(other.m_value) : other.m_value),
-      m_is_stored(other.m_is_stored) {}
+filter_key::filter_key(std::initializer_list<part> parts) {
+    for (part const& given : parts) {
+        add_part(given);
+    }
+}
+
+filter_key::filter_key(filter_key const& other) : m_is_stored(other.m_is_stored) {
+    for (int index = 0; index < other.m_size; ++index) {
+        part const& copied = other.m_parts[index];
+        add_part(part{copied.type, m_is_stored ? copied.type->store(copied.value) : copied.value});
+    }
+}
 
 filter_key::filter_key(filter_key&& other) noexcept
-    : m_type(other.m_type), m_value(other.m_value), m_is_stored(other.m_is_stored) {
+    : m_size(other.m_size), m_is_stored(other.m_is_stored) {
+    std::copy(other.m_parts, other.m_parts + other.m_size, m_parts);
     other.m_is_stored = false;
 }
 
@@ -162,35 +172,63 @@ filter_key& filter_key::operator=(filter_key const& other) {
 }
 
 filter_key& filter_key::operator=(filter_key&& other) noexcept {
-    std::swap(m_type, other.m_type);
-    std::swap(m_value, other.m_value);
+    std::swap(m_parts, other.m_parts);
+    std::swap(m_size, other.m_size);
     std::swap(m_is_stored, other.m_is_stored);
     return *this;
 }
 
 filter_key::~filter_key() {
-    if (m_is_stored) {
-        m_type->release(m_value);
+    release();
+}
+
+void filter_key::release() {
+    if (!m_is_stored) {
+        return;
+    }
+    for (int index = 0; index < m_size; ++index) {
+        m_parts[index].type->release(m_parts[index].value);
     }
 }
 
 filter_key filter_key::stored() const {
-    filter_key copy(*m_type, m_type->store(m_value));
+    filter_key copy;
     copy.m_is_stored = true;
+    for (int index = 0; index < m_size; ++index) {
+        part const& copied = m_parts[index];
+        copy.add_part(part{copied.type, copied.type->store(copied.value)});
+    }
     return copy;
 }
 
-template <typename F>
-filter_map_core<F>::filter_map_core() = default;
-template <typename F>
-filter_map_core<F>::filter_map_core(filter_map_core const& other) = default;
-template <typename F>
-filter_map_core<F>& filter_map_core<F>::operator=(filter_map_core const& other) = default;
-template <typename F>
-filter_map_core<F>::~filter_map_core() = default;
+bool filter_key::operator<(filter_key const& other) const {
+    for (int index = 0; index < m_size; ++index) {
+        key_type const& type = *m_parts[index].type;
+        if (type.less(m_parts[index].value, other.m_parts[index].value)) {
+            return true;
+        }
+        if (type.less(other.m_parts[index].value, m_parts[index].value)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void filter_key::add_part(part const& added) {
+    m_parts[m_size++] = added;
+}
 
 template <typename F>
-listener_map<F>& filter_map_core<F>::listeners_for(filter_key const& lookup) {
+filter_map<F>::filter_map() = default;
+template <typename F>
+filter_map<F>::filter_map(filter_map const& other) = default;
+template <typename F>
+filter_map<F>& filter_map<F>::operator=(filter_map const& other) = default;
+template <typename F>
+filter_map<F>::~filter_map() = default;
+
+template <typename F>
+listener_map<F>& filter_map<F>::listeners_for(filter_key const& lookup) {
     auto const found = this->lower_bound(lookup);
     if (found != this->end() && !(lookup < found->first)) {
         return found->second;
@@ -199,14 +237,14 @@ listener_map<F>& filter_map_core<F>::listeners_for(filter_key const& lookup) {
 }
 
 template <typename F>
-listener_map<F>* filter_map_core<F>::find_listeners_for(filter_key const& lookup) {
+listener_map<F>* filter_map<F>::find_listeners_for(filter_key const& lookup) {
     auto const found = this->find(lookup);
     return found != this->end() ? &found->second : nullptr;
 }
 
 template <typename F>
-void filter_map_core<F>::leave_filter(filter_key const& lookup, void const* listener,
-                                      trace_point const& no_listener) {
+void filter_map<F>::leave_filter(filter_key const& lookup, void const* listener,
+                                 trace_point const& no_listener) {
     auto const found = this->find(lookup);
     if (found == this->end()) {
         return;
@@ -218,9 +256,9 @@ void filter_map_core<F>::leave_filter(filter_key const& lookup, void const* list
 }
 
 template <typename F>
-void add_filtered(filter_map_core<F>& filters, filter_key const& lookup,
-                  not_deduced<F> const* functor, void const* listener,
-                  std::initializer_list<void const*> values, join_points const& at) {
+void add_filtered(filter_map<F>& filters, filter_key const& lookup, not_deduced<F> const* functor,
+                  void const* listener, std::initializer_list<void const*> values,
+                  join_points const& at) {
     if (is_join_given(at.join, at.values, functor, listener, values)) {
         add_checked(filters.listeners_for(lookup), functor, listener, at.no_functor,
                     at.no_listener);
@@ -238,20 +276,20 @@ void travel(road const& way, listener_map<F>& map, caller<F> const& call) {
 
 // The two functor kinds of the stores: a store of any event is made of these.
 template class listener_map<functor>;
-template class filter_map_core<functor>;
+template class filter_map<functor>;
 template void add_checked(listener_map<functor>&, functor const*, void const*, trace_point const&,
                           trace_point const&);
 template void leave_checked(listener_map<functor>&, void const*, trace_point const&);
-template void add_filtered(filter_map_core<functor>&, filter_key const&, functor const*,
-                           void const*, std::initializer_list<void const*>, join_points const&);
+template void add_filtered(filter_map<functor>&, filter_key const&, functor const*, void const*,
+                           std::initializer_list<void const*>, join_points const&);
 template void travel(road const&, listener_map<functor>&, caller<functor> const&);
 
 template class listener_map<serializer_functor>;
-template class filter_map_core<serializer_functor>;
+template class filter_map<serializer_functor>;
 template void add_checked(listener_map<serializer_functor>&, serializer_functor const*, void const*,
                           trace_point const&, trace_point const&);
 template void leave_checked(listener_map<serializer_functor>&, void const*, trace_point const&);
-template void add_filtered(filter_map_core<serializer_functor>&, filter_key const&,
+template void add_filtered(filter_map<serializer_functor>&, filter_key const&,
                            serializer_functor const*, void const*,
                            std::initializer_list<void const*>, join_points const&);
 template void travel(road const&, listener_map<serializer_functor>&,
