@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,8 +24,6 @@ char const* const source_file = "games/poker/model/src/odds_calculator";
 void record_failure(int line, char const* function) {
     stack_tracer_utility::record_entry(line, source_file, function);
 }
-
-constexpr int retry_delay_ms = 50;
 
 bool is_board_size(std::size_t size) {
     return size == 0 || size == 3 || size == 4 || size == 5;
@@ -126,9 +125,10 @@ void odds_calculator::odds_calculator_storage::clear() {
     m_total_boards = 0;
 }
 
+std::chrono::milliseconds odds_calculator::m_retry_delay{50};
+
 odds_calculator::odds_calculator() : QObject(nullptr), m_retry_timer(this) {
     m_retry_timer.setSingleShot(true);
-    m_retry_timer.setInterval(retry_delay_ms);
     connect(&m_retry_timer, &QTimer::timeout, this, &odds_calculator::calculate);
 }
 
@@ -269,7 +269,7 @@ void odds_calculator::calculate() {
 void odds_calculator::retry_or_fail() {
     if (!m_is_retried) {
         m_is_retried = true;
-        m_retry_timer.start();
+        m_retry_timer.start(static_cast<int>(m_retry_delay.count()));
         return;
     }
     m_retry_timer.stop();
@@ -370,6 +370,12 @@ bool odds_calculator::is_winner_determined() const {
 
 void odds_calculator::stop_calculation() const {
     emit const_cast<odds_calculator*>(this)->stop_calculation();
+}
+
+void odds_calculator::set_retry_delay(std::chrono::milliseconds delay) {
+    // A timer takes whole milliseconds as an int.
+    m_retry_delay = std::clamp(delay, std::chrono::milliseconds(0),
+                               std::chrono::milliseconds(std::numeric_limits<int>::max()));
 }
 
 void odds_calculator::fill_deck_cards(std::vector<card>& deck) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     // Emits the signal, for const callers.
     void stop_calculation() const;
 
+    // How long calculate() waits for its one retry, process-wide: 50 ms. For tests, which
+    // choose their own so that no outcome depends on the clock; applies to later retries.
+    static void set_retry_delay(std::chrono::milliseconds delay);
+
     void fill_deck_cards(std::vector<card>& deck) const;
     void remove_first_flop_cards_from_deck();
     void move_flop_cards_in_deck_to_begining_deck(std::vector<card> const& cards);
@@ -93,6 +98,8 @@ private:
     void disconnect_worker(odds_calculator_thread* worker);
     void release_workers();
     void retry_or_fail();
+
+    static std::chrono::milliseconds m_retry_delay;
 
     std::vector<std::vector<card>> m_hands;
     std::vector<card> m_board;
