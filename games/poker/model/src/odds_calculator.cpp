@@ -141,8 +141,8 @@ void odds_calculator::reset(std::vector<std::vector<card>> const& hands,
                             std::vector<card> const& board, std::vector<card> const& second_board,
                             bool is_short_deck) {
     clear_calculation(true);
-    check_card_counts(hands, board, &second_board, true);
-    if (!is_playable(hands, board, &second_board, is_short_deck)) {
+    bool const are_counts_playable = check_card_counts(hands, board, &second_board, true);
+    if (!is_playable(hands, board, &second_board, is_short_deck) || !are_counts_playable) {
         m_is_failed = true;
         return;
     }
@@ -153,8 +153,8 @@ void odds_calculator::reset(std::vector<std::vector<card>> const& hands,
 void odds_calculator::reset(std::vector<std::vector<card>> const& hands,
                             std::vector<card> const& board, bool is_short_deck) {
     clear_calculation(false);
-    check_card_counts(hands, board, nullptr, false);
-    if (!is_playable(hands, board, nullptr, is_short_deck)) {
+    bool const are_counts_playable = check_card_counts(hands, board, nullptr, false);
+    if (!is_playable(hands, board, nullptr, is_short_deck) || !are_counts_playable) {
         m_is_failed = true;
         return;
     }
@@ -175,7 +175,10 @@ void odds_calculator::clear_calculation(bool is_two_boards) {
     m_is_two_boards = is_two_boards;
 }
 
-void odds_calculator::check_card_counts(std::vector<std::vector<card>> const& hands,
+// Records an entry for every card count a calculation does not expect, and tells whether the
+// counts can be played: a hand without cards would share every board, a board of one or two
+// cards would be filled from the deck and a longer one cut to five, each a wrong result.
+bool odds_calculator::check_card_counts(std::vector<std::vector<card>> const& hands,
                                         std::vector<card> const& board,
                                         std::vector<card> const* second_board,
                                         bool is_two_boards) const {
@@ -189,12 +192,18 @@ void odds_calculator::check_card_counts(std::vector<std::vector<card>> const& ha
             record_failure(__LINE__, "reset");
         }
     }
-    if (!is_board_size(board.size())) {
+    bool const is_board_playable = is_board_size(board.size());
+    if (!is_board_playable) {
         record_failure(__LINE__, "reset");
     }
-    if (second_board != nullptr && !is_board_size(second_board->size())) {
+    bool const is_second_board_playable =
+        second_board == nullptr || is_board_size(second_board->size());
+    if (!is_second_board_playable) {
         record_failure(__LINE__, "reset");
     }
+    bool const has_empty_hand = std::any_of(
+        hands.begin(), hands.end(), [](std::vector<card> const& hand) { return hand.empty(); });
+    return is_board_playable && is_second_board_playable && !has_empty_hand;
 }
 
 // More than ten hands, or a card that is hidden, not of the deck in play or given twice,

@@ -223,6 +223,51 @@ TEST_F(OddsCalculator, RefusesHandsThatCannotBeDealt) {
     EXPECT_TRUE(calculator.is_results_ready());
 }
 
+// Each of these once gave odds that were plainly wrong: two empty hands 50 and 50, a board
+// of one or two cards filled from the deck, a longer one cut to five cards.
+TEST_F(OddsCalculator, RefusesCardCountsThatGiveNoTrueOdds) {
+    struct refused_case {
+        char const* name;
+        std::vector<std::string> hands;
+        char const* board;
+        char const* second_board;  // null: one board
+        std::size_t entries;
+    };
+    refused_case const cases[] = {
+        {"a board of one card", {"As Ah", "7c 2d"}, "2s", nullptr, 1},
+        {"a board of two cards", {"As Ah", "7c 2d"}, "2s 5s", nullptr, 1},
+        {"a board of six cards", {"As Ah", "7c 2d"}, "2s 5s 7s 9s Js Qd", nullptr, 1},
+        {"a board of seven cards", {"As Ah", "7c 2d"}, "2s 5s 7s 9s Js Qd Kd", nullptr, 1},
+        {"two hands without cards", {"", ""}, "", nullptr, 1},
+        {"a hand without cards", {"As Ah", ""}, "2s 5s 7s", nullptr, 1},
+        {"a first hand without cards", {"", "As Ah", "Kd Kh"}, "", nullptr, 2},
+        {"run it twice, a board of two cards", {"As Ah", "7c 2d"}, "2s 5s", "2s 5s 7s", 1},
+        {"run it twice, a second board of one card", {"As Ah", "7c 2d"}, "2s 5s 7s", "2s", 1},
+        {"run it twice, a second board of six cards",
+         {"As Ah", "7c 2d"},
+         "2s 5s 7s 9s Js",
+         "2s 5s 7s 9s Js Qd",
+         1},
+        {"run it twice, a hand without cards", {"As Ah", ""}, "2s 5s 7s", "2s 5s 7s 9d", 1},
+    };
+    odds_calculator calculator;
+    for (refused_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.second_board == nullptr) {
+            calculator.reset(hands_of(c.hands), cards_of(c.board), false);
+        } else {
+            calculator.reset(hands_of(c.hands), cards_of(c.board), cards_of(c.second_board), false);
+        }
+        EXPECT_EQ(take_entries(), std::vector<std::string>(c.entries, calculator_file + " reset"));
+        EXPECT_FALSE(calculator.is_results_ready());
+        calculator.calculate();
+        EXPECT_EQ(take_entries(), std::vector<std::string>{calculator_file + " calculate"});
+        EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
+        EXPECT_FALSE(calculator.is_results_ready());
+        EXPECT_TRUE(calculator.get_results().empty());
+    }
+}
+
 TEST_F(OddsCalculator, OneBoardAcceptsSixAndSevenCardHandsTwoBoardsDoNot) {
     odds_calculator calculator;
     for (char const* const hand : {"As Ah Ad Ac Ks Kh", "As Ah Ad Ac Ks Kh Kd"}) {

@@ -22,6 +22,10 @@ class odds_calculator_thread;
 // after 50 ms, when no worker was free) arrive there. A reset or the destructor stops the
 // workers still running for this calculator and gives them back to the pool; so does a
 // worker's report, stopped or not.
+//
+// A reset refuses what cannot give true odds: a card that is hidden, not of the deck in play
+// or dealt twice, more than ten hands, a hand without cards, or a board of one, two or more
+// than five cards. The calculator then stays failed, never ready, until the next reset.
 class odds_calculator : public QObject {
     Q_OBJECT
 
@@ -86,7 +90,7 @@ public slots:
 
 private:
     void clear_calculation(bool is_two_boards);
-    void check_card_counts(std::vector<std::vector<card>> const& hands,
+    bool check_card_counts(std::vector<std::vector<card>> const& hands,
                            std::vector<card> const& board, std::vector<card> const* second_board,
                            bool is_two_boards) const;
     bool is_playable(std::vector<std::vector<card>> const& hands, std::vector<card> const& board,
