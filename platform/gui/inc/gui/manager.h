@@ -23,6 +23,10 @@ struct detached_start {
 // thread; start_detached is also called from the crash handler.
 class manager {
 public:
+    // Longest line standard input may send; a longer one is dropped whole with a
+    // line on standard error.
+    static constexpr int max_input_line = 64 * 1024;
+
     // Makes the application object; argc must outlive it.
     static void create_application(int& argc, char** argv);
     // Builds the user interface over the runner's settings.
