@@ -78,12 +78,13 @@ class CrashHandler : public testing::TestWithParam<crash_case> {};
 }  // namespace
 
 // A forked child installs the handler and gets the signal; the restart it asks
-// for is recorded in the detached-start log instead of run.
+// for is recorded in "detached.log" instead of run.
 TEST_P(CrashHandler, ReportsAndRestartsAsTheSignalAndCounterAsk) {
     crash_case const& c = GetParam();
     client_test::test_folder folder;
     child_end const end =
         client_test::run_in_child(folder.path(), folder.client_environment("crash"), [&] {
+            client_test::record_starts_in(folder.file("detached.log"));
             client::restart_counter = c.restart_counter;
             client::install_signal_handlers();
             stack_tracer_utility::VTStackLoggerInserter const trace(7, "crash_test", "child", "",

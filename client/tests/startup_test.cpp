@@ -26,6 +26,7 @@ namespace {
 client_test::child_end run_client_in_child(client_test::test_folder const& folder,
                                            std::vector<std::string> arguments, int run_result) {
     return client_test::run_in_child(folder.path(), folder.client_environment("startup"), [&] {
+        client_test::record_starts_in(folder.file("detached.log"));
         std::string const report = folder.file("before_run.txt").toStdString();
         frontend::gui::manager::set_run_result(run_result);
         frontend::gui::manager::set_before_run([report] {

@@ -149,7 +149,8 @@ TEST_F(Update, AFolderThatCannotBeMadeLogsEachFileAndTheRestStillMoves) {
 // client from the parent folder with no arguments and ends with code 0.
 TEST_F(Update, UpdateModeRestartsFromTheParentAndEndsWithZero) {
     client_test::child_end const end =
-        client_test::run_in_child(m_work, m_folder.client_environment("update"), [] {
+        client_test::run_in_child(m_work, m_folder.client_environment("update"), [this] {
+            client_test::record_starts_in(m_folder.file("detached.log"));
             frontend::utilities::runner runner;
             runner.run("update test key");
             client::apply_update(runner, std::chrono::milliseconds(0));
