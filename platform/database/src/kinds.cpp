@@ -30,6 +30,19 @@ K* create(kind of, typename K::finder const& key) {
 
 }  // namespace
 
+// The look-ups of a kind found by its parent and id: every such kind answers them
+// alike, creating where the store's rules let it.
+#define FINDER_LOOK_UPS(K)                        \
+    K* K::get_by_finder(finder const& key) {      \
+        return look_up<K>(kind::K, key);          \
+    }                                             \
+    K* K::create_by_finder(finder const& key) {   \
+        return create<K>(kind::K, key);           \
+    }                                             \
+    K* K::creating_by_finder(finder const& key) { \
+        return create<K>(kind::K, key);           \
+    }
+
 root::root() : m_finder(std::make_unique<finder>()) {}
 root::~root() = default;
 root* root::get_by_finder(finder const&) {
@@ -45,41 +58,17 @@ root* root::creating_by_finder(finder const&) {
 partner::partner(root* owner, unsigned id, std::string const& name)
     : object(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
 partner::~partner() = default;
-partner* partner::get_by_finder(finder const& key) {
-    return look_up<partner>(kind::partner, key);
-}
-partner* partner::create_by_finder(finder const& key) {
-    return create<partner>(kind::partner, key);
-}
-partner* partner::creating_by_finder(finder const& key) {
-    return create<partner>(kind::partner, key);
-}
+FINDER_LOOK_UPS(partner)
 
 product::product(root* owner, unsigned id, std::string const& name)
     : object(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
 product::~product() = default;
-product* product::get_by_finder(finder const& key) {
-    return look_up<product>(kind::product, key);
-}
-product* product::create_by_finder(finder const& key) {
-    return create<product>(kind::product, key);
-}
-product* product::creating_by_finder(finder const& key) {
-    return create<product>(kind::product, key);
-}
+FINDER_LOOK_UPS(product)
 
 player::player(partner* owner, unsigned id, std::string const& name)
     : object(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
 player::~player() = default;
-player* player::get_by_finder(finder const& key) {
-    return look_up<player>(kind::player, key);
-}
-player* player::create_by_finder(finder const& key) {
-    return create<player>(kind::player, key);
-}
-player* player::creating_by_finder(finder const& key) {
-    return create<player>(kind::player, key);
-}
+FINDER_LOOK_UPS(player)
 
 table_container::table_container(product* owner, unsigned id, std::string const& name)
     : object(owner, id, name) {}
@@ -91,15 +80,7 @@ table* table_container::get_table(unsigned id) const {
 cash_game::cash_game(product* owner, unsigned id, std::string const& name)
     : table_container(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
 cash_game::~cash_game() = default;
-cash_game* cash_game::get_by_finder(finder const& key) {
-    return look_up<cash_game>(kind::cash_game, key);
-}
-cash_game* cash_game::create_by_finder(finder const& key) {
-    return create<cash_game>(kind::cash_game, key);
-}
-cash_game* cash_game::creating_by_finder(finder const& key) {
-    return create<cash_game>(kind::cash_game, key);
-}
+FINDER_LOOK_UPS(cash_game)
 
 tournament_result::tournament_result() = default;
 tournament_result::~tournament_result() = default;
@@ -107,28 +88,12 @@ tournament_result::~tournament_result() = default;
 tournament::tournament(product* owner, unsigned id, std::string const& name)
     : table_container(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
 tournament::~tournament() = default;
-tournament* tournament::get_by_finder(finder const& key) {
-    return look_up<tournament>(kind::tournament, key);
-}
-tournament* tournament::create_by_finder(finder const& key) {
-    return create<tournament>(kind::tournament, key);
-}
-tournament* tournament::creating_by_finder(finder const& key) {
-    return create<tournament>(kind::tournament, key);
-}
+FINDER_LOOK_UPS(tournament)
 
 cyclone_distributor::cyclone_distributor(product* owner, unsigned id, std::string const& name)
     : table_container(owner, id, name), m_finder(identity<finder>(owner, id, name)) {}
 cyclone_distributor::~cyclone_distributor() = default;
-cyclone_distributor* cyclone_distributor::get_by_finder(finder const& key) {
-    return look_up<cyclone_distributor>(kind::cyclone_distributor, key);
-}
-cyclone_distributor* cyclone_distributor::create_by_finder(finder const& key) {
-    return create<cyclone_distributor>(kind::cyclone_distributor, key);
-}
-cyclone_distributor* cyclone_distributor::creating_by_finder(finder const& key) {
-    return create<cyclone_distributor>(kind::cyclone_distributor, key);
-}
+FINDER_LOOK_UPS(cyclone_distributor)
 
 table::table(table_container* owner, unsigned id, std::string const& name)
     : object(owner, id, name), m_finder(std::make_unique<finder>()) {
