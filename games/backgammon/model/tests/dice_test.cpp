@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <database/settings.h>
 #include <globals/byte_array.h>
 #include <tavla_ledger/dice.h>
 #include <test_support/records_traces.h>
@@ -267,7 +268,7 @@ TEST_F(Dice, TravelsAsItsProperties) {
     dice rolled(nullptr);
     EXPECT_EQ(property_names(rolled),
               (std::vector<std::string>{"cube_1", "cube_2", "type", "dices"}));
-    EXPECT_EQ(rolled.get_template_file(), "/dice.xml");
+    EXPECT_EQ(rolled.get_template_file(), vantorin::database::xml_path + "/dice.xml");
 
     rolled.set_dices(5, 5);
     rolled.set_type(static_cast<dice::type>(4000000000u));

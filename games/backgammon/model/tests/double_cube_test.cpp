@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <database/settings.h>
 #include <globals/byte_array.h>
 #include <tavla_ledger/double_cube.h>
 
@@ -11,7 +12,7 @@ TEST(DoubleCube, StartsAtPlaceZeroWithValueZero) {
     double_cube const cube;
     EXPECT_EQ(cube.place, 0u);
     EXPECT_EQ(cube.value, 0);
-    EXPECT_EQ(cube.get_template_file(), "/double_cube.xml");
+    EXPECT_EQ(cube.get_template_file(), vantorin::database::xml_path + "/double_cube.xml");
     ASSERT_EQ(cube.properties().size(), 2u);
     EXPECT_EQ(cube.properties()[0].first, "place");
     EXPECT_EQ(cube.properties()[1].first, "value");
