@@ -9,6 +9,7 @@
 #include <tavla_ledger/board.h>
 #include <test_support/records_traces.h>
 
+#include "traces.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
     }
 
     // The board's records since the last take: each operation's own scope, then its entries.
-    static functions board_records() { return take_functions("board"); }
+    static functions board_records() { return tavla_tests::functions_in("board"); }
 
     stack const& stack_of(unsigned place) { return *(*played.get_points())[place].get_checkers(); }
 

@@ -9,6 +9,8 @@
 #include <tavla_ledger/dice.h>
 #include <test_support/records_traces.h>
 
+#include "traces.h"
+
 namespace {
 
 using backgammon::tavla_ledger::dice;
@@ -23,7 +25,7 @@ protected:
         *rolled.get_dices() = now;
     }
 
-    static std::size_t entries() { return take_functions("dice").size(); }
+    static std::size_t entries() { return tavla_tests::functions_in("dice").size(); }
 };
 
 TEST_F(Dice, NewDiceHoldNoRoll) {
@@ -253,7 +255,7 @@ TEST_F(Dice, AssignmentKeepsTheRoll) {
     rolled = other;
     EXPECT_EQ(rolled.get_cube_1(), 6u);
     EXPECT_EQ(*rolled.get_dices(), (slots{6, 2, 0, 0}));
-    EXPECT_EQ(take_functions("dice"), std::vector<std::string>{"operator="});
+    EXPECT_EQ(tavla_tests::functions_in("dice"), std::vector<std::string>{"operator="});
 }
 
 std::vector<std::string> property_names(protocol::serializer const& record) {

@@ -17,12 +17,17 @@ class table;
 
 namespace backgammon::tavla_ledger {
 
+namespace detail {
+struct variant_layout;
+}
+
 // The board of one backgammon table: checkers on 28 places, the dice, the doubling cube, a
 // pip count and an out-place code per side. Places 1 to 24 are the points; 0 and 25 hold the
 // borne-off checkers of sides 1 and 2; 26 and 27 are where hit checkers of sides 1 and 2 wait
 // to enter. Side n is the player in seat n.
 //
-// The board decides no move and checks no rule.
+// The board decides no move and checks no rule: it lays out the start position of its table's
+// variant.
 //
 // Server numbers are bounded here: a place of 28 or more, a pop of an empty place or a stack
 // query outside the places records a call-trace entry and reads or writes nothing; a read of
@@ -60,8 +65,11 @@ public:
     };
 
     static constexpr unsigned number_of_points = 28;
+    // The most checkers a side plays with; a game type with more lays out nothing.
+    static constexpr unsigned max_checkers_per_side = 15;
 
-    // The owner is the board's table; any other owner (or none) leaves it without one.
+    // The owner is the board's table, whose game type chooses the variant; any other owner (or
+    // none) leaves it without one.
     board(vantorin::database::object* owner, unsigned id, std::string const& name);
     board(board const&) = delete;
     board& operator=(board const&) = delete;
@@ -117,9 +125,42 @@ public:
     std::vector<point>* get_points();
     std::vector<point> const* get_points() const;
 
+    // The start position of the table's variant, chosen by its game type's id.
+    void arrange();
+    void arrange_short();
+    void arrange_nack();
+    void arrange_hyper();
+    void arrange_caucas();
+    void arrange_long();
+    void arrange_persian();
+    void arrange_crazy();
+    void arrange_tapa();
+    void arrange_khachapuri();
+
+    // Whether the side's checkers stand as in the variant's start position; other checkers
+    // and other points are not looked at.
+    bool is_starting_position(checker_type const& type) const;
+    bool is_short_starting_pos(checker_type const& type) const;
+    bool is_nack_starting_pos(checker_type const& type) const;
+    bool is_hyper_starting_pos(checker_type const& type) const;
+    bool is_caucas_starting_pos(checker_type const& type) const;
+    bool is_long_starting_pos(checker_type const& type) const;
+    bool is_persian_starting_pos(checker_type const& type) const;
+    bool is_crazy_starting_pos(checker_type const& type) const;
+    bool is_tapa_starting_pos(checker_type const& type) const;
+    bool is_khachapuri_starting_pos(checker_type const& type) const;
+
     void register_properties();
 
 private:
+    void lay_out(detail::variant_layout const& variant);
+    bool stands_as(detail::variant_layout const& variant, checker_type const& type,
+                   char const* function) const;
+    // The table's game type, with an entry for each missing link; null when one is missing.
+    vantorin::database::game_type const* read_game_type(char const* function) const;
+    // The checkers a side plays with, read afresh; false (after an entry) without a game type
+    // or with more than max_checkers_per_side.
+    bool read_checkers_per_side(char const* function, unsigned& count) const;
     // The place's stack, or null (after an entry) for a bad place.
     std::vector<unsigned>* stack_at(unsigned place, char const* function);
     std::vector<unsigned> const* stack_at(unsigned place, char const* function) const;
@@ -132,6 +173,7 @@ private:
     int m_pips_1 = 0;
     int m_pips_2 = 0;
     vantorin::database::table const* m_table = nullptr;
+    unsigned m_checkers_per_side = 0;
 };
 
 }  // namespace backgammon::tavla_ledger
