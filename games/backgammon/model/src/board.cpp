@@ -75,9 +75,8 @@ board::board(vantorin::database::object* owner, unsigned id, std::string const& 
         detail::record_board_entry(__LINE__, "board");
     }
     register_properties();
+    join_to_events();
 }
-
-board::~board() = default;
 
 bool board::deserialize(globals::byte_array& bytes) {
     detail::board_scope const scope(__LINE__, "deserialize");

@@ -9,6 +9,7 @@
 #include <tavla_ledger/board.h>
 #include <test_support/records_traces.h>
 
+#include "backgammon_events.h"
 #include "traces.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr auto no_side = board::no_checker;
 class BoardPlaces : public test_support::RecordsTraces {
 protected:
     void SetUp() override {
+        tavla_tests::register_events();
         RecordsTraces::SetUp();
         take_records();
     }
@@ -125,6 +127,8 @@ TEST_F(BoardPlaces, BadPlacesTouchNothing) {
         EXPECT_FALSE(played.is_there_checkers(place));
         EXPECT_FALSE(played.is_there_checkers(side_1, place));
         EXPECT_FALSE(played.is_good_direction(place));
+        played.move(place, 5);
+        played.move(5, place);
         EXPECT_EQ(played.get_number_of_checkers(), 0u);
     }
     take_records();
@@ -138,6 +142,20 @@ TEST_F(BoardPlaces, EmptyPlacesGiveNoChecker) {
     EXPECT_EQ(played.top(4), no_side);
     EXPECT_EQ(board_records(), (functions{"top", "is_good_direction", "top"}));
     EXPECT_TRUE(stack_of(4).empty());
+}
+
+TEST_F(BoardPlaces, MovesTakeTheTopChecker) {
+    played.push(13, side_2, 1);
+    played.push(13, side_1, 1);
+    played.push(8, side_2, 1);
+    played.move(13, 8);
+    EXPECT_EQ(stack_of(13), (stack{2}));
+    EXPECT_EQ(stack_of(8), (stack{2, 1}));
+    take_records();
+    played.move(20, 8);
+    EXPECT_EQ(stack_of(8), (stack{2, 1}));
+    functions const records = board_records();
+    EXPECT_EQ(std::count(records.begin(), records.end(), "move"), 2);
 }
 
 TEST_F(BoardPlaces, PlacesOfEachSide) {

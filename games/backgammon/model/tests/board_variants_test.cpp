@@ -8,9 +8,9 @@
 #include <tavla_ledger/board.h>
 #include <test_support/records_traces.h>
 
-#include "traces.h"
 #include "backgammon_events.h"
 #include "tables.h"
+#include "traces.h"
 
 namespace {
 

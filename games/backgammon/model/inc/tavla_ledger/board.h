@@ -17,6 +17,8 @@ class table;
 
 namespace backgammon::tavla_ledger {
 
+class step;
+
 namespace detail {
 struct variant_layout;
 }
@@ -27,11 +29,14 @@ struct variant_layout;
 // to enter. Side n is the player in seat n.
 //
 // The board decides no move and checks no rule: it lays out the start position of its table's
-// variant.
+// variant and applies the steps the server sends for its table, which it hears on
+// "e_backgammon_step" from construction to destruction. It announces its first arrangement on
+// "e_board_private_update".
 //
 // Server numbers are bounded here: a place of 28 or more, a pop of an empty place or a stack
 // query outside the places records a call-trace entry and reads or writes nothing; a read of
-// "points" other than 28 places, or of dice other than four slots, is refused whole.
+// "points" other than 28 places, or of dice other than four slots, is refused whole. Nothing
+// throws: a failed join, leave or announcement is logged at critical and the board goes on.
 // Every operation holds a call-trace scope ("board", its name) while it runs.
 class board : public vantorin::database::board {
 public:
@@ -68,8 +73,8 @@ public:
     // The most checkers a side plays with; a game type with more lays out nothing.
     static constexpr unsigned max_checkers_per_side = 15;
 
-    // The owner is the board's table, whose game type chooses the variant; any other owner (or
-    // none) leaves it without one.
+    // The owner is the table whose steps the board follows; any other owner (or none) makes a
+    // board that hears only steps raised for a null table.
     board(vantorin::database::object* owner, unsigned id, std::string const& name);
     board(board const&) = delete;
     board& operator=(board const&) = delete;
@@ -77,6 +82,20 @@ public:
 
     bool deserialize(globals::byte_array& bytes) override;
     bool deserialize(globals::byte_array& bytes, std::string const& name) override;
+
+    // Arranges the board and announces it once on "e_board_private_update", one event per
+    // priority, 4 first. Never throws.
+    void initialize_ended() override;
+
+    void join_to_events();
+    // The listener of "e_backgammon_step": applies one step of the board's table.
+    void step(tavla_ledger::step const& server_step);
+    void move_step(tavla_ledger::step const& server_step);
+    // Moves the top checker of the source onto the target; a bad place or an empty source
+    // moves nothing.
+    void move(unsigned source, unsigned target);
+    // The table's start layout afresh, and no roll.
+    void reset();
 
     // Places and checker types.
     static bool is_valid_point(checker_type const& type, unsigned place);
@@ -164,6 +183,7 @@ private:
     // The place's stack, or null (after an entry) for a bad place.
     std::vector<unsigned>* stack_at(unsigned place, char const* function);
     std::vector<unsigned> const* stack_at(unsigned place, char const* function) const;
+    void leave_events() noexcept;
 
     out_place_type m_out_place_of_checkers_1 = no_out_place;
     out_place_type m_out_place_of_checkers_2 = no_out_place;
