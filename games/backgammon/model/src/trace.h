@@ -24,6 +24,8 @@ void record_in(int line, char const* function) {
 inline constexpr char board_file[] = "board";
 inline constexpr char dice_file[] = "dice";
 inline constexpr char step_file[] = "step";
+inline constexpr char table_options_file[] = "table_options";
+inline constexpr char table_category_options_file[] = "table_category_options";
 
 using board_scope = scope_in<board_file>;
 inline void record_board_entry(int line, char const* function) {

@@ -5,6 +5,7 @@
 #include <database/multi_parent_finder.h>
 #include <events/manager.h>
 #include <events/registration.h>
+#include <tavla_ledger/user_cash_game_create_request_options.h>
 
 namespace tavla_tests {
 
@@ -13,6 +14,9 @@ void register_events() {
         vantorin::database::register_framework_events();
         events::manager::register_event<vantorin::database::table const*,
                                         backgammon::tavla_ledger::step>("e_backgammon_step");
+        events::manager::register_event<
+            backgammon::tavla_ledger::user_cash_game_create_request_options,
+            vantorin::database::player const*>("e_backgammon_table_create_request");
         return true;
     }();
     (void)is_registered;
