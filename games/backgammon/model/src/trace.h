@@ -26,6 +26,8 @@ inline constexpr char dice_file[] = "dice";
 inline constexpr char step_file[] = "step";
 inline constexpr char table_options_file[] = "table_options";
 inline constexpr char table_category_options_file[] = "table_category_options";
+inline constexpr char game_file[] = "game";
+inline constexpr char match_file[] = "match";
 
 using board_scope = scope_in<board_file>;
 inline void record_board_entry(int line, char const* function) {

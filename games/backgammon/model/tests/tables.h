@@ -5,14 +5,18 @@
 #include <database/kinds.h>
 #include <session/table_session.h>
 #include <tavla_ledger/board.h>
+#include <tavla_ledger/match.h>
+#include <tavla_ledger/table_options.h>
 
 namespace tavla_tests {
 
-// What a backgammon test table is made of: its game type and its seats.
+// What a backgammon test table is made of: its game type, its seats and whether the session
+// builds the whole model (match, board and options) or the board alone.
 struct table_choice {
     unsigned game_type_id = 1;
     unsigned checkers_per_side = 15;
     std::vector<session::seat_spec> seats = {{11, true}, {12, true}};
+    bool is_whole_model = false;
     unsigned table_id = 7;
 };
 
@@ -20,8 +24,8 @@ struct table_choice {
 // test.
 session::table_spec backgammon_spec(table_choice const& choice);
 
-// A backgammon table of a table session, whose board the session builds on "e_board_create"
-// as the backgammon director will.
+// A backgammon table of a table session, whose objects the session builds on the creation
+// events as the backgammon director will.
 class backgammon_table {
 public:
     explicit backgammon_table(unsigned game_type_id, unsigned checkers_per_side = 15);
@@ -31,6 +35,10 @@ public:
     session::table_session& get_session() { return m_session; }
     vantorin::database::table* get_table() const { return m_table; }
     backgammon::tavla_ledger::board& get_board() const;
+    // The table's options as the session built them: backgammon options for a whole model.
+    backgammon::tavla_ledger::table_options* get_options() const;
+    // A match made through "e_match_create" (a whole model only).
+    backgammon::tavla_ledger::match& start_match(int id = 1, std::string const& mode = "new");
     // Reads options data into the table's options, as the server's would be read.
     bool update_options(char const* json);
 
