@@ -28,6 +28,8 @@ inline constexpr char table_options_file[] = "table_options";
 inline constexpr char table_category_options_file[] = "table_category_options";
 inline constexpr char game_file[] = "game";
 inline constexpr char match_file[] = "match";
+inline constexpr char match_history_file[] = "match_history";
+inline constexpr char table_history_file[] = "table_history";
 
 using board_scope = scope_in<board_file>;
 inline void record_board_entry(int line, char const* function) {
