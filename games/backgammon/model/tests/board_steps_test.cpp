@@ -43,6 +43,10 @@ protected:
 // step puts every stack and the dice's played state back, and undoing a whole roll in reverse
 // puts back the slots it started with.
 TEST_F(BoardSteps, ServerMovesAreUndoneExactly) {
+    // What the play went through, over all variants.
+    int double_hits = 0;
+    int entries_from_the_bar = 0;
+    int doubles = 0;
     for (unsigned const variant : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u}) {
         SCOPED_TRACE("variant " + std::to_string(variant));
         backgammon_table table(variant);
@@ -55,6 +59,7 @@ TEST_F(BoardSteps, ServerMovesAreUndoneExactly) {
         for (unsigned turn = 0; turn < 60; ++turn) {
             unsigned const player = 1 + turn % 2;
             raise_step(table.get_table(), server.roll(player));
+            doubles += played.get_dice().is_double() ? 1 : 0;
             stacks const roll_start = stacks_of(played);
             slots const roll_slots = *played.get_dice().get_dices();
             std::vector<step> moves;
@@ -63,6 +68,8 @@ TEST_F(BoardSteps, ServerMovesAreUndoneExactly) {
                 auto const state = played.get_dice().get_state();
                 raise_step(table.get_table(), *moved);
                 hits += moved->get_number_of_hittings();
+                double_hits += moved->get_number_of_hittings() == 2 ? 1 : 0;
+                entries_from_the_bar += moved->get_from() >= 26 ? 1 : 0;
                 if (choices() % 3 == 0) {
                     raise_step(table.get_table(), moved->build_back_step());
                     ++back_steps;
@@ -88,6 +95,9 @@ TEST_F(BoardSteps, ServerMovesAreUndoneExactly) {
         EXPECT_GT(back_steps, 0);
         EXPECT_EQ(played.get_number_of_checkers(), variant == 3 ? 3u : 15u);
     }
+    EXPECT_GT(double_hits, 0);
+    EXPECT_GT(entries_from_the_bar, 0);
+    EXPECT_GT(doubles, 0);
 }
 
 TEST_F(BoardSteps, HitCheckersWaitOnTheOpponentsStartPlace) {
