@@ -221,6 +221,21 @@ TEST_F(CategoryOptions, PropertiesKeepTheServersOrder) {
               "backgammon::tavla_ledger::table_category_options");
 }
 
+TEST_F(CategoryOptions, TravelsAsItsRanges) {
+    table_category_options sent(nullptr, 1);
+    sent.match_to_from = 3;
+    sent.match_to_to = 4000000000u;
+    sent.bet_to = 2.5;
+    sent.max_cube_from = -1.0;
+    globals::byte_array bytes = sent.serialize(protocol::utilities::json);
+    table_category_options read(nullptr, 2);
+    ASSERT_TRUE(read.deserialize(bytes));
+    EXPECT_EQ(read.match_to_from, 3u);
+    EXPECT_EQ(read.match_to_to, 4000000000u);
+    EXPECT_EQ(read.bet_to, 2.5);
+    EXPECT_EQ(read.max_cube_from, -1.0);
+}
+
 TEST_F(CategoryOptions, OptionsMustLieInEveryRange) {
     struct range_case {
         char const* name;
