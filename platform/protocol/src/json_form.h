@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QByteArray>
+
 #include <globals/byte_array.h>
 #include <protocol/protocol_type.h>
 #include <protocol/serializer_core.h>
@@ -28,5 +30,10 @@ bool read(serializer& target, globals::byte_array const& bytes, std::string cons
 
 // The list's kept state is dropped from the read in progress on this thread.
 void forget_list(accessor_base const* list) noexcept;
+
+// The bytes seen by Qt without a copy; they must outlive the result.
+inline QByteArray raw(std::string const& bytes) {
+    return QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 }  // namespace protocol::json_form
