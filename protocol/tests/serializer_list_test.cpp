@@ -140,6 +140,7 @@ TEST(SerializerLists, RefusedListsLeaveTheObjectAsItWas) {
          R"({"label":"y","values":["1","2","3"],"deck":[{"rank":"1"},{"rank":"two"}]})"},
         {"a hand card whose field is unreadable",
          R"({"label":"y","seats":[{"cards":[{"suit":"1"},{"suit":"x"}]}]})"},
+        {"a non-finite real", R"({"label":"y","values":["1","-inf"]})"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +169,8 @@ TEST(SerializerLists, ARefusedReadPutsBackTheHandsOfEveryList) {
     refusal_case const cases[] = {
         {"a later seat is dropped", R"({"seats":[{"cards":[{"suit":"x"}]}]})"},
         {"a seat's hands are emptied", R"({"seats":[{"cards":[]},{"cards":[{"rank":"x"}]}]})"},
+        {"a later seat's bet is not finite",
+         R"({"values":[],"deck":[],"seats":[{"cards":[]},{"bet":"nan"}]})"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,6 +122,29 @@ TEST(SerializerRoundTrip, TextsAndRealsAtTheirEdges) {
     }
 }
 
+// A NaN or an infinity would pass every money comparison: no numeric tag takes one,
+// in any spelling, as text or as a JSON number.
+TEST(SerializerRoundTrip, NonFiniteNumbersAreRefusedForEveryNumericTag) {
+    char const* const members[] = {"flag", "integer", "linteger", "uinteger", "ullinteger", "real"};
+    // Quoted, they are texts; bare, JSON numbers past the doubles.
+    char const* const values[] = {
+        "\"nan\"",   "\"NAN\"", "\"-nan\"", "\"nan(0x1)\"", "\"inf\"",
+        "\"-inf\"",  "\"INF\"", "\"+inf\"", "\"infinity\"", "\"-infinity\"",
+        "\"1e999\"", "1e999",   "-1e999",
+    };
+    everything const original = filled();
+    for (char const* member : members) {
+        for (char const* value : values) {
+            std::string const text = std::string(R"({")") + member + R"(":)" + value + "}";
+            SCOPED_TRACE(text);
+            everything object = filled();
+            globals::byte_array bytes(text);
+            EXPECT_FALSE(object.deserialize(bytes));
+            expect_same(object, original);
+        }
+    }
+}
+
 TEST(SerializerRoundTrip, ACardWritesItsPropertiesInOrder) {
     card const value(2, 11, true);
     EXPECT_EQ(value.serialize(protocol::utilities::json),

@@ -153,6 +153,8 @@ std::optional<std::string> number_text(property::type tag, double number) {
     return fmt::format("{:.0f}", number);
 }
 
+// A real must be finite: a NaN compares false with everything and would pass every
+// money check. The object's own form is put back whatever it holds.
 bool is_readable(property::type tag, globals::byte_array const& bytes) {
     try {
         switch (tag) {
@@ -170,8 +172,7 @@ bool is_readable(property::type tag, globals::byte_array const& bytes) {
                 bytes.to_ulong_long_int();
                 break;
             case property::real_type:
-                bytes.to_double();
-                break;
+                return std::isfinite(bytes.to_double()) || current_read.is_restoring;
             default:
                 globals::string_to_date_time(bytes.to_string());
                 break;

@@ -16,9 +16,11 @@ struct inner : protocol::serializer {
     inner() : protocol::serializer("inner.xml") {
         add_property("value", &value);
         add_property("label", &label);
+        add_property("share", &share);
     }
     int value = 1;
     std::string label = "inner";
+    double share = 0.25;
 };
 
 struct sample : protocol::serializer {
@@ -180,6 +182,14 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
          R"({"number":"9","text":"new","nested":{"value":"x"}})"},
         {"nesting past 64", nested_to_depth(65)},
         {"over 4 MiB", R"({"text":")" + std::string(4 * 1024 * 1024, 'a') + R"("})"},
+        {"nan for a real", R"({"real":"nan"})"},
+        {"inf for a real", R"({"real":"inf"})"},
+        {"-infinity for a real", R"({"real":"-infinity"})"},
+        {"NaN spelled otherwise", R"json({"real":"-NaN(1)"})json"},
+        {"nan for an integer", R"({"number":"nan"})"},
+        {"a JSON number past the doubles", R"({"real":1e999})"},
+        {"a non-finite real in a record after good members",
+         R"({"number":"9","nested":{"label":"new","share":"nan"}})"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
