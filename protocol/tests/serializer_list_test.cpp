@@ -141,6 +141,7 @@ TEST(SerializerLists, RefusedListsLeaveTheObjectAsItWas) {
         {"a hand card whose field is unreadable",
          R"({"label":"y","seats":[{"cards":[{"suit":"1"},{"suit":"x"}]}]})"},
         {"a non-finite real", R"({"label":"y","values":["1","-inf"]})"},
+        {"a repeated name in an element", R"({"label":"y","deck":[{"rank":"1","rank":"2"}]})"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,6 +22,7 @@
 #include <protocol/property.h>
 
 #include "json_form.h"
+#include "json_shape.h"
 
 namespace protocol::json_form {
 namespace {
@@ -89,39 +90,13 @@ std::optional<globals::byte_array> from_base64(QJsonValue const& value) {
     return globals::byte_array(decoded.toStdString());
 }
 
-bool is_nesting_within_limit(globals::byte_array const& text) {
-    int depth = 0;
-    bool is_in_string = false;
-    bool is_escaped = false;
-    for (char const character : text) {
-        if (is_in_string) {
-            if (is_escaped) {
-                is_escaped = false;
-            } else if (character == '\\') {
-                is_escaped = true;
-            } else if (character == '"') {
-                is_in_string = false;
-            }
-        } else if (character == '"') {
-            is_in_string = true;
-        } else if (character == '{' || character == '[') {
-            if (++depth > max_nesting) {
-                return false;
-            }
-        } else if (character == '}' || character == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 // A reference travels as its object's finder; a list of references is not read.
 bool is_reference(property const& value) {
     return !value.is_collection() && value.get_type() == property::serializer_pointer_type;
 }
 
 std::optional<QJsonObject> parse_object(globals::byte_array const& bytes, std::string const* name) {
-    if (bytes.size() > max_input_size || !is_nesting_within_limit(bytes)) {
+    if (bytes.size() > max_input_size || !has_acceptable_shape(bytes, max_nesting)) {
         return std::nullopt;
     }
     QJsonParseError error{};

@@ -190,6 +190,13 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
         {"a JSON number past the doubles", R"({"real":1e999})"},
         {"a non-finite real in a record after good members",
          R"({"number":"9","nested":{"label":"new","share":"nan"}})"},
+        {"a repeated name", R"({"a":{"":""},"a":""})"},
+        {"a repeated property", R"({"number":"1","number":"2"})"},
+        {"a repeated name in a record", R"({"nested":{"value":"1","value":"2"}})"},
+        {"a repeated name deep in an unknown member", R"({"x":[1,{"y":[{"k":1,"k":{}}]}]})"},
+        {"a name repeated through an escape", R"({"number":"1","numb\u0065r":"2"})"},
+        {"a name repeated through a surrogate pair",
+         "{\"\\ud83c\\udca1\":1,\"\xf0\x9f\x82\xa1\":2}"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +210,34 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
     sample object;
     globals::byte_array deep(nested_to_depth(64));
     EXPECT_TRUE(object.deserialize(deep));
+}
+
+// The look-alikes of refused input: a name may repeat in another object, and a
+// string may hold anything.
+TEST(Serializer, ReadsNamesRepeatedOnlyAcrossObjectsAndTextThatLooksLikeJson) {
+    struct accepted_case {
+        char const* name;
+        std::string bytes;
+    };
+    accepted_case const cases[] = {
+        {"the same name in sibling objects",
+         R"({"x":[{"k":1},{"k":2}],"nested":{"value":"5"},"y":{"value":"6"},"number":"5"})"},
+        {"the same name in an object and its member",
+         R"({"number":"5","x":{"number":{"number":"x"}}})"},
+        {"a text holding repeated names", R"({"text":"{\"number\":1,\"number\":2}","number":"5"})"},
+        {"names that differ only in an escape's case",
+         R"({"number":"5","\u00e9":1,"\u00c9":2,"\u00E9x":3})"},
+        {"brackets and quotes inside names", R"({"}{[\"":1,"]\"":2,"\\":3,"\\\\":4,"number":"5"})"},
+        {"brackets past 64 inside a text",
+         R"({"text":")" + std::string(100, '[') + R"(","number":"5"})"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        sample object;
+        globals::byte_array bytes(c.bytes);
+        EXPECT_TRUE(object.deserialize(bytes));
+        EXPECT_EQ(object.number, 5);
+    }
 }
 
 TEST(Serializer, EveryTruncationOfAValidTextIsRefused) {
