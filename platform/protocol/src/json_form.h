@@ -12,10 +12,6 @@
 // registration order, ASCII only (non-ASCII as \uXXXX) and without ", " anywhere
 // (a blank after a comma inside a string is written \u0020; hand-history files
 // split on ", "). Reading parses with QJsonDocument.
-namespace protocol {
-class accessor_base;
-}
-
 namespace protocol::json_form {
 
 // A JSON string token for UTF-8 text.
@@ -28,8 +24,10 @@ std::string write_object(serializer::property_list const& properties,
 // properties: all or nothing, never throws.
 bool read(serializer& target, globals::byte_array const& bytes, std::string const* name);
 
-// The list's kept state is dropped from the read in progress on this thread.
-void forget_list(accessor_base const* list) noexcept;
+// A property or a list that ends during a read on this thread is never put back.
+void forget(void const* ended) noexcept;
+// The same for a serializer and every property it holds.
+void forget_object(serializer const& ended) noexcept;
 
 // The bytes seen by Qt without a copy; they must outlive the result.
 inline QByteArray raw(std::string const& bytes) {

@@ -67,6 +67,52 @@ private:
     int* m_destructions;
 };
 
+std::string repeated(std::string const& part, std::size_t count) {
+    std::string out;
+    out.reserve(part.size() * count);
+    for (std::size_t index = 0; index < count; ++index) {
+        out += part;
+    }
+    return out;
+}
+
+// An int property that counts how often its value is asked for.
+class watched_property : public property_value<int> {
+public:
+    watched_property(int* data, int* reads)
+        : property_value<int>(property::integer_type, "watched", data, true), m_reads(reads) {}
+    globals::byte_array get(protocol::utilities::protocol_type type,
+                            std::string const& name) const override {
+        ++*m_reads;
+        return property_value<int>::get(type, name);
+    }
+
+private:
+    int* m_reads;
+};
+
+// A record holding a watched value, and an object holding the record and its own.
+struct watched_record : protocol::serializer {
+    explicit watched_record(int* reads) : protocol::serializer("watched_record.xml") {
+        create_property("watched", new watched_property(&watched, reads));
+        add_property("value", &value);
+    }
+    int watched = 1;
+    int value = 2;
+};
+
+struct watched_sample : protocol::serializer {
+    explicit watched_sample(int* reads)
+        : protocol::serializer("watched_sample.xml"), nested(reads) {
+        create_property("watched", new watched_property(&watched, reads));
+        add_property("number", &number);
+        add_property("nested", &nested);
+    }
+    int watched = 3;
+    int number = 4;
+    watched_record nested;
+};
+
 // An object whose unknown member nests arrays down to `depth` levels in all.
 std::string nested_to_depth(int depth) {
     return R"({"unknown":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
@@ -159,7 +205,10 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
     struct refusal_case {
         char const* name;
         std::string bytes;
+        std::string text_before = "text";
     };
+    // Non-ASCII text triples when written: the object's own form is past 4 MiB.
+    std::string const long_text = repeated("\xc3\xa9", 720 * 1024);
     refusal_case const cases[] = {
         {"empty", ""},
         {"not JSON", "number=5"},
@@ -197,14 +246,17 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
         {"a name repeated through an escape", R"({"number":"1","numb\u0065r":"2"})"},
         {"a name repeated through a surrogate pair",
          "{\"\\ud83c\\udca1\":1,\"\xf0\x9f\x82\xa1\":2}"},
+        {"a bad nested value over a form past 4 MiB",
+         R"({"number":"9","text":"new","nested":{"value":"x"}})", long_text},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         sample object;
+        object.text = c.text_before;
         globals::byte_array const before = object.serialize(protocol::utilities::json);
         globals::byte_array bytes(c.bytes);
         EXPECT_FALSE(object.deserialize(bytes));
-        EXPECT_EQ(object.serialize(protocol::utilities::json), before);
+        EXPECT_TRUE(object.serialize(protocol::utilities::json) == before);
     }
 
     sample object;
@@ -238,6 +290,29 @@ TEST(Serializer, ReadsNamesRepeatedOnlyAcrossObjectsAndTextThatLooksLikeJson) {
         EXPECT_TRUE(object.deserialize(bytes));
         EXPECT_EQ(object.number, 5);
     }
+}
+
+// A read keeps only the values it is about to change: members it does not read,
+// in the object or in its records, are never written out, whatever their size.
+TEST(Serializer, AReadAsksOnlyForTheValuesItChanges) {
+    int reads = 0;
+    watched_sample object(&reads);
+
+    globals::byte_array other_members(R"({"number":"5","nested":{"value":"6"}})");
+    ASSERT_TRUE(object.deserialize(other_members));
+    EXPECT_EQ(reads, 0);
+
+    globals::byte_array refused(R"({"number":"7","nested":{"value":"x"}})");
+    EXPECT_FALSE(object.deserialize(refused));
+    EXPECT_EQ(object.number, 5);
+    EXPECT_EQ(reads, 0);
+
+    // Each value it changes is asked for once, to be kept.
+    globals::byte_array watched(R"({"watched":"8","nested":{"watched":"9"}})");
+    ASSERT_TRUE(object.deserialize(watched));
+    EXPECT_EQ(object.watched, 8);
+    EXPECT_EQ(object.nested.watched, 9);
+    EXPECT_EQ(reads, 2);
 }
 
 TEST(Serializer, EveryTruncationOfAValidTextIsRefused) {
