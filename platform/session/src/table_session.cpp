@@ -101,7 +101,6 @@ table_session::table_session(std::string const& template_folder) {
     if (is_open) {
         throw globals::exception("A table session is open already");
     }
-    is_open = true;
     db::xml_path = template_folder;
     events::utilities::xml_path = template_folder;
     db::register_framework_events();
@@ -110,6 +109,7 @@ table_session::table_session(std::string const& template_folder) {
     for (unsigned id = 1; id <= 4; ++id) {
         store::add_product(id, product_names[id - 1]);
     }
+    is_open = true;
 }
 
 table_session::~table_session() {
