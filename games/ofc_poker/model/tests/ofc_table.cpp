@@ -1,13 +1,31 @@
 #include "ofc_table.h"
 
+#include <events/registration.h>
+
 namespace ofc_poker::pineapple_ledger::testing {
 
 namespace db = vantorin::database;
 
+void register_step_events() {
+    events::manager::register_event<db::table const*, step>("e_ofc_poker_step");
+    events::manager::register_event<db::table const*, db::player const*, step>(
+        "e_ofc_poker_individual_step");
+}
+
+void raise_step(db::table const* table, step const& sent) {
+    events::utilities::raise<db::table const*, step>("e_ofc_poker_step", table, sent);
+}
+
+void raise_individual_step(db::table const* table, db::player const* player, step const& sent) {
+    events::utilities::raise<db::table const*, db::player const*, step>(
+        "e_ofc_poker_individual_step", table, player, sent);
+}
+
 void OfcTable::SetUp() {
     m_session = std::make_unique<session::table_session>();
+    register_step_events();
     m_session->use_models(1,
-                          session::models_of<void, void, table_options, table_category_options>());
+                          session::models_of<void, board, table_options, table_category_options>());
     RecordsTraces::SetUp();
 }
 
@@ -35,6 +53,10 @@ db::table* OfcTable::open_full_table(unsigned count, unsigned table_id, bool is_
         seats[index].player_id = 11 + index;
     }
     return open_table(seats, table_id, is_tournament);
+}
+
+board* OfcTable::board_of(db::table const* table) const {
+    return dynamic_cast<board*>(table->get_board(0));
 }
 
 table_options* OfcTable::options_of(db::table const* table) const {

@@ -9,21 +9,15 @@
 #include <test_support/records_traces.h>
 
 #include "captured_log.h"
+#include "steps.h"
 
 using ofc_poker::pineapple_ledger::card;
 using ofc_poker::pineapple_ledger::step;
+using ofc_poker::pineapple_ledger::testing::step_of;
 
 namespace {
 
 using Step = test_support::RecordsTraces;
-
-step step_of(step::type type, unsigned player, std::vector<int> const& values) {
-    step made;
-    made.set_type(type);
-    made.set_current_player(player);
-    *made.get_values() = values;
-    return made;
-}
 
 bool is_movement(step::movement const& moved, step::movement const& expected) {
     return moved.from_row == expected.from_row && moved.from_index == expected.from_index &&
