@@ -24,8 +24,8 @@ void raise_individual_step(db::table const* table, db::player const* player, ste
 void OfcTable::SetUp() {
     m_session = std::make_unique<session::table_session>();
     register_step_events();
-    m_session->use_models(1,
-                          session::models_of<void, board, table_options, table_category_options>());
+    m_session->use_models(
+        1, session::models_of<match, board, table_options, table_category_options>());
     RecordsTraces::SetUp();
 }
 
@@ -57,6 +57,18 @@ db::table* OfcTable::open_full_table(unsigned count, unsigned table_id, bool is_
 
 board* OfcTable::board_of(db::table const* table) const {
     return dynamic_cast<board*>(table->get_board(0));
+}
+
+match* OfcTable::start_match(db::table* table) {
+    auto* const started = dynamic_cast<match*>(m_session->start_match(table, 1));
+    take_entries();
+    return started;
+}
+
+game* OfcTable::start_game(db::table* table, unsigned id) {
+    auto* const started = dynamic_cast<game*>(m_session->start_game(table, id));
+    take_entries();
+    return started;
 }
 
 table_options* OfcTable::options_of(db::table const* table) const {

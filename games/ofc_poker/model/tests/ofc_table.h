@@ -8,6 +8,8 @@
 #include <database/kinds.h>
 #include <database/multi_parent_finder.h>
 #include <pineapple_ledger/board.h>
+#include <pineapple_ledger/game.h>
+#include <pineapple_ledger/match.h>
 #include <pineapple_ledger/step.h>
 #include <pineapple_ledger/table_options.h>
 #include <session/table_session.h>
@@ -26,8 +28,8 @@ void raise_step(vantorin::database::table const* table, step const& sent);
 void raise_individual_step(vantorin::database::table const* table,
                            vantorin::database::player const* player, step const& sent);
 
-// Open-face tables through the table session, which builds the open-face options
-// and board on the creation events as the director does; the step events are
+// Open-face tables through the table session, which builds the open-face options,
+// board and match on the creation events as the director does; the step events are
 // registered as the director registers them. Records call-trace entries.
 class OfcTable : public test_support::RecordsTraces {
 protected:
@@ -43,6 +45,8 @@ protected:
                                                bool is_tournament = false);
 
     board* board_of(vantorin::database::table const* table) const;
+    match* start_match(vantorin::database::table* table);
+    game* start_game(vantorin::database::table* table, unsigned id = 1);
     table_options* options_of(vantorin::database::table const* table) const;
     vantorin::database::player* player(unsigned id);
 
