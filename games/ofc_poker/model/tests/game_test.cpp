@@ -1,4 +1,5 @@
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,13 +77,13 @@ TEST_F(Game, HasOneSeatAndOneRecordPerMatchSeat) {
 TEST_F(Game, EveryPairSetterMirrorsItsValue) {
     for (pair_field const& field : pair_fields) {
         SCOPED_TRACE(field.name);
-        (m_game->*field.set)(1, 2, 5);
-        EXPECT_EQ((m_game->*field.get)(1, 2), 5);
-        EXPECT_EQ((m_game->*field.get)(2, 1), -5);
+        std::invoke(field.set, m_game, 1, 2, 5);
+        EXPECT_EQ(std::invoke(field.get, m_game, 1, 2), 5);
+        EXPECT_EQ(std::invoke(field.get, m_game, 2, 1), -5);
         // The smallest int32 has no negation: it is stored as the next one.
-        (m_game->*field.set)(3, 1, INT_MIN);
-        EXPECT_EQ((m_game->*field.get)(3, 1), -INT_MAX);
-        EXPECT_EQ((m_game->*field.get)(1, 3), INT_MAX);
+        std::invoke(field.set, m_game, 3, 1, INT_MIN);
+        EXPECT_EQ(std::invoke(field.get, m_game, 3, 1), -INT_MAX);
+        EXPECT_EQ(std::invoke(field.get, m_game, 1, 3), INT_MAX);
     }
     EXPECT_EQ(m_game->get_relative_score(1, 2), 40);
     EXPECT_EQ(m_game->get_relative_score(2, 1), -40);
