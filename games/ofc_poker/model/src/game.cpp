@@ -402,6 +402,15 @@ void game::set_compensation(unsigned seat_number, unsigned opponent, int value) 
     set_pair_field(seat_number, opponent, value, &score_values::compensation, "set_compensation");
 }
 
+long long game::relative_sum(unsigned seat_number, unsigned opponent) const {
+    std::size_t const count = m_seats.size();
+    if (seat_number == 0 || opponent == 0 || seat_number > count || opponent > count) {
+        return 0;
+    }
+    std::vector<score> const& records = m_seats[seat_number - 1].scores;
+    return opponent <= records.size() ? sum_of_fields(records[opponent - 1]) : 0;
+}
+
 int game::get_relative_score(unsigned seat_number, unsigned opponent) const {
     score const* const record = record_at(seat_number, opponent, "get_relative_score");
     return record != nullptr ? detail::saturate(sum_of_fields(*record)) : 0;
@@ -430,6 +439,16 @@ game::score game::get_score(unsigned seat_number) const {
         totals.*field = detail::saturate(total);
     }
     return totals;
+}
+
+long long game::total_of(unsigned seat_number) const {
+    long long total = 0;
+    for (unsigned opponent = 1; opponent <= m_seats.size(); ++opponent) {
+        if (opponent != seat_number) {
+            total += relative_sum(seat_number, opponent);
+        }
+    }
+    return total;
 }
 
 int game::sum(std::vector<int> const& values) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <database/model_objects.h>
@@ -15,12 +16,14 @@ class table;
 namespace ofc_poker::pineapple_ledger {
 
 class match;
+class table_options;
 
 // One game (one hand) of an open-face match, owned by the match. It records every
 // step of its table, keeps per seat the activity flags, reserve time and initial-deal
 // flag, and the score matrix: for every ordered pair of seats what the first gains or
 // loses against the second. Scores arrive from outside the model (properties or
-// setters); the game keeps the matrix antisymmetric, sums it and prints it.
+// setters); the game keeps the matrix antisymmetric, sums it, prints it and caps it
+// by the players' stacks.
 //
 // Seat numbers count from 1, as the match's. Seat 0 or a seat past the last records
 // call-trace entries and reads 0, false or an all-zero score; setters then write
@@ -81,6 +84,9 @@ public:
     private:
         void register_properties();
     };
+
+    // A game total and its seat, as normalize_scores orders the losers.
+    using score_ordering = std::pair<std::int32_t, std::uint32_t>;
 
     // The owner is the open-face match; the game takes one seat per match seat and
     // joins its table's "e_ofc_poker_step".
@@ -143,12 +149,28 @@ public:
     // Listener of its table's "e_ofc_poker_step": keeps a copy of every step.
     void step(pineapple_ledger::step const& received);
 
+    // Rewrites the compensations so that no player pays more than its stack (the
+    // magnitude of the shallow stack plus its match score) and no winner takes more
+    // than a loser's stack; the largest loser first.
+    void normalize_scores();
+    // The overflows of the seat, then its losses scaled to what it can pay.
+    void normalize_player_scores(unsigned seat_number);
+    // Each win of the seat capped by both stacks, each loss by its own.
+    void normalize_overflows(unsigned seat_number);
+    // The smaller total first.
+    static bool compare(score_ordering const& left, score_ordering const& right);
+
     void join_to_events();
     void leave_from_events();
     void fill_seats();
     void register_properties();
 
 private:
+    // The owner as an open-face match, its table and that table's open-face options;
+    // each null where it is missing.
+    struct setting;
+    setting find_setting() const;
+
     seat const* seat_at(unsigned seat_number, char const* function) const;
     seat* seat_at(unsigned seat_number, char const* function);
     unsigned get_seat_field(unsigned seat_number, std::uint32_t seat_values::*field,
@@ -164,6 +186,12 @@ private:
     // Stores the saturated value and its negation, or nothing when a record is missing.
     void store_pair(unsigned seat_number, unsigned opponent, long long value,
                     std::int32_t score_values::*field);
+    // Unsaturated sums of the records, for the normalisation's own arithmetic.
+    long long relative_sum(unsigned seat_number, unsigned opponent) const;
+    long long total_of(unsigned seat_number) const;
+    long long compensation_of(unsigned seat_number, unsigned opponent) const;
+    void add_to_compensation(unsigned seat_number, unsigned opponent, long long change);
+
     std::vector<seat> m_seats;
     std::vector<pineapple_ledger::step> m_steps;
     vantorin::database::table const* m_joined_table = nullptr;
