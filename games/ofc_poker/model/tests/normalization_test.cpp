@@ -133,6 +133,19 @@ TEST_F(Normalization, CapsAndScalesByTheStacks) {
     }
 }
 
+// Three losses of 1 against a stack of 2 all truncate to 0; one point goes back to the
+// first of them, and the point left over is reported and dropped.
+TEST_F(Normalization, AnUnplacedRemainderIsLoggedAndTheScoresApplied) {
+    captured_log log;
+    game* const played = game_with({-98, 0, 0, 0});
+    for (unsigned winner = 2; winner <= 4; ++winner) {
+        played->set_middle_royalty(1, winner, -1);
+    }
+    played->normalize_scores();
+    EXPECT_EQ(log.text(), "critical Invalid normalization\n");
+    EXPECT_EQ(relative_scores(*played)[0], (std::vector<int>{0, -1, 0, 0}));
+}
+
 // Server compensations that turn two small raw wins into losses: the losses to scale
 // sum to more than nothing, so no score changes (no loss becomes a win).
 TEST_F(Normalization, LossesThatSumToNothingChangeNoScore) {
