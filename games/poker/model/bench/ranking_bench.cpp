@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -159,8 +160,9 @@ std::vector<card> cards_of(card_code const* codes, std::size_t count) {
 }
 
 // The same random five-card hands as card codes and as card records, few enough for the
-// records to stay in the cache: the two roads differ only in what they read of a card.
-constexpr std::size_t road_hand_count = 512;
+// records (80 bytes each) to stay in the first-level cache, as the few cards of a hand the
+// game models rank do: the two roads differ only in what they read of a card.
+constexpr std::size_t road_hand_count = 64;
 
 std::vector<std::array<card_code, 5>> road_codes() {
     return random_hands<5>(5, road_hand_count);
@@ -238,6 +240,25 @@ void combination_of_holdem_hands(benchmark::State& state) {
 }
 BENCHMARK(combination_of_holdem_hands)->Unit(benchmark::kMillisecond);
 
+// The bytes of a storage's look-up tables.
+std::size_t table_bytes(combination_cost_storage const* storage) {
+    auto const& tables = storage->tables();
+    auto const bytes = [](auto const& table) { return table.size() * sizeof(table[0]); };
+    return sizeof(tables) + bytes(tables.five_cards.lower_index) +
+           bytes(tables.five_cards.upper_index) + bytes(tables.five_cards.costs) +
+           bytes(tables.seven_cards.lower_index) + bytes(tables.seven_cards.upper_index) +
+           bytes(tables.seven_cards.costs) + bytes(tables.pair_and_triple_costs);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext(
+        "table_bytes",
+        std::to_string(table_bytes(combination_cost_storage::storage())) + " + " +
+            std::to_string(table_bytes(combination_cost_storage::short_deck_storage())));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
