@@ -206,13 +206,16 @@ inline cost_type best_omaha_flush(ranking_tables const& tables, std::uint32_t ho
 template <std::size_t HoleCount>
 cost_type best_omaha_cost(ranking_tables const& tables, omaha_board const& board,
                           omaha_hole<HoleCount> const& hole) {
-    cost_type best = 0;
+    // One running best per hole pair: independent chains of comparisons instead of one long
+    // chain through all 60 or 100 of them.
+    std::array<cost_type, HoleCount*(HoleCount - 1) / 2> best_of_pair{};
     std::uint16_t const* const costs = tables.pair_and_triple_costs.data();
     for (std::uint16_t const row : board.rows) {
-        for (std::uint8_t const column : hole.columns) {
-            best = std::max(best, costs[row + column]);
+        for (std::size_t pair = 0; pair < best_of_pair.size(); ++pair) {
+            best_of_pair[pair] = std::max(best_of_pair[pair], costs[row + hole.columns[pair]]);
         }
     }
+    cost_type best = *std::max_element(best_of_pair.begin(), best_of_pair.end());
     if (board.has_flush_suit) {
         std::uint32_t const hole_ranks = ranks_of_suit(hole.suit_ranks, board.flush_suit);
         if ((hole_ranks & (hole_ranks - 1)) != 0) {
