@@ -158,9 +158,13 @@ bool combination_cost_storage::is_straight(std::int32_t rank1, std::int32_t rank
 
 combination_cost_storage::cost_type combination_cost_storage::get_best_holdem_cost(
     std::array<card_code, 2> const& hole, std::array<card_code, 5> const& board) const {
-    seven_card_sum const cards =
-        detail::sum_of<seven_card_sum>(m_tables, hole.data(), hole.size()) +
-        detail::sum_of<seven_card_sum>(m_tables, board.data(), board.size());
+    seven_card_sum cards;
+    for (card_code const code : hole) {
+        cards.add(m_tables.cards, code);
+    }
+    for (card_code const code : board) {
+        cards.add(m_tables.cards, code);
+    }
     if (!cards.are_distinct_deck_cards()) {
         record_failure(__LINE__, source_file, "get_best_holdem_cost");
         return 0;
