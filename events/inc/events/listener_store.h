@@ -102,18 +102,51 @@ private:
     key_type const* m_types[3];
 };
 
+// What the three typed stores share: the shapes of their functors, taken and
+// called by map index (store order), and the steps of a join that record at the
+// lines of their event's header, `file`.
+class typed_store {
+public:
+    // The functor handed in for the map at `index` (store order), as its shape.
+    functor const* take(int index, void const* functor) const;
+
+protected:
+    typed_store(char const* file, shape_table const& shapes);
+    typed_store(typed_store const&) = delete;
+    typed_store& operator=(typed_store const&) = delete;
+    ~typed_store();
+
+    trace_point at(int line, char const* function) const { return {m_file, line, function}; }
+
+    // A call of the functors of the map at `index` with the event's arguments.
+    caller<functor> call(int index, void const* const* arguments) const;
+
+    // Joins `map` as the map at `index`: a missing functor is recorded at `line`, a
+    // missing listener on the next.
+    void add_step(int index, void const* functor, void const* listener, typed_map& map, int line,
+                  char const* function);
+
+    // A filtered join, which records at `line` (a missing value at `value_line`), and
+    // its step into the filter's map at `step_line` and the line after it.
+    void add(int index, filter_map<functor>& filters, filter_key const& lookup, void const* functor,
+             void const* listener, std::initializer_list<void const*> values, int line,
+             int value_line, char const* function, int step_line, char const* step);
+
+private:
+    char const* m_file;
+    shape_table const* m_shapes;
+};
+
 // The typed listeners of one three-argument wrapper: unfiltered (m_map, called with
 // all three arguments) or filtered on any subset of the arguments (called with the
 // rest). Joins and leaves behave as in serializer_store, whose design it shares;
 // the entries carry the lines of events/inc/events/ternary_event.
-class ternary_store {
+class ternary_store : public typed_store {
 public:
     using map_type = typed_map;
 
     ternary_store(key_type const& type_1, key_type const& type_2, key_type const& type_3,
                   shape_table const& shapes);
-    ternary_store(ternary_store const&) = delete;
-    ternary_store& operator=(ternary_store const&) = delete;
     ~ternary_store();
 
     void add_to_map(void const* functor, void const* listener, map_type& map);
@@ -148,8 +181,6 @@ public:
     void notify_matching(road const& way, void const* a1, void const* a2, void const* a3);
 
     std::int32_t number_of_entries() const;
-    // The functor handed in for the map at `index` (store order), as its shape.
-    functor const* take(int index, void const* functor) const;
 
     map_type m_map;
     filter_map<functor> m_map1;
@@ -161,26 +192,17 @@ public:
     filter_map<functor> m_map123;
 
 private:
-    void add_step(int index, void const* functor, void const* listener, map_type& map, int line,
-                  char const* function);
-    void add(int index, filter_map<functor>& filters, filter_key const& lookup, void const* functor,
-             void const* listener, std::initializer_list<void const*> values, int line,
-             int value_line, char const* function, int step_line, char const* step);
-
     key_type const* m_types[3];
-    shape_table const* m_shapes;
 };
 
 // The typed listeners of one two-argument wrapper: unfiltered (called with both
 // arguments), filtered on 1 (called with argument 2), on 2 (with argument 1), or on
 // both (called with none). Entries carry the lines of events/inc/events/binary_event.
-class binary_store {
+class binary_store : public typed_store {
 public:
     using map_type = typed_map;
 
     binary_store(key_type const& type_1, key_type const& type_2, shape_table const& shapes);
-    binary_store(binary_store const&) = delete;
-    binary_store& operator=(binary_store const&) = delete;
     ~binary_store();
 
     void add_to_map(void const* functor, void const* listener, map_type& map);
@@ -202,7 +224,6 @@ public:
     void notify_matching(road const& way, void const* a1, void const* a2);
 
     std::int32_t number_of_entries() const;
-    functor const* take(int index, void const* functor) const;
 
     map_type m_map;
     filter_map<functor> m_map1;
@@ -210,26 +231,17 @@ public:
     filter_map<functor> m_map12;
 
 private:
-    void add_step(int index, void const* functor, void const* listener, map_type& map, int line,
-                  char const* function);
-    void add(int index, filter_map<functor>& filters, filter_key const& lookup, void const* functor,
-             void const* listener, std::initializer_list<void const*> values, int line,
-             char const* function, int step_line, char const* step);
-
     key_type const* m_types[2];
-    shape_table const* m_shapes;
 };
 
 // The typed listeners of one one-argument wrapper: unfiltered (called with the
 // argument), or filtered on it (called with nothing). Entries carry the lines of
 // events/inc/events/unary_event.
-class unary_store {
+class unary_store : public typed_store {
 public:
     using map_type = typed_map;
 
     unary_store(key_type const& type_1, shape_table const& shapes);
-    unary_store(unary_store const&) = delete;
-    unary_store& operator=(unary_store const&) = delete;
     ~unary_store();
 
     void add_to_map(void const* functor, void const* listener);
@@ -242,14 +254,12 @@ public:
     void notify_matching(road const& way, void const* a1);
 
     std::int32_t number_of_entries() const;
-    functor const* take(int index, void const* functor) const;
 
     map_type m_map;
     filter_map<functor> m_map1;
 
 private:
     key_type const* m_type;
-    shape_table const* m_shapes;
 };
 
 }  // namespace detail

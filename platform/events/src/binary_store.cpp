@@ -6,27 +6,13 @@ namespace {
 // The maps of a binary store, in store order.
 enum map_index { all = 0, on_1 = 1, on_2 = 2, on_12 = 3 };
 
-constexpr trace_point at(int line, char const* function) {
-    return trace_point{"events/inc/events/binary_event", line, function};
-}
-
 }  // namespace
 
 binary_store::binary_store(key_type const& type_1, key_type const& type_2,
                            shape_table const& shapes)
-    : m_types{&type_1, &type_2}, m_shapes(&shapes) {}
+    : typed_store("events/inc/events/binary_event", shapes), m_types{&type_1, &type_2} {}
 
 binary_store::~binary_store() = default;
-
-functor const* binary_store::take(int index, void const* functor) const {
-    return m_shapes->take[index](functor);
-}
-
-// A missing functor is recorded at `line`, a missing listener on the next.
-void binary_store::add_step(int index, void const* functor, void const* listener, map_type& map,
-                            int line, char const* function) {
-    add_checked(map, take(index, functor), listener, at(line, function), at(line + 1, function));
-}
 
 void binary_store::add_to_map(void const* functor, void const* listener, map_type& map) {
     add_step(all, functor, listener, map, 388, "add_to_map");
@@ -41,26 +27,17 @@ void binary_store::add12_to_map(void const* functor, void const* listener, map_t
     add_step(on_12, functor, listener, map, 436, "add12_to_map");
 }
 
-// The join itself records at `line`, its step into the filter's map at `step_line`
-// and the line after it.
-void binary_store::add(int index, filter_map<functor>& filters, filter_key const& lookup,
-                       void const* functor, void const* listener,
-                       std::initializer_list<void const*> values, int line, char const* function,
-                       int step_line, char const* step) {
-    add_filtered(
-        filters, lookup, take(index, functor), listener, values,
-        {at(line, function), at(line, function), at(step_line, step), at(step_line + 1, step)});
-}
-
 void binary_store::add1(void const* functor, void const* listener, void const* a1) {
-    add(on_1, m_map1, {{m_types[0], a1}}, functor, listener, {a1}, 354, "add1", 404, "add1_to_map");
+    add(on_1, m_map1, {{m_types[0], a1}}, functor, listener, {a1}, 354, 354, "add1", 404,
+        "add1_to_map");
 }
 void binary_store::add2(void const* functor, void const* listener, void const* a2) {
-    add(on_2, m_map2, {{m_types[1], a2}}, functor, listener, {a2}, 362, "add2", 420, "add2_to_map");
+    add(on_2, m_map2, {{m_types[1], a2}}, functor, listener, {a2}, 362, 362, "add2", 420,
+        "add2_to_map");
 }
 void binary_store::add12(void const* functor, void const* listener, void const* a1,
                          void const* a2) {
-    add(on_12, m_map12, {{m_types[0], a1}, {m_types[1], a2}}, functor, listener, {a1, a2}, 370,
+    add(on_12, m_map12, {{m_types[0], a1}, {m_types[1], a2}}, functor, listener, {a1, a2}, 370, 370,
         "add12", 436, "add12_to_map");
 }
 
@@ -90,13 +67,11 @@ void binary_store::leave12(void const* listener, void const* a1, void const* a2)
 
 void binary_store::notify_matching(road const& way, void const* a1, void const* a2) {
     void const* const given[3] = {a1, a2, nullptr};
-    auto const call = [this, &given](int index) {
-        return caller<functor>{m_shapes->call[index], given};
-    };
-    travel(way, m_map, call(all));
-    travel(way, m_map1.find_listeners_for({{m_types[0], a1}}), call(on_1));
-    travel(way, m_map2.find_listeners_for({{m_types[1], a2}}), call(on_2));
-    travel(way, m_map12.find_listeners_for({{m_types[0], a1}, {m_types[1], a2}}), call(on_12));
+    travel(way, m_map, call(all, given));
+    travel(way, m_map1.find_listeners_for({{m_types[0], a1}}), call(on_1, given));
+    travel(way, m_map2.find_listeners_for({{m_types[1], a2}}), call(on_2, given));
+    travel(way, m_map12.find_listeners_for({{m_types[0], a1}, {m_types[1], a2}}),
+           call(on_12, given));
 }
 
 std::int32_t binary_store::number_of_entries() const {

@@ -15,27 +15,13 @@ enum map_index {
     on_123 = 7
 };
 
-constexpr trace_point at(int line, char const* function) {
-    return trace_point{"events/inc/events/ternary_event", line, function};
-}
-
 }  // namespace
 
 ternary_store::ternary_store(key_type const& type_1, key_type const& type_2, key_type const& type_3,
                              shape_table const& shapes)
-    : m_types{&type_1, &type_2, &type_3}, m_shapes(&shapes) {}
+    : typed_store("events/inc/events/ternary_event", shapes), m_types{&type_1, &type_2, &type_3} {}
 
 ternary_store::~ternary_store() = default;
-
-functor const* ternary_store::take(int index, void const* functor) const {
-    return m_shapes->take[index](functor);
-}
-
-// A missing functor is recorded at `line`, a missing listener on the next.
-void ternary_store::add_step(int index, void const* functor, void const* listener, map_type& map,
-                             int line, char const* function) {
-    add_checked(map, take(index, functor), listener, at(line, function), at(line + 1, function));
-}
 
 void ternary_store::add_to_map(void const* functor, void const* listener, map_type& map) {
     add_step(all, functor, listener, map, 447, "add_to_map");
@@ -60,17 +46,6 @@ void ternary_store::add23_to_map(void const* functor, void const* listener, map_
 }
 void ternary_store::add123_to_map(void const* functor, void const* listener, map_type& map) {
     add_step(on_123, functor, listener, map, 559, "add123_to_map");
-}
-
-// The join itself records at `line` (a missing value at `value_line`), its step into
-// the filter's map at `step_line` and the line after it.
-void ternary_store::add(int index, filter_map<functor>& filters, filter_key const& lookup,
-                        void const* functor, void const* listener,
-                        std::initializer_list<void const*> values, int line, int value_line,
-                        char const* function, int step_line, char const* step) {
-    add_filtered(filters, lookup, take(index, functor), listener, values,
-                 {at(line, function), at(value_line, function), at(step_line, step),
-                  at(step_line + 1, step)});
 }
 
 void ternary_store::add1(void const* functor, void const* listener, void const* a1) {
@@ -156,18 +131,18 @@ void ternary_store::leave123(void const* listener, void const* a1, void const* a
 void ternary_store::notify_matching(road const& way, void const* a1, void const* a2,
                                     void const* a3) {
     void const* const given[3] = {a1, a2, a3};
-    auto const call = [this, &given](int index) {
-        return caller<functor>{m_shapes->call[index], given};
-    };
-    travel(way, m_map, call(all));
-    travel(way, m_map1.find_listeners_for({{m_types[0], a1}}), call(on_1));
-    travel(way, m_map2.find_listeners_for({{m_types[1], a2}}), call(on_2));
-    travel(way, m_map3.find_listeners_for({{m_types[2], a3}}), call(on_3));
-    travel(way, m_map12.find_listeners_for({{m_types[0], a1}, {m_types[1], a2}}), call(on_12));
-    travel(way, m_map13.find_listeners_for({{m_types[0], a1}, {m_types[2], a3}}), call(on_13));
-    travel(way, m_map23.find_listeners_for({{m_types[1], a2}, {m_types[2], a3}}), call(on_23));
+    travel(way, m_map, call(all, given));
+    travel(way, m_map1.find_listeners_for({{m_types[0], a1}}), call(on_1, given));
+    travel(way, m_map2.find_listeners_for({{m_types[1], a2}}), call(on_2, given));
+    travel(way, m_map3.find_listeners_for({{m_types[2], a3}}), call(on_3, given));
+    travel(way, m_map12.find_listeners_for({{m_types[0], a1}, {m_types[1], a2}}),
+           call(on_12, given));
+    travel(way, m_map13.find_listeners_for({{m_types[0], a1}, {m_types[2], a3}}),
+           call(on_13, given));
+    travel(way, m_map23.find_listeners_for({{m_types[1], a2}, {m_types[2], a3}}),
+           call(on_23, given));
     travel(way, m_map123.find_listeners_for({{m_types[0], a1}, {m_types[1], a2}, {m_types[2], a3}}),
-           call(on_123));
+           call(on_123, given));
 }
 
 std::int32_t ternary_store::number_of_entries() const {

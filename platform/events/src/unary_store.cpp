@@ -6,23 +6,15 @@ namespace {
 // The maps of a unary store, in store order.
 enum map_index { all = 0, on_1 = 1 };
 
-constexpr trace_point at(int line, char const* function) {
-    return trace_point{"events/inc/events/unary_event", line, function};
-}
-
 }  // namespace
 
 unary_store::unary_store(key_type const& type_1, shape_table const& shapes)
-    : m_type(&type_1), m_shapes(&shapes) {}
+    : typed_store("events/inc/events/unary_event", shapes), m_type(&type_1) {}
 
 unary_store::~unary_store() = default;
 
-functor const* unary_store::take(int index, void const* functor) const {
-    return m_shapes->take[index](functor);
-}
-
 void unary_store::add_to_map(void const* functor, void const* listener) {
-    add_checked(m_map, take(all, functor), listener, at(104, "add_to_map"), at(105, "add_to_map"));
+    add_step(all, functor, listener, m_map, 104, "add_to_map");
 }
 
 void unary_store::add1(void const* functor, void const* listener, void const* a1) {
@@ -43,9 +35,8 @@ void unary_store::leave1(void const* listener, void const* a1) {
 
 void unary_store::notify_matching(road const& way, void const* a1) {
     void const* const given[3] = {a1, nullptr, nullptr};
-    travel(way, m_map, caller<functor>{m_shapes->call[all], given});
-    travel(way, m_map1.find_listeners_for({{m_type, a1}}),
-           caller<functor>{m_shapes->call[on_1], given});
+    travel(way, m_map, call(all, given));
+    travel(way, m_map1.find_listeners_for({{m_type, a1}}), call(on_1, given));
 }
 
 std::int32_t unary_store::number_of_entries() const {
