@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <test_support/records_traces.h>
+#include <trinka_ledger/odds_calculator.h>
 
 #include "seka_cards.h"
 
 using seka::trinka_ledger::card;
 using seka::trinka_ledger::combination;
+using seka::trinka_ledger::player_simulator;
 using seka::trinka_ledger::testing::cards_of;
 
 namespace {
@@ -93,10 +95,13 @@ TEST_F(SekaCombination, IncompleteAndHiddenHandsRankBelowEveryRealHand) {
     combination hidden_kept(false);
     EXPECT_FALSE(hidden_kept.reset(with_hidden));
     EXPECT_EQ(hidden_kept.get_cards().size(), 3u);
+    player_simulator simulated(1, with_hidden);
+    simulated.determine_rank(false);
 
     combination const lowest = of("Ks Qd Jc");
     ASSERT_EQ(lowest.get_type(), combination::ten_points);
-    std::vector<combination const*> const incomplete = {&two_cards, &hidden_dropped, &hidden_kept};
+    std::vector<combination const*> const incomplete = {&two_cards, &hidden_dropped, &hidden_kept,
+                                                        &simulated.get_combination()};
     for (combination const* hand : incomplete) {
         EXPECT_EQ(hand->get_type(), combination::no_combination);
         EXPECT_TRUE(hand->get_ranks().empty());
