@@ -90,12 +90,18 @@ table_container::~table_container() = default;
 table* table_container::get_table(unsigned id) const {
     return static_cast<table*>(store::find(kind::table, this, id));
 }
+table_options* table_container::get_current_table_options() const {
+    return nullptr;
+}
 
 cash_game::cash_game(product* owner, unsigned id, std::string const& name)
     : table_container(owner, id, name),
       m_finder(identity<finder>(owner, id, name)),
       m_options(this, id) {}
 cash_game::~cash_game() = default;
+table_options* cash_game::get_current_table_options() const {
+    return m_options.get_table_options();
+}
 FINDER_LOOK_UPS(cash_game)
 
 tournament_result::tournament_result() = default;
@@ -107,6 +113,9 @@ tournament::tournament(product* owner, unsigned id, std::string const& name)
       m_options(this, id),
       m_current_tour(this, id) {}
 tournament::~tournament() = default;
+table_options* tournament::get_current_table_options() const {
+    return m_options.get_table_options(m_options.get_current_index());
+}
 FINDER_LOOK_UPS(tournament)
 
 cyclone_distributor::cyclone_distributor(product* owner, unsigned id, std::string const& name)
@@ -114,6 +123,9 @@ cyclone_distributor::cyclone_distributor(product* owner, unsigned id, std::strin
       m_finder(identity<finder>(owner, id, name)),
       m_options(this, id) {}
 cyclone_distributor::~cyclone_distributor() = default;
+table_options* cyclone_distributor::get_current_table_options() const {
+    return m_options.get_table_options();
+}
 FINDER_LOOK_UPS(cyclone_distributor)
 
 table::table(table_container* owner, unsigned id, std::string const& name)
@@ -245,20 +257,8 @@ void table::set_board(board* replacement) {
 }
 
 table_options* table::get_table_options(unsigned index) const {
-    if (index != 0) {
-        return nullptr;
-    }
-    if (auto* const cash = dynamic_cast<cash_game*>(get_owner())) {
-        return cash->get_cash_game_options()->get_table_options();
-    }
-    if (auto* const cyclone = get_cyclone_distributor()) {
-        return cyclone->get_cyclone_options()->get_table_options();
-    }
-    if (auto* const owner = get_tournament()) {
-        tournament_options const* const options = owner->get_tournament_options();
-        return options->get_table_options(options->get_current_index());
-    }
-    return nullptr;
+    auto const* const container = static_cast<table_container const*>(get_owner());
+    return index == 0 && container != nullptr ? container->get_current_table_options() : nullptr;
 }
 
 }  // namespace vantorin::database

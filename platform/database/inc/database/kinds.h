@@ -110,6 +110,9 @@ public:
 
     // The table of that id that the store holds under this container, or null.
     table* get_table(unsigned id) const;
+    // The options its tables play by now, as its director built them; null before
+    // any were built. The base has none.
+    virtual table_options* get_current_table_options() const;
 };
 
 class cash_game : public table_container, public events::listener<cash_game> {
@@ -121,6 +124,7 @@ public:
 
     // Never null; owner the cash game, id the cash game's.
     cash_game_options* get_cash_game_options() { return &m_options; }
+    table_options* get_current_table_options() const override;
 
     finder const& generate_finder() const { return *m_finder; }
     static cash_game* get_by_finder(finder const& key);
@@ -165,6 +169,8 @@ public:
     tournament_result* get_result() { return &m_result; }
     tournament_options* get_tournament_options() { return &m_options; }
     tour_options* get_current_tour_options() { return &m_current_tour; }
+    // The options at the tournament options' current index.
+    table_options* get_current_table_options() const override;
 
     finder const& generate_finder() const { return *m_finder; }
     static tournament* get_by_finder(finder const& key);
@@ -187,6 +193,7 @@ public:
 
     // Never null; owner the distributor, id the distributor's.
     cyclone_options* get_cyclone_options() { return &m_options; }
+    table_options* get_current_table_options() const override;
 
     finder const& generate_finder() const { return *m_finder; }
     static cyclone_distributor* get_by_finder(finder const& key);
