@@ -43,7 +43,7 @@ void SekaTable::SetUp() {
     m_session = std::make_unique<session::table_session>();
     register_seka_step_events();
     m_session->use_models(4,
-                          session::models_of<void, void, table_options, table_category_options>());
+                          session::models_of<match, void, table_options, table_category_options>());
     test_support::RecordsTraces::SetUp();
 }
 
@@ -61,6 +61,14 @@ table* SekaTable::open_table(std::vector<session::seat_spec> const& seats, unsig
     spec.seats = seats;
     spec.game_type = game_type;
     return m_session->open_table(spec);
+}
+
+match* SekaTable::start_match(table* on_table, int id) {
+    return dynamic_cast<match*>(m_session->start_match(on_table, id));
+}
+
+match* SekaTable::match_of(table const* on_table) {
+    return dynamic_cast<match*>(on_table->get_match(0));
 }
 
 }  // namespace seka::trinka_ledger::testing
