@@ -42,8 +42,8 @@ step step_of(step::type type, std::vector<double> const& values, unsigned acting
 void SekaTable::SetUp() {
     m_session = std::make_unique<session::table_session>();
     register_seka_step_events();
-    m_session->use_models(4,
-                          session::models_of<match, void, table_options, table_category_options>());
+    m_session->use_models(
+        4, session::models_of<match, board, table_options, table_category_options>());
     test_support::RecordsTraces::SetUp();
 }
 
@@ -65,6 +65,10 @@ table* SekaTable::open_table(std::vector<session::seat_spec> const& seats, unsig
 
 match* SekaTable::start_match(table* on_table, int id) {
     return dynamic_cast<match*>(m_session->start_match(on_table, id));
+}
+
+board* SekaTable::board_of(table const* on_table) {
+    return dynamic_cast<board*>(on_table->get_board(0));
 }
 
 match* SekaTable::match_of(table const* on_table) {

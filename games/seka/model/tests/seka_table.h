@@ -6,6 +6,7 @@
 #include <database/kinds.h>
 #include <session/table_session.h>
 #include <test_support/records_traces.h>
+#include <trinka_ledger/board.h>
 #include <trinka_ledger/match.h>
 #include <trinka_ledger/step.h>
 
@@ -23,7 +24,7 @@ void raise_individual_step(vantorin::database::table const* table,
 step step_of(step::type type, std::vector<double> const& values = {}, unsigned acting = 0);
 
 // A table session standing in for the seka director: it registers the seka step events
-// and builds the seka match and options on the creation events. Call-trace
+// and builds the seka board, match and options on the creation events. Call-trace
 // entries are recorded.
 class SekaTable : public test_support::RecordsTraces {
 protected:
@@ -39,6 +40,7 @@ protected:
     // "e_match_create" for the table: its new seka match.
     match* start_match(vantorin::database::table* table, int id = 1);
 
+    static board* board_of(vantorin::database::table const* table);
     static match* match_of(vantorin::database::table const* table);
 
     std::unique_ptr<session::table_session> m_session;
