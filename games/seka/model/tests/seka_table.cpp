@@ -39,6 +39,10 @@ step step_of(step::type type, std::vector<double> const& values, unsigned acting
     return made;
 }
 
+std::string text_of(step const& written) {
+    return written.serialize(protocol::utilities::text).to_string();
+}
+
 void SekaTable::SetUp() {
     m_session = std::make_unique<session::table_session>();
     register_seka_step_events();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <database/kinds.h>
@@ -22,6 +23,8 @@ void raise_individual_step(vantorin::database::table const* table,
 
 // A step of that type, acting seat and values.
 step step_of(step::type type, std::vector<double> const& values = {}, unsigned acting = 0);
+// The step's text form, as the hand history keeps it.
+std::string text_of(step const& written);
 
 // A table session standing in for the seka director: it registers the seka step events
 // and builds the seka board, match and options on the creation events. Call-trace

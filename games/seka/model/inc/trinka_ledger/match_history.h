@@ -39,6 +39,10 @@ public:
     get_tournament_results() {
         return m_tournament_results;
     }
+    std::vector<vantorin::database::tournament_structures::player_result> const&
+    get_tournament_results() const {
+        return m_tournament_results;
+    }
     globals::date_time const& get_start_time() const { return m_start_time; }
     std::uint32_t get_count_of_steps() const { return static_cast<std::uint32_t>(m_steps.size()); }
     std::uint32_t get_index() const { return m_index; }
