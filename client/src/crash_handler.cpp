@@ -1,13 +1,16 @@
 #include "crash_handler.h"
 
 #include <signal.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
-#include <utility>
+#include <optional>
+#include <string_view>
 
 #include <QDir>
 #include <QString>
@@ -15,7 +18,7 @@
 #include <globals/assertion.h>
 #include <globals/logger.h>
 #include <globals/vt_registrator.h>
-#include <gui/manager.h>
+#include <gui/prepared_start.h>
 #include <utilities/operating_system.h>
 
 #include "command_line.h"
@@ -25,60 +28,117 @@ namespace client {
 namespace {
 
 constexpr std::uint32_t last_restarting_counter = 12;
-constexpr unsigned watchdog_seconds = 5;
-constexpr std::size_t report_capacity = 512 * 1024;
 
+// The longest report the rings can give: every slot of both rings with its texts
+// at their full size, each number at its widest.
+constexpr std::size_t number_bytes = 11;
+constexpr std::size_t heading_bytes = 256;
+constexpr std::size_t trace_line_bytes =
+    1 + number_bytes + 2 + vt_registrator::label_bytes + 1 + vt_registrator::file_bytes + 2 +
+    vt_registrator::function_bytes + 2 + number_bytes + 2 + vt_registrator::detail_bytes + 1;
+constexpr std::size_t event_line_bytes = 1 + number_bytes + 2 + vt_registrator::event_bytes + 1;
+constexpr std::size_t rings_report_bytes = 32 + vt_registrator::max_traces * trace_line_bytes +
+                                           vt_registrator::max_events * event_line_bytes;
+
+// Made once, so the handler writes its report without allocating.
+char report_storage[heading_bytes + rings_report_bytes];
+
+std::chrono::milliseconds watchdog_delay = std::chrono::seconds(5);
 std::atomic<bool> is_handling{false};
-QDir restart_folder;
-QString restart_arguments;
-std::string report_text;
+std::atomic<bool> is_restart_due{false};
+std::atomic<bool> is_restart_started{false};
+std::optional<frontend::gui::prepared_start> restart;
 
-void append_number(std::string& text, long long value) {
-    char digits[24];
-    auto const result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
-}
+// Appends to a fixed buffer and cuts what does not fit. Allocates nothing.
+class text_buffer {
+public:
+    text_buffer(char* data, std::size_t capacity) : m_data(data), m_capacity(capacity) {}
 
-// Backslashes would read as escapes where the report is shown.
-void append_escaped(std::string& text, std::string const& value) {
-    for (char const character : value) {
-        text.push_back(character == '\\' ? '=' : character);
+    void append(std::string_view text) noexcept {
+        std::size_t const count = std::min(text.size(), m_capacity - m_size);
+        std::copy_n(text.data(), count, m_data + m_size);
+        m_size += count;
     }
-}
+    void append(char character) noexcept { append(std::string_view(&character, 1)); }
+    void append_number(long long value) noexcept {
+        char digits[24];
+        auto const result = std::to_chars(digits, digits + sizeof digits, value);
+        append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    }
+    // Backslashes would read as escapes where the report is shown.
+    void append_escaped(std::string_view text) noexcept {
+        for (char const character : text) {
+            append(character == '\\' ? '=' : character);
+        }
+    }
 
-void append_traces(std::string& report, vt_registrator::trace_ring const& traces) {
-    std::uint32_t const count = traces.size();
-    for (std::uint32_t k = 1; k <= count; ++k) {
-        VTLogInfo const& record = traces.newest(k);
-        report += '#';
-        append_number(report, k);
-        report += ". ";
+    std::string_view text() const noexcept { return std::string_view(m_data, m_size); }
+
+private:
+    char* m_data;
+    std::size_t m_capacity;
+    std::size_t m_size = 0;
+};
+
+// The rings' part of the report: "Stack Trace:", one line per record, a blank
+// line, "Events log:", one line per event text.
+class rings_report final : public vt_crash_reader {
+public:
+    explicit rings_report(text_buffer& text) : m_text(text) { m_text.append("Stack Trace:\n"); }
+
+    void trace(vt_trace_view const& record) noexcept override {
+        start_line();
         if (!record.label.empty()) {
-            report += record.label;
-            report += ' ';
+            m_text.append(record.label);
+            m_text.append(' ');
         }
-        report += record.file;
-        report += ": ";
-        report += record.function;
-        report += ": ";
-        append_number(report, record.line);
+        m_text.append(record.file);
+        m_text.append(": ");
+        m_text.append(record.function);
+        m_text.append(": ");
+        m_text.append_number(record.line);
         if (!record.detail.empty()) {
-            report += ", ";
-            append_escaped(report, record.detail);
+            m_text.append(", ");
+            m_text.append_escaped(record.detail);
         }
-        report += '\n';
+        m_text.append('\n');
     }
-}
 
-void append_events(std::string& report, vt_registrator::event_ring const& events) {
-    std::uint32_t const count = events.size();
-    for (std::uint32_t k = 1; k <= count; ++k) {
-        report += '#';
-        append_number(report, k);
-        report += ". ";
-        append_escaped(report, events.newest(k));
-        report += '\n';
+    void events_start() noexcept override {
+        m_text.append("\nEvents log:\n");
+        m_number = 0;
     }
+
+    void event(std::string_view text) noexcept override {
+        start_line();
+        m_text.append_escaped(text);
+        m_text.append('\n');
+    }
+
+private:
+    void start_line() noexcept {
+        m_text.append('#');
+        m_text.append_number(++m_number);
+        m_text.append(". ");
+    }
+
+    text_buffer& m_text;
+    long long m_number = 0;
+};
+
+std::string_view format_report(int signal) noexcept {
+    text_buffer text(report_storage, sizeof report_storage);
+    auto const name = signal_names.find(signal);
+    text.append("Terminating programm with signal ");
+    text.append(name != signal_names.end() ? std::string_view(name->second) : std::string_view());
+    text.append(". Available ram size ");
+    text.append_number(static_cast<long long>(frontend::utilities::available_ram_mib()));
+    text.append(" Mb. This is the case, when REOPENING(");
+    text.append_number(restart_counter);
+    text.append(") client!!!\n");
+    rings_report report(text);
+    vt_registrator::read_for_crash(report);
+    return text.text();
 }
 
 // SIGINT and SIGTERM are how a user or the system asks a program to stop.
@@ -86,48 +146,54 @@ bool restarts_after(int signal) {
     return signal != SIGINT && signal != SIGTERM;
 }
 
-// A report stuck on a lock the faulting thread held must not keep the process
-// (and its single-instance key) alive.
-void end_stuck_report(int) {
+// Once, whichever of the handler and the watchdog comes first.
+void restart_once() noexcept {
+    if (!is_restart_due.load() || is_restart_started.exchange(true)) {
+        return;
+    }
+    runner.set_instance_finished();
+    if (restart) {
+        restart->launch();
+    }
+}
+
+// A crash path stuck on a lock, a full pipe or anything else must not keep the
+// process (and its single-instance key) alive, nor leave the client down.
+void on_watchdog(int) {
+    restart_once();
     ::_exit(1);
 }
 
-void arm_watchdog() {
-    frontend::utilities::set_signal_handler(SIGALRM, end_stuck_report);
-    ::alarm(watchdog_seconds);
+void arm_watchdog() noexcept {
+    frontend::utilities::set_signal_handler(SIGALRM, on_watchdog);
+    auto const seconds = std::chrono::duration_cast<std::chrono::seconds>(watchdog_delay);
+    auto const micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(watchdog_delay - seconds);
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(seconds.count());
+    timer.it_value.tv_usec = static_cast<suseconds_t>(micros.count());
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
-void pause_briefly() {
+// The thread that handles the first signal ends the process; a later signal,
+// on another thread or raised inside the handler, waits for that.
+[[noreturn]] void wait_for_the_end() noexcept {
+    for (;;) {
+        ::pause();
+    }
+}
+
+void pause_briefly() noexcept {
     timespec const pause{0, 100 * 1000};
     ::nanosleep(&pause, nullptr);
-}
-
-[[noreturn]] void end_after_crash() {
-    globals::logger->flush();
-    ::_exit(1);
-}
-
-void write_report(int signal) {
-    auto const name = signal_names.find(signal);
-    report_text.clear();
-    report_text += "Terminating programm with signal ";
-    report_text += name != signal_names.end() ? name->second : std::string();
-    report_text += ". Available ram size ";
-    append_number(report_text, static_cast<long long>(frontend::utilities::available_ram_mib()));
-    report_text += " Mb. This is the case, when REOPENING(";
-    append_number(report_text, restart_counter);
-    report_text += ") client!!!\n";
-    append_crash_report(report_text);
-    globals::assertion(false, "main", "void terminate(int)", 85, std::move(report_text)).ASSERT();
 }
 
 }  // namespace
 
 void install_signal_handlers() {
-    restart_folder = QDir(QDir::currentPath());
-    restart_arguments =
-        QStringLiteral("--reopen_number=%1").arg(static_cast<std::uint32_t>(restart_counter) + 1u);
-    report_text.reserve(report_capacity);
+    restart.emplace(
+        QDir(QDir::currentPath()),
+        QStringLiteral("--reopen_number=%1").arg(static_cast<std::uint32_t>(restart_counter) + 1u));
     for (auto const& entry : signal_names) {
         frontend::utilities::set_signal_handler(entry.first, terminate);
     }
@@ -141,39 +207,36 @@ void reset_signal_handlers() {
 
 void terminate(int signal) {
     if (is_handling.exchange(true)) {
+        wait_for_the_end();
+    }
+    bool const may_restart = static_cast<std::uint32_t>(restart_counter) <= last_restarting_counter;
+    is_restart_due = may_restart && restarts_after(signal);
+    arm_watchdog();
+    if (!may_restart) {
+        globals::try_flush_log();
         ::_exit(1);
     }
-    reset_signal_handlers();
-    arm_watchdog();
-    if (static_cast<std::uint32_t>(restart_counter) > last_restarting_counter) {
-        end_after_crash();
-    }
-    write_report(signal);
+    std::string_view const report = format_report(signal);
+    globals::write_assertion_report("main", "void terminate(int)", 85, report);
     pause_briefly();
-    if (restarts_after(signal)) {
-        runner.set_instance_finished();
-        frontend::gui::manager::start_detached(restart_folder, restart_arguments);
-    }
-    end_after_crash();
+    restart_once();
+    globals::try_log_assertion_report("main", "void terminate(int)", 85, report);
+    ::_exit(1);
 }
 
 std::string build_crash_report() {
-    std::string report;
-    append_crash_report(report);
+    std::string report(rings_report_bytes, '\0');
+    text_buffer text(report.data(), report.size());
+    {
+        rings_report reader(text);
+        vt_registrator::read_for_crash(reader);
+    }
+    report.resize(text.text().size());
     return report;
 }
 
-void append_crash_report(std::string& report) {
-    vt_registrator::read_for_crash(
-        [](vt_registrator::trace_ring const& traces, vt_registrator::event_ring const& events,
-           void* context) {
-            auto& text = *static_cast<std::string*>(context);
-            text += "Stack Trace:\n";
-            append_traces(text, traces);
-            text += "\nEvents log:\n";
-            append_events(text, events);
-        },
-        &report);
+void set_watchdog_delay(std::chrono::milliseconds delay) {
+    watchdog_delay = delay;
 }
 
 }  // namespace client

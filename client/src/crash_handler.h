@@ -1,25 +1,30 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace client {
 
-// Installs `terminate` for every signal of signal_names and prepares what it
-// needs (restart folder and arguments), so that the handler itself does little
-// more than format and write.
+// Installs `terminate` for every signal of signal_names and prepares everything
+// it needs (the restart's folder, program and arguments), so that the handler
+// allocates and locks nothing before the client is started again.
 void install_signal_handlers();
 void reset_signal_handlers();
 
-// The crash handler; never returns. After a fault signal it writes the report
-// (past the logging gate, also to standard error), releases the single-instance
-// key and starts the client again with the restart counter raised by one, at most
-// 13 times in a row. SIGINT and SIGTERM are a request to stop: report, no restart.
-// The process ends with _exit(1).
+// The crash handler; never returns. After a fault signal on any thread it writes
+// the report to standard error with write(2), releases the single-instance key
+// and starts the client again with the restart counter raised by one, at most 13
+// times in a row; only then does it try to log the report. SIGINT and SIGTERM are
+// a request to stop: report, no restart. A second signal while one is handled
+// waits for the first to end the process. A watchdog ends a crash path that hangs,
+// starting the client first when that was still due. The process ends with
+// _exit(1).
 [[noreturn]] void terminate(int signal);
 
 // The call-trace ring and the events ring, newest first, as the report shows them.
 std::string build_crash_report();
-// The same text appended to `report`; allocates nothing while its capacity lasts.
-void append_crash_report(std::string& report);
+
+// Test hook: how long the crash path may take before the watchdog acts (5 s).
+void set_watchdog_delay(std::chrono::milliseconds delay);
 
 }  // namespace client

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <QLocale>
 
-#include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <globals/logger.h>
@@ -16,6 +16,7 @@
 
 #include "command_line.h"
 #include "crash_handler.h"
+#include "log_file_sink.h"
 #include "process.h"
 
 namespace client {
@@ -33,9 +34,7 @@ VTStackLoggerInserter main_trace(int line) {
 void set_up_logging() {
     try {
         spdlog::flush_every(std::chrono::seconds(5));
-        auto const sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>("log/" + logger_name,
-                                                                              23, 59, false, 0);
-        globals::setup_logger({sink});
+        globals::setup_logger({std::make_shared<log_file_sink>("log/" + logger_name)});
         spdlog::register_logger(globals::logger);
     } catch (spdlog::spdlog_ex const& error) {
         std::cout << "Log initialization failed: " << error.what() << std::endl;
@@ -63,11 +62,13 @@ int run_client(int& argc, char** argv) {
     auto const user_interface_created = main_trace(249);
     frontend::gui::manager::create(&runner);
     auto const level_updater_made = main_trace(251);
-    static globals::LoggingLevelUpdater level_updater(logger_name);
+    std::optional<globals::LoggingLevelUpdater> level_updater(std::in_place, logger_name);
     auto const level_updated = main_trace(254);
-    level_updater.update();
+    level_updater->update();
     auto const user_interface_running = main_trace(256);
     int const result = frontend::gui::manager::run();
+    // Its file watcher belongs to the application object, which destroy() ends.
+    level_updater.reset();
     frontend::gui::manager::destroy();
     globals::logger->info("Exit {}", result);
     globals::logger->flush();

@@ -2,9 +2,11 @@
 
 namespace client {
 
-// Opens the shared daily log "log/daily_file_logger_<date>" (rotation at 23:59)
-// and registers globals::logger with spdlog, flushed every 5 seconds. A failure is
-// reported on standard output and start-up goes on.
+// Sets up the shared daily log "log/daily_file_logger_<date>" (rotation at 23:59),
+// whose file opens with the first message, and registers globals::logger with
+// spdlog, flushed every 5 seconds. A failed registration is reported on standard
+// output, an unusable log folder on standard error when the first message comes;
+// start-up goes on.
 void set_up_logging();
 
 // The C locale, refusing group separators, as Qt's default.

@@ -10,21 +10,35 @@ class runner;
 
 namespace client {
 
-// Update mode: after `pause`, installs the update below the working folder,
-// releases the single-instance key, starts the client from the parent folder and
-// ends with code 0.
+// Update mode: after `pause`, installs the update below the working folder. When
+// every file is in place it releases the single-instance key, starts the client
+// from the parent folder and ends with code 0; when anything failed, or there was
+// nothing to install, it ends with code 1 and starts nothing.
 [[noreturn]] void apply_update(frontend::utilities::runner& runner,
                                std::chrono::milliseconds pause = std::chrono::seconds(1));
 
+struct update_result {
+    QString install_folder;    // where the client starts again
+    bool is_complete = false;  // at least one file installed, none failed
+};
+
 // Moves "extracted_updates" of `working_folder` over its parent folder and removes
 // the QML cache there. Both places come from the one canonical path of
-// `working_folder`; the returned parent is where the client starts again.
-QString install_update(QString const& working_folder);
+// `working_folder`.
+update_result install_update(QString const& working_folder);
+
+struct move_counts {
+    int moved = 0;
+    int failed = 0;
+};
 
 // Moves every file of the `source` tree to the same place below `target`,
-// replacing what is there and creating folders on the way to a file. Failures are
-// logged and the move goes on. Symbolic links are neither followed nor moved.
-void move_extracted_update(QString const& source, QString const& target);
+// hidden ones included; each replaces what stands there in one rename, so a
+// failed move leaves the old file. Folders are made on the way to a file. Nothing
+// moves into or through a symbolic link on either side: a link in the source
+// tree is not installed, and an install folder that is a link takes nothing.
+// Every failure is logged, and the move goes on.
+move_counts move_extracted_update(QString const& source, QString const& target);
 
 // Removes the files ending in ".qmlc" from the tree of `folder`, leaving every
 // folder named "bak" alone.

@@ -1,12 +1,22 @@
 #include "crash_handler.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
 #include <QDir>
 
+#include <globals/logger.h>
 #include <globals/stack_tracer.h>
 #include <globals/vt_registrator.h>
 
@@ -59,6 +69,15 @@ TEST_F(CrashReport, AWrappedRingReadsNewestFirst) {
               "Stack Trace:\n#1. f: g: 5\n#2. f: g: 4\n#3. f: g: 3\n\nEvents log:\n");
 }
 
+// Texts longer than a slot keeps are cut, not lost from the report.
+TEST_F(CrashReport, LongTextsAreCutToTheSlotSizes) {
+    std::string const long_detail(vt_registrator::detail_bytes + 40, 'd');
+    vt_registrator::push(VTLogInfo(3, "f", "g", "", long_detail));
+    EXPECT_EQ(client::build_crash_report(), "Stack Trace:\n#1. f: g: 3, " +
+                                                std::string(vt_registrator::detail_bytes, 'd') +
+                                                "\n\nEvents log:\n");
+}
+
 namespace {
 
 struct crash_case {
@@ -73,44 +92,54 @@ std::ostream& operator<<(std::ostream& out, crash_case const& c) {
     return out << c.name;
 }
 
+// A crash in a forked child: the handler is installed, a scope and an event
+// stand on the rings, and `crash` ends the child. Restarts are recorded in
+// "detached.log" instead of run.
+client_test::child_end crash_in_child(client_test::test_folder const& folder, int restart_counter,
+                                      std::function<void()> const& crash) {
+    return client_test::run_in_child(folder.path(), folder.client_environment("crash"), [&] {
+        client_test::record_starts_in(folder.file("detached.log"));
+        client::restart_counter = restart_counter;
+        client::install_signal_handlers();
+        stack_tracer_utility::VTStackLoggerInserter const trace(7, "crash_test", "child", "", "");
+        vt_registrator::push_event("e_crash_test");
+        crash();
+    });
+}
+
+std::string restart_line(client_test::test_folder const& folder, std::string const& arguments) {
+    return QDir(folder.path()).canonicalPath().toStdString() + "\t" + arguments + "\n";
+}
+
+std::string recorded_starts(client_test::test_folder const& folder) {
+    return client_test::read_text(folder.file("detached.log")).toStdString();
+}
+
+void expect_report(std::string const& errors, std::string const& signal_name, int counter) {
+    std::string const header =
+        "Terminating programm with signal " + signal_name + ". Available ram size ";
+    std::string const rest = " Mb. This is the case, when REOPENING(" + std::to_string(counter) +
+                             ") client!!!\nStack Trace:\n#1. crash_test: child: 7\n";
+    EXPECT_NE(errors.find("Assertion failed in main: void terminate(int): 85\n" + header),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(rest), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Events log:\n#1. e_crash_test\n"), std::string::npos) << errors;
+}
+
 class CrashHandler : public testing::TestWithParam<crash_case> {};
 
 }  // namespace
 
-// A forked child installs the handler and gets the signal; the restart it asks
-// for is recorded in the detached-start log instead of run.
 TEST_P(CrashHandler, ReportsAndRestartsAsTheSignalAndCounterAsk) {
     crash_case const& c = GetParam();
     client_test::test_folder folder;
-    child_end const end =
-        client_test::run_in_child(folder.path(), folder.client_environment("crash"), [&] {
-            client::restart_counter = c.restart_counter;
-            client::install_signal_handlers();
-            stack_tracer_utility::VTStackLoggerInserter const trace(7, "crash_test", "child", "",
-                                                                    "");
-            vt_registrator::push_event("e_crash_test");
-            std::raise(c.signal);
-        });
+    child_end const end = crash_in_child(folder, c.restart_counter, [&] { std::raise(c.signal); });
 
     EXPECT_EQ(end.code, 1);
-    std::string const restarts = client_test::read_text(folder.file("detached.log")).toStdString();
-    if (*c.restart) {
-        EXPECT_EQ(restarts,
-                  QDir(folder.path()).canonicalPath().toStdString() + "\t" + c.restart + "\n");
-    } else {
-        EXPECT_EQ(restarts, "");
-    }
+    EXPECT_EQ(recorded_starts(folder), *c.restart ? restart_line(folder, c.restart) : "");
     if (*c.signal_name) {
-        std::string const header = std::string("Terminating programm with signal ") +
-                                   c.signal_name + ". Available ram size ";
-        std::string const counter = "This is the case, when REOPENING(" +
-                                    std::to_string(c.restart_counter) +
-                                    ") client!!!\nStack Trace:\n";
-        EXPECT_NE(end.errors.find(header), std::string::npos) << end.errors;
-        EXPECT_NE(end.errors.find(" Mb. " + counter + "#1. crash_test: child: 7\n"),
-                  std::string::npos)
-            << end.errors;
-        EXPECT_NE(end.errors.find("Events log:\n#1. e_crash_test\n"), std::string::npos);
+        expect_report(end.errors, c.signal_name, c.restart_counter);
     } else {
         EXPECT_EQ(end.errors, "");
     }
@@ -129,3 +158,122 @@ INSTANTIATE_TEST_SUITE_P(
         crash_case{"TerminationRequestReportsWithoutRestart", SIGTERM, 0, "SIGTERM", ""},
         crash_case{"InterruptReportsWithoutRestart", SIGINT, 4, "SIGINT", ""}),
     [](testing::TestParamInfo<crash_case> const& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A crash read that stops after the call traces, holding the rings' lock: for
+// good, or until it raises a fault itself.
+class lock_holder final : public vt_crash_reader {
+public:
+    explicit lock_holder(bool is_faulting) : m_is_faulting(is_faulting) {}
+    void trace(vt_trace_view const&) noexcept override {}
+    void events_start() noexcept override {
+        if (m_is_faulting) {
+            std::raise(SIGSEGV);
+        }
+        is_holding = true;
+        for (;;) {
+            ::pause();
+        }
+    }
+    void event(std::string_view) noexcept override {}
+
+    std::atomic<bool> is_holding{false};
+
+private:
+    bool m_is_faulting;
+};
+
+// A sink that faults while spdlog holds its lock and the gate's.
+class faulting_sink final : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(spdlog::details::log_msg const&) override { std::raise(SIGSEGV); }
+    void flush_() override {}
+};
+
+struct busy_case {
+    char const* name;
+    void (*crash)();
+};
+
+busy_case const busy_cases[] = {
+    {"a fault on a worker while another thread holds the rings' lock",
+     [] {
+         static lock_holder holder(false);
+         std::thread([] { vt_registrator::read_for_crash(holder); }).detach();
+         while (!holder.is_holding) {
+             std::this_thread::yield();
+         }
+         std::thread([] { std::raise(SIGSEGV); }).join();
+     }},
+    {"a fault while the faulting thread holds the rings' lock",
+     [] {
+         lock_holder holder(true);
+         vt_registrator::read_for_crash(holder);
+     }},
+    {"a fault inside a log call, with the logger's locks held",
+     [] {
+         globals::setup_logger({std::make_shared<faulting_sink>()});
+         globals::logging_enabled = true;
+         std::thread([] { globals::logger->info("about to fault"); }).join();
+     }},
+};
+
+}  // namespace
+
+// Whatever the threads hold when the fault comes, the report reads the rings
+// without waiting, takes none of the logger's locks before the restart, and the
+// client starts again.
+TEST(CrashWhileBusy, TheClientStartsAgainWhateverTheThreadsHold) {
+    for (auto const& c : busy_cases) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        child_end const end = crash_in_child(folder, 3, c.crash);
+        EXPECT_EQ(end.code, 1);
+        EXPECT_EQ(recorded_starts(folder), restart_line(folder, "--reopen_number=4"));
+        expect_report(end.errors, "SIGSEGV", 3);
+    }
+}
+
+// Two threads fault together: one of them reports and restarts, the other waits.
+TEST(CrashWhileBusy, TwoThreadsFaultingTogetherRestartOnce) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(folder, 0, [] {
+        std::atomic<int> ready{0};
+        auto const fault = [&](int signal) {
+            ++ready;
+            while (ready < 2) {
+            }
+            std::raise(signal);
+        };
+        std::thread first(fault, SIGSEGV);
+        std::thread second(fault, SIGABRT);
+        first.join();
+        second.join();
+    });
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(recorded_starts(folder), restart_line(folder, "--reopen_number=1"));
+    std::size_t const first_report = end.errors.find("Terminating programm");
+    ASSERT_NE(first_report, std::string::npos) << end.errors;
+    EXPECT_EQ(end.errors.find("Terminating programm", first_report + 1), std::string::npos);
+}
+
+// The report cannot be written (standard error is a full pipe nobody reads): the
+// watchdog starts the client again and ends the process.
+TEST(CrashWhileBusy, TheWatchdogRestartsAStuckReport) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(folder, 5, [] {
+        client::set_watchdog_delay(std::chrono::milliseconds(50));
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        char const filler[4096] = {};
+        while (::write(ends[1], filler, sizeof filler) > 0) {
+        }
+        ::fcntl(ends[1], F_SETFL, 0);
+        ::dup2(ends[1], STDERR_FILENO);
+        std::raise(SIGSEGV);
+    });
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(recorded_starts(folder), restart_line(folder, "--reopen_number=6"));
+}

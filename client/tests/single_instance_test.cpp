@@ -34,16 +34,19 @@ TEST(SingleInstance, ASecondClientWithTheSameIdsIsRefused) {
     client_process first(folder.file("first"), {"--log"}, environment);
     ASSERT_TRUE(first.wait_until_holding_lock());
 
+    // A refused client with "--update" installs nothing.
+    client_test::write_text(folder.file("second/extracted_updates/marker"), "update");
     for (auto const& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"--update"}}) {
         SCOPED_TRACE(arguments.empty() ? "plain" : "update");
-        client_process second(folder.path(), arguments, environment);
+        client_process second(folder.file("second"), arguments, environment);
         second.close_input();
         client_test::child_end const end = second.wait();
         EXPECT_EQ(end.code, 1);
         EXPECT_EQ(end.output, "Your program is already running!!!\n");
     }
-    EXPECT_EQ(read_text(folder.file("detached.log")), "") << "a refused update restarts nothing";
+    EXPECT_EQ(read_text(folder.file("second/extracted_updates/marker")), "update");
+    EXPECT_FALSE(QFile::exists(folder.file("marker")));
 
     client_process other(folder.path(), {}, folder.client_environment("package-2"));
     other.close_input();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -26,6 +27,7 @@ namespace {
 client_test::child_end run_client_in_child(client_test::test_folder const& folder,
                                            std::vector<std::string> arguments, int run_result) {
     return client_test::run_in_child(folder.path(), folder.client_environment("startup"), [&] {
+        client_test::record_starts_in(folder.file("detached.log"));
         std::string const report = folder.file("before_run.txt").toStdString();
         frontend::gui::manager::set_run_result(run_result);
         frontend::gui::manager::set_before_run([report] {
@@ -84,13 +86,25 @@ TEST(Startup, LogsToTheDailyFileAndEndsWithTheExitLine) {
     EXPECT_TRUE(lines.last().endsWith("[info] Exit 3")) << lines.last().toStdString();
 }
 
-TEST(Startup, AFailedLogSetUpIsReportedAndTheClientStillRuns) {
+TEST(Startup, AnUnusableLogFolderIsReportedOnStandardErrorAndTheClientStillRuns) {
     client_test::test_folder folder;
     client_test::write_text(folder.file("log"), "a file where the log folder belongs");
     client_test::child_end const end = run_client_in_child(folder, {"table_client", "--log"}, 0);
     EXPECT_EQ(end.code, 0);
-    EXPECT_EQ(end.output.rfind("Log initialization failed: ", 0), 0u) << end.output;
+    EXPECT_EQ(end.errors.rfind("Log initialization failed: ", 0), 0u) << end.errors;
+    EXPECT_EQ(end.errors.find("Log initialization failed", 1), std::string::npos)
+        << "reported once";
+    EXPECT_EQ(end.output, "");
     EXPECT_TRUE(QFileInfo::exists(folder.file("before_run.txt")));
+}
+
+// Logging stays off without "--log": no log file appears, not even an empty one.
+TEST(Startup, WithoutLogNoLogFileIsMade) {
+    client_test::test_folder folder;
+    client_test::child_end const end = run_client_in_child(folder, {"table_client"}, 0);
+    ASSERT_EQ(end.code, 0) << end.output << end.errors;
+    EXPECT_FALSE(QFileInfo::exists(folder.file("log")));
+    EXPECT_EQ(end.errors, "");
 }
 
 TEST(Startup, TheDefaultLocaleRefusesGroupSeparators) {

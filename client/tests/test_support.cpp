@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <globals/logger.h>
+#include <gui/manager.h>
 
 namespace client_test {
 namespace {
@@ -118,8 +119,14 @@ std::map<std::string, std::string> test_folder::client_environment(
     std::string const& package_id) const {
     return {{"XDG_RUNTIME_DIR", path().toStdString()},
             {"TABLE_CLIENT_PARTNER_ID", "test-partner"},
-            {"TABLE_CLIENT_PACKAGE_ID", package_id},
-            {"TABLE_CLIENT_DETACHED_LOG", file("detached.log").toStdString()}};
+            {"TABLE_CLIENT_PACKAGE_ID", package_id}};
+}
+
+void record_starts_in(QString const& path) {
+    int const descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0) << path.toStdString();
+    frontend::gui::manager::set_start_recorder(descriptor);
 }
 
 child_end run_in_child(QString const& folder, std::map<std::string, std::string> const& environment,

@@ -51,6 +51,10 @@ private:
     QTemporaryDir m_folder;
 };
 
+// In a forked child: every start of the client, the crash handler's restart
+// included, only appends its line "<folder>\t<arguments>" to the file at `path`.
+void record_starts_in(QString const& path);
+
 // Runs `body` in a forked child inside `folder` with standard input empty, the
 // given environment set and its output captured; the child ends with _exit(0)
 // when `body` returns.

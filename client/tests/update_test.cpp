@@ -1,12 +1,16 @@
 #include "update.h"
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,54 +18,89 @@
 
 #include "test_support.h"
 
-using client_test::read_text;
-using client_test::write_text;
-
 namespace {
 
 // An installed client in "app" whose working folder "app/work" holds an unpacked
-// update in "extracted_updates".
-class Update : public testing::Test {
-protected:
-    void SetUp() override {
-        m_app = QDir(m_folder.path()).canonicalPath() + "/app";
-        m_work = m_app + "/work";
-        m_update = m_work + "/extracted_updates";
+// update in "extracted_updates". Paths are relative to the test's folder.
+class install_tree {
+public:
+    install_tree() : m_base(QDir(m_folder.path()).canonicalPath()) {
         put("app/table_client", "old program");
         put("app/keep.txt", "kept");
         put("app/data/old.txt", "old data");
         put("app/work/extracted_updates/table_client", "new program");
         put("app/work/extracted_updates/data/new.txt", "new data");
         put("app/work/extracted_updates/data/deeper/n.txt", "deep");
-        QDir().mkpath(m_update + "/empty/inner");
+        QDir().mkpath(path("app/work/extracted_updates/empty/inner"));
     }
-    void put(QString const& path, QByteArray const& text) { write_text(m_folder.file(path), text); }
-    bool exists(QString const& path) const { return QFileInfo::exists(m_folder.file(path)); }
-    QString text(QString const& path) const { return read_text(m_folder.file(path)); }
 
+    QString path(QString const& relative) const { return m_base + "/" + relative; }
+    QString app() const { return path("app"); }
+    QString work() const { return path("app/work"); }
+    QString update() const { return path("app/work/extracted_updates"); }
+    client_test::test_folder const& folder() const { return m_folder; }
+
+    void put(QString const& relative, QByteArray const& text) const {
+        client_test::write_text(path(relative), text);
+    }
+    // A link at `relative` whose content is `target` as given.
+    void link(QString const& target, QString const& relative) const {
+        QDir().mkpath(QFileInfo(path(relative)).absolutePath());
+        EXPECT_EQ(::symlink(QFile::encodeName(target).constData(),
+                            QFile::encodeName(path(relative)).constData()),
+                  0)
+            << relative.toStdString();
+    }
+    void remove(QString const& relative) const { QDir(path(relative)).removeRecursively(); }
+    bool exists(QString const& relative) const { return QFileInfo::exists(path(relative)); }
+    bool is_link(QString const& relative) const { return QFileInfo(path(relative)).isSymLink(); }
+    QString text(QString const& relative) const { return client_test::read_text(path(relative)); }
+
+private:
     client_test::test_folder m_folder;
-    QString m_app;
-    QString m_work;
-    QString m_update;
+    QString m_base;
+};
+
+class Update : public testing::Test {
+protected:
+    install_tree m_tree;
     client_test::log_capture m_log{"%l %v", true};
 };
 
 }  // namespace
 
 TEST_F(Update, MovesTheTreeOverTheParentReplacingOldFiles) {
-    EXPECT_EQ(client::install_update(m_work), m_app);
+    client::update_result const result = client::install_update(m_tree.work());
+    EXPECT_EQ(result.install_folder, m_tree.app());
+    EXPECT_TRUE(result.is_complete);
 
-    EXPECT_EQ(text("app/table_client"), "new program");
-    EXPECT_EQ(text("app/data/new.txt"), "new data");
-    EXPECT_EQ(text("app/data/deeper/n.txt"), "deep");
-    EXPECT_EQ(text("app/data/old.txt"), "old data");
-    EXPECT_EQ(text("app/keep.txt"), "kept");
+    EXPECT_EQ(m_tree.text("app/table_client"), "new program");
+    EXPECT_EQ(m_tree.text("app/data/new.txt"), "new data");
+    EXPECT_EQ(m_tree.text("app/data/deeper/n.txt"), "deep");
+    EXPECT_EQ(m_tree.text("app/data/old.txt"), "old data");
+    EXPECT_EQ(m_tree.text("app/keep.txt"), "kept");
     // The source folders stay, emptied; a folder without files creates nothing.
-    EXPECT_TRUE(QDir(m_update + "/data/deeper").isEmpty());
-    EXPECT_FALSE(exists("app/work/extracted_updates/table_client"));
-    EXPECT_TRUE(QFileInfo::exists(m_update + "/empty/inner"));
-    EXPECT_FALSE(exists("app/empty"));
+    EXPECT_TRUE(QDir(m_tree.update() + "/data/deeper").isEmpty());
+    EXPECT_FALSE(m_tree.exists("app/work/extracted_updates/table_client"));
+    EXPECT_TRUE(m_tree.exists("app/work/extracted_updates/empty/inner"));
+    EXPECT_FALSE(m_tree.exists("app/empty"));
     EXPECT_EQ(m_log.text(), "");
+}
+
+// The old file is replaced, never removed first: the update's own file takes its
+// name in one rename, and a reader that had the old one open keeps its content.
+TEST_F(Update, ReplacesAFileInOneStep) {
+    QFile old_file(m_tree.path("app/table_client"));
+    ASSERT_TRUE(old_file.open(QIODevice::ReadOnly));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_tree.update() + "/table_client").constData(), &before), 0);
+
+    EXPECT_TRUE(client::install_update(m_tree.work()).is_complete);
+
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_tree.app() + "/table_client").constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(old_file.readAll(), "old program");
 }
 
 TEST_F(Update, RemovesTheQmlCacheOutsideBakFolders) {
@@ -77,84 +116,266 @@ TEST_F(Update, RemovesTheQmlCacheOutsideBakFolders) {
         {"app/Bak/other.qmlc", false},
     };
     for (auto const& c : cases) {
-        put(c.path, "cache");
+        m_tree.put(c.path, "cache");
     }
-    client::install_update(m_work);
+    client::install_update(m_tree.work());
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(exists(c.path), c.stays);
+        EXPECT_EQ(m_tree.exists(c.path), c.stays);
     }
 }
 
 // Through a linked working folder "..", taken as text, would be the link's parent.
 TEST_F(Update, WorksFromTheCanonicalWorkingFolder) {
-    ASSERT_TRUE(QFile::link(m_work, m_folder.file("linked_work")));
-    EXPECT_EQ(client::install_update(m_folder.file("linked_work")), m_app);
-    EXPECT_EQ(text("app/table_client"), "new program");
-    EXPECT_FALSE(exists("table_client"));
-}
-
-TEST_F(Update, FollowsAndMovesNoSymbolicLink) {
-    put("outside/secret.txt", "outside");
-    put("outside/cache.qmlc", "outside cache");
-    ASSERT_TRUE(QFile::link(m_folder.file("outside"), m_update + "/linked_folder"));
-    ASSERT_TRUE(QFile::link(m_folder.file("outside/secret.txt"), m_update + "/linked_file"));
-    ASSERT_TRUE(QFile::link(m_folder.file("outside"), m_app + "/linked_cache"));
-
-    client::install_update(m_work);
-
-    EXPECT_EQ(text("outside/secret.txt"), "outside");
-    EXPECT_TRUE(exists("outside/cache.qmlc"));
-    EXPECT_FALSE(QFileInfo(m_app + "/linked_folder").exists());
-    EXPECT_FALSE(QFileInfo(m_app + "/linked_file").isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(m_app + "/linked_file"));
-    EXPECT_TRUE(QFileInfo(m_update + "/linked_file").isSymLink());
-}
-
-TEST_F(Update, AMissingUpdateStillRemovesTheCache) {
-    QDir(m_update).removeRecursively();
-    put("app/main.qmlc", "cache");
-    EXPECT_EQ(client::install_update(m_work), m_app);
-    EXPECT_EQ(text("app/table_client"), "old program");
-    EXPECT_FALSE(exists("app/main.qmlc"));
+    m_tree.link(m_tree.work(), "linked_work");
+    EXPECT_EQ(client::install_update(m_tree.path("linked_work")).install_folder, m_tree.app());
+    EXPECT_EQ(m_tree.text("app/table_client"), "new program");
+    EXPECT_FALSE(m_tree.exists("table_client"));
 }
 
 TEST_F(Update, AFolderThatCannotBeMadeLogsEachFileAndTheRestStillMoves) {
-    QDir(m_app + "/data").removeRecursively();
-    put("app/data", "a file where the folder belongs");
-    put("app/work/extracted_updates/data/second.txt", "second");
+    m_tree.remove("app/data");
+    m_tree.put("app/data", "a file where the folder belongs");
+    m_tree.put("app/work/extracted_updates/data/second.txt", "second");
 
-    client::install_update(m_work);
+    EXPECT_FALSE(client::install_update(m_tree.work()).is_complete);
 
-    EXPECT_EQ(text("app/table_client"), "new program");
-    EXPECT_EQ(text("app/work/extracted_updates/data/new.txt"), "new data");
-    EXPECT_EQ(text("app/work/extracted_updates/data/second.txt"), "second");
+    EXPECT_EQ(m_tree.text("app/table_client"), "new program");
+    EXPECT_EQ(m_tree.text("app/work/extracted_updates/data/new.txt"), "new data");
+    EXPECT_EQ(m_tree.text("app/work/extracted_updates/data/second.txt"), "second");
     std::string const log = m_log.text();
     for (char const* name : {"new.txt", "second.txt"}) {
         SCOPED_TRACE(name);
-        std::string const source = (m_update + "/data/" + name).toStdString();
-        std::string const target = (m_app + "/data/" + name).toStdString();
+        std::string const source = (m_tree.update() + "/data/" + name).toStdString();
+        std::string const target = (m_tree.app() + "/data/" + name).toStdString();
         EXPECT_NE(log.find("critical Cannot move file '" + source + "' to '" + target + "'\n"),
                   std::string::npos)
             << log;
     }
     std::string const creation =
-        "critical Cannot create directory '" + m_app.toStdString() + "/data'\n";
+        "critical Cannot create directory '" + m_tree.app().toStdString() + "/data'\n";
     std::size_t const first = log.find(creation);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find(creation, first + 1), std::string::npos) << "tried again for the next file";
 }
 
-// Update mode as a whole, in a child: installs, releases the key, restarts the
-// client from the parent folder with no arguments and ends with code 0.
-TEST_F(Update, UpdateModeRestartsFromTheParentAndEndsWithZero) {
-    client_test::child_end const end =
-        client_test::run_in_child(m_work, m_folder.client_environment("update"), [] {
-            frontend::utilities::runner runner;
-            runner.run("update test key");
-            client::apply_update(runner, std::chrono::milliseconds(0));
-        });
+namespace {
+
+// One hostile tree: what `arrange` adds to the standard one, whether the run is
+// complete, a text the log must hold, and what must hold afterwards.
+struct hostile_case {
+    char const* name;
+    void (*arrange)(install_tree const&);
+    bool is_complete;
+    char const* logged;
+    void (*check)(install_tree const&);
+};
+
+hostile_case const hostile_cases[] = {
+    {"an install folder that links outside takes nothing",
+     [](install_tree const& t) {
+         t.put("outside/kept.txt", "outside");
+         t.link(t.path("outside"), "app/sub");
+         t.put("app/work/extracted_updates/sub/f", "update");
+     },
+     false, "critical Not installing through the symbolic link",
+     [](install_tree const& t) {
+         EXPECT_FALSE(t.exists("outside/f"));
+         EXPECT_EQ(t.text("app/work/extracted_updates/sub/f"), "update");
+         EXPECT_EQ(t.text("app/table_client"), "new program") << "the rest still moves";
+     }},
+    {"a link back into the install folder lets no file overwrite another",
+     [](install_tree const& t) {
+         t.link("data", "app/alias");
+         t.put("app/work/extracted_updates/data/f", "one");
+         t.put("app/work/extracted_updates/alias/f", "two");
+     },
+     false, "critical Not installing through the symbolic link",
+     [](install_tree const& t) {
+         EXPECT_EQ(t.text("app/data/f"), "one");
+         EXPECT_EQ(t.text("app/work/extracted_updates/alias/f"), "two");
+     }},
+    {"links in the update are not installed",
+     [](install_tree const& t) {
+         t.put("outside/secret.txt", "outside");
+         t.link(t.path("outside"), "app/work/extracted_updates/linked_folder");
+         t.link(t.path("outside/secret.txt"), "app/work/extracted_updates/data/linked_file");
+     },
+     false, "critical Not installing the symbolic link",
+     [](install_tree const& t) {
+         EXPECT_FALSE(t.exists("app/linked_folder"));
+         EXPECT_FALSE(t.exists("app/data/linked_file"));
+         EXPECT_TRUE(t.is_link("app/work/extracted_updates/data/linked_file"));
+         EXPECT_EQ(t.text("outside/secret.txt"), "outside");
+         EXPECT_EQ(t.text("app/data/new.txt"), "new data");
+     }},
+    {"a linked update folder is not read",
+     [](install_tree const& t) {
+         t.remove("app/work/extracted_updates");
+         t.put("outside/table_client", "outside program");
+         t.link(t.path("outside"), "app/work/extracted_updates");
+     },
+     false, "critical Cannot open the update folder",
+     [](install_tree const& t) {
+         EXPECT_EQ(t.text("app/table_client"), "old program");
+         EXPECT_TRUE(t.exists("outside/table_client"));
+     }},
+    {"an installed file that is a link is replaced, not written through",
+     [](install_tree const& t) {
+         t.put("outside/target.txt", "outside");
+         t.link(t.path("outside/target.txt"), "app/data/new.txt");
+     },
+     true, "",
+     [](install_tree const& t) {
+         EXPECT_FALSE(t.is_link("app/data/new.txt"));
+         EXPECT_EQ(t.text("app/data/new.txt"), "new data");
+         EXPECT_EQ(t.text("outside/target.txt"), "outside");
+     }},
+    {"hidden files and folders are installed",
+     [](install_tree const& t) {
+         t.put("app/work/extracted_updates/.hidden", "hidden file");
+         t.put("app/work/extracted_updates/.config/settings", "in a hidden folder");
+     },
+     true, "",
+     [](install_tree const& t) {
+         EXPECT_EQ(t.text("app/.hidden"), "hidden file");
+         EXPECT_EQ(t.text("app/.config/settings"), "in a hidden folder");
+     }},
+    {"a file whose target is a folder stays in the update",
+     [](install_tree const& t) {
+         t.put("app/occupied/inside", "inside");
+         t.put("app/work/extracted_updates/occupied", "a file where a folder stands");
+     },
+     false, "critical Cannot move file",
+     [](install_tree const& t) {
+         EXPECT_EQ(t.text("app/occupied/inside"), "inside");
+         EXPECT_EQ(t.text("app/work/extracted_updates/occupied"), "a file where a folder stands");
+         EXPECT_EQ(t.text("app/table_client"), "new program");
+     }},
+    {"no update folder", [](install_tree const& t) { t.remove("app/work/extracted_updates"); },
+     false, "critical Cannot open the update folder",
+     [](install_tree const& t) { EXPECT_EQ(t.text("app/table_client"), "old program"); }},
+    {"an update of empty folders installs nothing",
+     [](install_tree const& t) {
+         t.remove("app/work/extracted_updates");
+         QDir().mkpath(t.path("app/work/extracted_updates/only/folders"));
+     },
+     false, "critical Nothing to install in",
+     [](install_tree const& t) { EXPECT_FALSE(t.exists("app/only")); }},
+};
+
+}  // namespace
+
+TEST(HostileUpdate, StaysInsideTheInstallFolderLosesNothingAndReportsFailure) {
+    for (auto const& c : hostile_cases) {
+        SCOPED_TRACE(c.name);
+        install_tree const tree;
+        client_test::log_capture const log("%l %v", true);
+        c.arrange(tree);
+        EXPECT_EQ(client::install_update(tree.work()).is_complete, c.is_complete);
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        c.check(tree);
+    }
+}
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+// Gives the test's tree to `nobody`, for a child that drops root's rights.
+void give_to_nobody(QString const& folder) {
+    ::lchown(QFile::encodeName(folder).constData(), nobody, nobody);
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        ::lchown(QFile::encodeName(entries.next()).constData(), nobody, nobody);
+    }
+}
+
+// Permissions do not bind root: run as `nobody` then.
+void drop_root_rights() {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+        ::_exit(96);
+    }
+}
+
+}  // namespace
+
+// A move refused by the file system: the old file stays in place, the new one in
+// the update, and the run is incomplete.
+TEST(HostileUpdate, AReadOnlyTargetFolderKeepsTheOldFileAndTheNewOne) {
+    install_tree const tree;
+    tree.put("app/work/extracted_updates/data/old.txt", "new content");
+    if (::geteuid() == 0) {
+        give_to_nobody(tree.folder().path());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.path("app/data")).constData(), 0555), 0);
+
+    client_test::child_end const end = client_test::run_in_child(tree.work(), {}, [&] {
+        drop_root_rights();
+        client_test::log_capture const log("%l %v", true);
+        bool const is_complete = client::install_update(tree.work()).is_complete;
+        std::fputs(log.text().c_str(), stderr);
+        std::fflush(nullptr);
+        ::_exit(is_complete ? 0 : 3);
+    });
+    ::chmod(QFile::encodeName(tree.path("app/data")).constData(), 0755);
+
+    EXPECT_EQ(end.code, 3) << end.errors;
+    EXPECT_EQ(tree.text("app/data/old.txt"), "old data");
+    EXPECT_EQ(tree.text("app/work/extracted_updates/data/old.txt"), "new content");
+    EXPECT_NE(end.errors.find("critical Cannot move file '" + tree.update().toStdString() +
+                              "/data/old.txt'"),
+              std::string::npos)
+        << end.errors;
+    EXPECT_EQ(tree.text("app/table_client"), "new program");
+}
+
+namespace {
+
+// Update mode as a whole, in a child whose restarts are recorded.
+client_test::child_end run_update_mode(install_tree const& tree) {
+    return client_test::run_in_child(tree.work(), tree.folder().client_environment("update"), [&] {
+        client_test::record_starts_in(tree.path("detached.log"));
+        frontend::utilities::runner runner;
+        runner.run("update test key");
+        client::apply_update(runner, std::chrono::milliseconds(0));
+    });
+}
+
+}  // namespace
+
+// Installs, releases the key, restarts the client from the parent folder with no
+// arguments and ends with code 0.
+TEST(UpdateMode, RestartsFromTheParentAndEndsWithZero) {
+    install_tree const tree;
+    client_test::child_end const end = run_update_mode(tree);
     EXPECT_EQ(end.code, 0);
-    EXPECT_EQ(text("app/table_client"), "new program");
-    EXPECT_EQ(text("detached.log"), m_app + "\t\n");
+    EXPECT_EQ(tree.text("app/table_client"), "new program");
+    EXPECT_EQ(tree.text("detached.log"), tree.app() + "\t\n");
+}
+
+TEST(UpdateMode, AFailureOrNothingToInstallEndsWithOneAndNoRestart) {
+    struct mode_case {
+        char const* name;
+        void (*arrange)(install_tree const&);
+    };
+    mode_case const cases[] = {
+        {"a failed move",
+         [](install_tree const& t) {
+             t.put("app/occupied/inside", "x");
+             t.put("app/work/extracted_updates/occupied", "y");
+         }},
+        {"no update folder", [](install_tree const& t) { t.remove("app/work/extracted_updates"); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        install_tree const tree;
+        c.arrange(tree);
+        client_test::child_end const end = run_update_mode(tree);
+        EXPECT_EQ(end.code, 1);
+        EXPECT_EQ(tree.text("detached.log"), "");
+    }
 }

@@ -1,63 +1,75 @@
 #include <globals/logger.h>
 
+#include <time.h>
+
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include <spdlog/details/log_msg.h>
-#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/dist_sink.h>
 
 namespace globals {
 namespace {
 
 constexpr char const* logger_name = "daily_file_logger";
 
-// Stands in front of the real sinks: while logging is off nothing passes.
-// Thread-safe: the inner sinks are spdlog's mutex-guarded ones and this sink's own
-// list never changes after construction.
-class gate_sink final : public spdlog::sinks::sink {
+// spdlog's distributing sink behind the logging_enabled gate. Its mutex is held
+// for every message it passes on, so the sinks behind it see one caller at a time.
+class gate_sink final : public spdlog::sinks::dist_sink_mt {
 public:
-    explicit gate_sink(std::vector<spdlog::sink_ptr> sinks) : m_sinks(std::move(sinks)) {}
+    using spdlog::sinks::dist_sink_mt::dist_sink;
 
-    void log(spdlog::details::log_msg const& message) override {
-        if (!logging_enabled.load(std::memory_order_relaxed)) {
-            return;
-        }
-        for (auto const& sink : m_sinks) {
-            if (sink->should_log(message.level)) {
-                sink->log(message);
-            }
-        }
-    }
-
+    // Past the gate and every level, flushed.
     void log_past_gate(spdlog::details::log_msg const& message) {
-        for (auto const& sink : m_sinks) {
-            sink->log(message);
-            sink->flush();
-        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        write_past_gate(message);
     }
 
-    void flush() override {
-        for (auto const& sink : m_sinks) {
-            sink->flush();
+    // What the gate's sinks do, unless a log call keeps them busy through a few tries.
+    template <typename Work>
+    bool try_with_sinks(Work&& work) {
+        constexpr int lock_attempts = 5;
+        constexpr timespec between_attempts{0, 1000 * 1000};
+        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+        for (int attempt = 1; attempt < lock_attempts && !lock.owns_lock(); ++attempt) {
+            ::nanosleep(&between_attempts, nullptr);
+            lock.try_lock();
         }
+        if (lock.owns_lock()) {
+            work();
+        }
+        return lock.owns_lock();
     }
 
-    void set_pattern(std::string const& pattern) override {
-        for (auto const& sink : m_sinks) {
-            sink->set_pattern(pattern);
-        }
+    bool try_log_past_gate(spdlog::details::log_msg const& message) {
+        return try_with_sinks([&] { write_past_gate(message); });
     }
 
-    void set_formatter(std::unique_ptr<spdlog::formatter> formatter) override {
-        for (auto const& sink : m_sinks) {
-            sink->set_formatter(formatter->clone());
+    bool try_flush() {
+        return try_with_sinks([&] { flush_(); });
+    }
+
+protected:
+    void sink_it_(spdlog::details::log_msg const& message) override {
+        if (logging_enabled.load(std::memory_order_relaxed)) {
+            spdlog::sinks::dist_sink_mt::sink_it_(message);
         }
     }
 
 private:
-    std::vector<spdlog::sink_ptr> m_sinks;
+    void write_past_gate(spdlog::details::log_msg const& message) {
+        for (auto const& sink : sinks_) {
+            sink->log(message);
+            sink->flush();
+        }
+    }
 };
+
+spdlog::details::log_msg critical_message(std::string_view message) {
+    return spdlog::details::log_msg(logger_name, spdlog::level::critical,
+                                    spdlog::string_view_t(message.data(), message.size()));
+}
 
 }  // namespace
 
@@ -69,17 +81,41 @@ void setup_logger(std::vector<spdlog::sink_ptr> sinks) {
     logger = std::make_shared<spdlog::logger>(logger_name, std::move(gate));
 }
 
-void log_past_gate(std::string const& message) {
-    auto const current = logger;
-    spdlog::details::log_msg const record(current->name(), spdlog::level::critical, message);
-    for (auto const& sink : current->sinks()) {
-        if (auto* gate = dynamic_cast<gate_sink*>(sink.get())) {
+void log_past_gate(std::string_view message) {
+    auto const record = critical_message(message);
+    for (auto const& sink : logger->sinks()) {
+        if (auto* const gate = dynamic_cast<gate_sink*>(sink.get())) {
             gate->log_past_gate(record);
         } else {
             sink->log(record);
             sink->flush();
         }
     }
+}
+
+// Only the gate can tell whether its sinks are busy; another sink is left alone.
+template <typename Work>
+bool try_with_gates(Work&& work) noexcept {
+    try {
+        bool is_done = true;
+        for (auto const& sink : logger->sinks()) {
+            auto* const gate = dynamic_cast<gate_sink*>(sink.get());
+            is_done = gate != nullptr && work(*gate) && is_done;
+        }
+        return is_done;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool try_log_past_gate(std::string_view message) noexcept {
+    return try_with_gates([record = critical_message(message)](gate_sink& gate) {
+        return gate.try_log_past_gate(record);
+    });
+}
+
+bool try_flush_log() noexcept {
+    return try_with_gates([](gate_sink& gate) { return gate.try_flush(); });
 }
 
 }  // namespace globals

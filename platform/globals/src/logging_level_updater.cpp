@@ -1,6 +1,6 @@
 #include <globals/logging_level_updater.h>
 
-#include <array>
+#include <string>
 #include <utility>
 
 #include <QDir>
@@ -12,23 +12,12 @@
 namespace globals {
 namespace {
 
+// spdlog's names ("warning", "error", also "warn", "err"), in any case and with
+// white space around; any other text gives the default, info.
 spdlog::level::level_enum level_from_text(QString const& text) {
-    static std::array<std::pair<char const*, spdlog::level::level_enum>, 7> const levels = {{
-        {"trace", spdlog::level::trace},
-        {"debug", spdlog::level::debug},
-        {"info", spdlog::level::info},
-        {"warning", spdlog::level::warn},
-        {"error", spdlog::level::err},
-        {"critical", spdlog::level::critical},
-        {"off", spdlog::level::off},
-    }};
-    QString const name = text.trimmed().toLower();
-    for (auto const& [level_name, level] : levels) {
-        if (name == QLatin1String(level_name)) {
-            return level;
-        }
-    }
-    return spdlog::level::info;
+    std::string const name = text.trimmed().toLower().toStdString();
+    spdlog::level::level_enum const level = spdlog::level::from_str(name);
+    return level == spdlog::level::off && name != "off" ? spdlog::level::info : level;
 }
 
 }  // namespace

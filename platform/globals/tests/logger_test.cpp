@@ -1,10 +1,14 @@
 #include <globals/logger.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ostream_sink.h>
 
 #include <globals/assertion.h>
@@ -50,4 +54,49 @@ TEST_F(Logger, AFailedAssertionReachesTheLogWithLoggingOffAndLevelOff) {
     m_output.str("");
     globals::assertion(true, "main", "f", 1, "quiet").ASSERT();
     EXPECT_EQ(m_output.str(), "");
+}
+
+namespace {
+
+// A sink that holds its caller until released, standing for a log call in progress.
+class held_sink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::atomic<bool> is_holding{false};
+    std::atomic<bool> is_released{false};
+    std::string text;
+
+protected:
+    void sink_it_(spdlog::details::log_msg const& message) override {
+        is_holding = true;
+        while (!is_released) {
+            std::this_thread::yield();
+        }
+        text.append(message.payload.data(), message.payload.size());
+        text += '\n';
+    }
+    void flush_() override {}
+};
+
+}  // namespace
+
+// What a crash handler logs must not wait for a log call that may never end.
+TEST(LoggerPastGate, TheTryingFormsGiveUpWhileALogCallIsInProgress) {
+    auto const sink = std::make_shared<held_sink>();
+    globals::setup_logger({sink});
+    globals::logging_enabled = true;
+    std::thread caller([] { globals::logger->info("in progress"); });
+    while (!sink->is_holding) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(globals::try_log_past_gate("crash report"));
+    EXPECT_FALSE(globals::try_flush_log());
+    EXPECT_FALSE(globals::try_log_assertion_report("main", "f", 1, "report"));
+    sink->is_released = true;
+    caller.join();
+
+    globals::logging_enabled = false;
+    EXPECT_TRUE(globals::try_log_past_gate("crash report"));
+    EXPECT_TRUE(globals::try_flush_log());
+    EXPECT_EQ(sink->text, "in progress\ncrash report\n");
+    globals::setup_logger({});
 }

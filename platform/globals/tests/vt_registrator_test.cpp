@@ -1,5 +1,8 @@
 #include <globals/vt_registrator.h>
 
+#include <atomic>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,7 +20,9 @@ protected:
     }
 };
 
-VTLogInfo record(int line) { return VTLogInfo(line, "file", "function", "", ""); }
+VTLogInfo record(int line) {
+    return VTLogInfo(line, "file", "function", "", "");
+}
 
 }  // namespace
 
@@ -57,23 +62,96 @@ TEST_F(VtRegistrator, RecordingKeepsEveryPushIncludingPoppedOnes) {
     EXPECT_TRUE(vt_registrator::recorded().empty());
 }
 
-TEST_F(VtRegistrator, CrashReadSeesBothRings) {
-    vt_registrator::push(record(9));
+// Collects what a crash read hands over, as "line file function label detail"
+// and the event texts, newest first.
+class collecting_reader : public vt_crash_reader {
+public:
+    void trace(vt_trace_view const& record) noexcept override {
+        traces.push_back(std::to_string(record.line) + " " + std::string(record.file) + " " +
+                         std::string(record.function) + " " + std::string(record.label) + " " +
+                         std::string(record.detail));
+    }
+    void events_start() noexcept override { has_started_events = !has_started_events; }
+    void event(std::string_view text) noexcept override { events.emplace_back(text); }
+
+    std::vector<std::string> traces;
+    bool has_started_events = false;
+    std::vector<std::string> events;
+};
+
+TEST_F(VtRegistrator, ACrashReadGivesBothRingsNewestFirstLockedOrNot) {
+    vt_registrator::push(VTLogInfo(9, "file", "function", "label", "detail"));
+    vt_registrator::push(record(10));
     vt_registrator::push_event("e_poker_step");
-    struct seen {
-        std::uint32_t traces = 0;
-        std::uint32_t events = 0;
-    } counts;
-    vt_registrator::read_for_crash(
-        [](vt_registrator::trace_ring const& traces, vt_registrator::event_ring const& events,
-           void* context) {
-            auto* out = static_cast<seen*>(context);
-            out->traces = traces.size();
-            out->events = events.size();
-        },
-        &counts);
-    EXPECT_EQ(counts.traces, 1u);
-    EXPECT_EQ(counts.events, 1u);
+    vt_registrator::push_event("e_poker_end");
+    for (bool const is_locked : {true, false}) {
+        SCOPED_TRACE(is_locked ? "locked" : "unlocked");
+        collecting_reader reader;
+        if (is_locked) {
+            vt_registrator::read_for_crash(reader);
+        } else {
+            vt_registrator::read_unlocked(reader);
+        }
+        EXPECT_EQ(reader.traces,
+                  (std::vector<std::string>{"10 file function  ", "9 file function label detail"}));
+        EXPECT_TRUE(reader.has_started_events);
+        EXPECT_EQ(reader.events, (std::vector<std::string>{"e_poker_end", "e_poker_step"}));
+    }
+}
+
+// A thread that holds the lock (here: inside its own crash read) does not keep a
+// crash read waiting.
+TEST_F(VtRegistrator, ACrashReadDoesNotWaitForAHeldLock) {
+    class holding_reader : public vt_crash_reader {
+    public:
+        void trace(vt_trace_view const&) noexcept override {}
+        void events_start() noexcept override {
+            is_holding = true;
+            while (!is_released) {
+                std::this_thread::yield();
+            }
+        }
+        void event(std::string_view) noexcept override {}
+        std::atomic<bool> is_holding{false};
+        std::atomic<bool> is_released{false};
+    } holder;
+    vt_registrator::push(record(3));
+    std::thread holding_thread([&] { vt_registrator::read_for_crash(holder); });
+    while (!holder.is_holding) {
+        std::this_thread::yield();
+    }
+    collecting_reader reader;
+    vt_registrator::read_for_crash(reader);
+    holder.is_released = true;
+    holding_thread.join();
+    EXPECT_EQ(reader.traces, std::vector<std::string>{"3 file function  "});
+}
+
+// A slot keeps the first bytes of a long text; the scope that pushed it still
+// finds its record, and the recording keeps the whole text.
+TEST_F(VtRegistrator, LongTextsAreCutInTheRingOnly) {
+    std::string const long_file(vt_registrator::file_bytes + 5, 'f');
+    std::string const long_event(vt_registrator::event_bytes + 1, 'e');
+    vt_registrator::set_recording(true);
+    vt_registrator::push(record(1));
+    vt_registrator::push(VTLogInfo(2, long_file, "function", "", ""));
+    vt_registrator::push_event(long_event);
+    EXPECT_EQ(vt_registrator::current_traces()[0].file,
+              long_file.substr(0, vt_registrator::file_bytes));
+    EXPECT_EQ(vt_registrator::event_snapshot().newest(1),
+              long_event.substr(0, vt_registrator::event_bytes));
+    EXPECT_EQ(vt_registrator::recorded().back().file, long_file);
+
+    vt_registrator::pop(2, long_file, "function", "");
+    auto const traces = vt_registrator::current_traces();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0].line, 1);
+}
+
+TEST_F(VtRegistrator, CapacitiesStopAtTheSlotsTheRingsHave) {
+    vt_registrator::set_capacities(vt_registrator::max_traces + 10, vt_registrator::max_events + 1);
+    EXPECT_EQ(vt_registrator::trace_snapshot().capacity, vt_registrator::max_traces);
+    EXPECT_EQ(vt_registrator::event_snapshot().capacity, vt_registrator::max_events);
 }
 
 TEST_F(VtRegistrator, ConcurrentPushesAndPopsKeepTheRingConsistent) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include <globals/logger.h>
+#include <globals/write_all.h>
 
 namespace frontend::gui {
 namespace {
@@ -23,7 +26,8 @@ int run_result = 0;
 std::function<void()> before_run;
 
 // Reads standard input line by line and quits the event loop at its end or on
-// the line "quit".
+// the line "quit". A line longer than manager::max_input_line is dropped whole,
+// up to its line end, so that input without line ends cannot grow the buffer.
 class standard_input_reader {
 public:
     standard_input_reader() : m_notifier(STDIN_FILENO, QSocketNotifier::Read) {
@@ -45,11 +49,26 @@ private:
         for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
             QByteArray const line = m_pending.left(end).trimmed();
             m_pending.remove(0, end + 1);
-            if (line == "quit") {
+            if (m_is_dropping_line) {
+                m_is_dropping_line = false;
+            } else if (line == "quit") {
                 finish();
                 return;
             }
         }
+        if (m_pending.size() > manager::max_input_line) {
+            drop_pending_line();
+        }
+    }
+
+    void drop_pending_line() {
+        if (!m_is_dropping_line) {
+            globals::write_all(STDERR_FILENO, "Input line longer than " +
+                                                  std::to_string(manager::max_input_line) +
+                                                  " bytes dropped\n");
+        }
+        m_is_dropping_line = true;
+        m_pending.clear();
     }
 
     void finish() {
@@ -59,6 +78,7 @@ private:
 
     QSocketNotifier m_notifier;
     QByteArray m_pending;
+    bool m_is_dropping_line = false;
 };
 
 bool has_standard_input() {

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -75,6 +77,32 @@ TEST_F(RunLoop, GivesTheSetResultAndCallsTheHookBeforeRunning) {
     manager::set_run_result(3);
     EXPECT_EQ(manager::run(), 3);
     EXPECT_EQ(seen, &settings);
+}
+
+// A line without an end cannot grow the input buffer without bound: past the
+// limit the line is dropped whole (even a "quit" at its end), once reported.
+TEST_F(RunLoop, AnOverlongLineIsDroppedWithALineOnStandardError) {
+    std::FILE* const errors = std::tmpfile();
+    ASSERT_NE(errors, nullptr);
+    int const saved_errors = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(errors), STDERR_FILENO);
+    // The pipe holds less than the line: a writer thread feeds the loop.
+    std::thread writer([this] {
+        send(std::string(2 * manager::max_input_line, 'x'));
+        send(std::string(100, 'x') + "quit\n");
+        send("quit\n");
+    });
+    EXPECT_EQ(manager::run(), 0);
+    writer.join();
+    ::dup2(saved_errors, STDERR_FILENO);
+    ::close(saved_errors);
+
+    std::string text(256, '\0');
+    std::rewind(errors);
+    text.resize(std::fread(text.data(), 1, text.size(), errors));
+    std::fclose(errors);
+    EXPECT_EQ(text, "Input line longer than " + std::to_string(manager::max_input_line) +
+                        " bytes dropped\n");
 }
 
 TEST(ShutdownLogger, DropsSpdlogsLoggersButKeepsTheSharedLoggerUsable) {

@@ -88,7 +88,9 @@ void set_signal_handler(int signal, void (*handler)(int)) noexcept {
     set_alternate_stack();
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = SA_ONSTACK;
+    // SA_NODEFER: a fault inside the handler enters it again instead of ending the
+    // process at once, so the handler decides what happens.
+    action.sa_flags = SA_ONSTACK | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
 }

@@ -62,15 +62,16 @@ combination_cost_storage const* combination_cost_storage::short_deck_storage() {
     return short_deck_combination_cost_storage::the_object();
 }
 
-combination_cost_storage::combination_cost_storage(card_values::rank_type lowest_rank) {
+combination_cost_storage::combination_cost_storage(deck_rules const& rules) : m_rules(rules) {
     m_card_bits.fill(not_in_deck);
-    for (int code = lowest_rank * 4; code < card_code_count; ++code) {
+    for (int code = rules.lowest_rank * 4; code < card_code_count; ++code) {
         m_card_bits[code] = std::uint64_t{1} << code;
         m_card_rank_bits[code] = static_cast<std::uint16_t>(rank_bit(code / 4));
         m_card_suit_bits[code] = static_cast<std::uint8_t>(1u << (code % 4));
         m_card_weights[code] = static_cast<std::uint8_t>(rank_weight(code / 4));
     }
-    lay_out_non_flush_hands(lowest_rank);
+    lay_out_non_flush_hands(rules.lowest_rank);
+    build();
 }
 
 inline std::size_t combination_cost_storage::index_of(card_code code) {
@@ -192,7 +193,7 @@ bool combination_cost_storage::is_straight(std::int32_t rank1, std::int32_t rank
     if ((present & ace_bit) == 0) {
         return false;
     }
-    return is_run_of_five((present & ~ace_bit) | rank_bit(get_low_ace_rank() + 1));
+    return is_run_of_five((present & ~ace_bit) | rank_bit(m_rules.low_ace_rank + 1));
 }
 
 combination_cost_storage::cost_type combination_cost_storage::get_best_holdem_cost(
@@ -261,27 +262,28 @@ combination_cost_storage::cost_type combination_cost_storage::get_best_five_card
     return best_omaha_cost(hole, board, "get_best_five_card_omaha_cost");
 }
 
-std::int32_t combination_cost_storage::count_of(combination::type type,
-                                                char const* deck_source_file) const {
+std::int32_t combination_cost_storage::get_combination_count(combination::type type) const {
     if (!is_poker_category(type)) {
-        record_failure(__LINE__, deck_source_file, "get_combination_count");
+        record_failure(__LINE__, m_rules.source_file, "get_combination_count");
         return 0;
     }
     return m_counts[type];
 }
 
-std::int32_t combination_cost_storage::starting_cost_of(combination::type type,
-                                                        category_order const& ranking,
-                                                        char const* deck_source_file) const {
+std::int32_t combination_cost_storage::get_combination_starting_cost(combination::type type) const {
     if (!is_poker_category(type)) {
-        record_failure(__LINE__, deck_source_file, "get_combination_starting_cost");
+        record_failure(__LINE__, m_rules.source_file, "get_combination_starting_cost");
         return 1 - get_combination_count(type);
     }
     std::int32_t cost = 1;
-    for (std::size_t i = 0; ranking[i] != type; ++i) {
-        cost += get_combination_count(ranking[i]);
+    for (std::size_t i = 0; m_rules.ranking[i] != type; ++i) {
+        cost += get_combination_count(m_rules.ranking[i]);
     }
     return cost;
+}
+
+card_values::rank_type combination_cost_storage::get_low_ace_rank() const {
+    return m_rules.low_ace_rank;
 }
 
 }  // namespace poker::holdem_ledger

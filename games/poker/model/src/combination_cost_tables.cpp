@@ -101,7 +101,9 @@ public:
         : m_storage(storage),
           m_type(type),
           m_is_suited(is_suited),
-          m_next_cost(storage.get_combination_starting_cost(type)) {
+          // Called while the storage is still being built: the deck's rules, not a virtual
+          // call, decide.
+          m_next_cost(storage.combination_cost_storage::get_combination_starting_cost(type)) {
         m_storage.m_counts[m_type] = 0;
     }
 
@@ -188,8 +190,7 @@ void combination_cost_storage::lay_out_non_flush_hands(card_values::rank_type lo
     }
 }
 
-void combination_cost_storage::build(card_values::rank_type lowest_rank,
-                                     category_order const& ranking) {
+void combination_cost_storage::build() {
     using builder = void (combination_cost_storage::*)(card_values::rank_type);
     constexpr std::array<builder, 9> builders = {
         &combination_cost_storage::constructHighCardCombinationCost,
@@ -201,8 +202,8 @@ void combination_cost_storage::build(card_values::rank_type lowest_rank,
         &combination_cost_storage::constructFullHouseCombinationCost,
         &combination_cost_storage::constructQuadsCombinationCost,
         &combination_cost_storage::constructStraightFlushCombinationCost};
-    for (combination::type type : ranking) {
-        (this->*builders[type])(lowest_rank);
+    for (combination::type type : m_rules.ranking) {
+        (this->*builders[type])(m_rules.lowest_rank);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,8 +24,6 @@ char const* const source_file = "games/poker/model/src/odds_calculator";
 void record_failure(int line, char const* function) {
     stack_tracer_utility::record_entry(line, source_file, function);
 }
-
-constexpr int retry_delay_ms = 50;
 
 bool is_board_size(std::size_t size) {
     return size == 0 || size == 3 || size == 4 || size == 5;
@@ -126,9 +125,10 @@ void odds_calculator::odds_calculator_storage::clear() {
     m_total_boards = 0;
 }
 
+std::chrono::milliseconds odds_calculator::m_retry_delay{50};
+
 odds_calculator::odds_calculator() : QObject(nullptr), m_retry_timer(this) {
     m_retry_timer.setSingleShot(true);
-    m_retry_timer.setInterval(retry_delay_ms);
     connect(&m_retry_timer, &QTimer::timeout, this, &odds_calculator::calculate);
 }
 
@@ -141,8 +141,8 @@ void odds_calculator::reset(std::vector<std::vector<card>> const& hands,
                             std::vector<card> const& board, std::vector<card> const& second_board,
                             bool is_short_deck) {
     clear_calculation(true);
-    check_card_counts(hands, board, &second_board, true);
-    if (!is_playable(hands, board, &second_board, is_short_deck)) {
+    bool const are_counts_playable = check_card_counts(hands, board, &second_board, true);
+    if (!is_playable(hands, board, &second_board, is_short_deck) || !are_counts_playable) {
         m_is_failed = true;
         return;
     }
@@ -153,8 +153,8 @@ void odds_calculator::reset(std::vector<std::vector<card>> const& hands,
 void odds_calculator::reset(std::vector<std::vector<card>> const& hands,
                             std::vector<card> const& board, bool is_short_deck) {
     clear_calculation(false);
-    check_card_counts(hands, board, nullptr, false);
-    if (!is_playable(hands, board, nullptr, is_short_deck)) {
+    bool const are_counts_playable = check_card_counts(hands, board, nullptr, false);
+    if (!is_playable(hands, board, nullptr, is_short_deck) || !are_counts_playable) {
         m_is_failed = true;
         return;
     }
@@ -175,7 +175,10 @@ void odds_calculator::clear_calculation(bool is_two_boards) {
     m_is_two_boards = is_two_boards;
 }
 
-void odds_calculator::check_card_counts(std::vector<std::vector<card>> const& hands,
+// Records an entry for every card count a calculation does not expect, and tells whether the
+// counts can be played: a hand without cards would share every board, a board of one or two
+// cards would be filled from the deck and a longer one cut to five, each a wrong result.
+bool odds_calculator::check_card_counts(std::vector<std::vector<card>> const& hands,
                                         std::vector<card> const& board,
                                         std::vector<card> const* second_board,
                                         bool is_two_boards) const {
@@ -189,12 +192,18 @@ void odds_calculator::check_card_counts(std::vector<std::vector<card>> const& ha
             record_failure(__LINE__, "reset");
         }
     }
-    if (!is_board_size(board.size())) {
+    bool const is_board_playable = is_board_size(board.size());
+    if (!is_board_playable) {
         record_failure(__LINE__, "reset");
     }
-    if (second_board != nullptr && !is_board_size(second_board->size())) {
+    bool const is_second_board_playable =
+        second_board == nullptr || is_board_size(second_board->size());
+    if (!is_second_board_playable) {
         record_failure(__LINE__, "reset");
     }
+    bool const has_empty_hand = std::any_of(
+        hands.begin(), hands.end(), [](std::vector<card> const& hand) { return hand.empty(); });
+    return is_board_playable && is_second_board_playable && !has_empty_hand;
 }
 
 // More than ten hands, or a card that is hidden, not of the deck in play or given twice,
@@ -269,7 +278,7 @@ void odds_calculator::calculate() {
 void odds_calculator::retry_or_fail() {
     if (!m_is_retried) {
         m_is_retried = true;
-        m_retry_timer.start();
+        m_retry_timer.start(static_cast<int>(m_retry_delay.count()));
         return;
     }
     m_retry_timer.stop();
@@ -370,6 +379,12 @@ bool odds_calculator::is_winner_determined() const {
 
 void odds_calculator::stop_calculation() const {
     emit const_cast<odds_calculator*>(this)->stop_calculation();
+}
+
+void odds_calculator::set_retry_delay(std::chrono::milliseconds delay) {
+    // A timer takes whole milliseconds as an int.
+    m_retry_delay = std::clamp(delay, std::chrono::milliseconds(0),
+                               std::chrono::milliseconds(std::numeric_limits<int>::max()));
 }
 
 void odds_calculator::fill_deck_cards(std::vector<card>& deck) const {

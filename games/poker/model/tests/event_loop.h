@@ -26,11 +26,4 @@ bool run_events_until(Condition done,
     return true;
 }
 
-// Runs the event loop for a while: long enough for timers due within it to fire.
-inline void run_events_for(std::chrono::milliseconds duration) {
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 }  // namespace poker::holdem_ledger::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QThread>
 
@@ -27,7 +28,6 @@ using poker::holdem_ledger::testing::all_workers_held;
 using poker::holdem_ledger::testing::cards_of;
 using poker::holdem_ledger::testing::free_worker_count;
 using poker::holdem_ledger::testing::RecordsTraces;
-using poker::holdem_ledger::testing::run_events_for;
 using poker::holdem_ledger::testing::run_events_until;
 
 namespace {
@@ -44,10 +44,17 @@ hands_type hands_of(std::vector<std::string> const& texts) {
 
 std::string const calculator_file = "games/poker/model/src/odds_calculator";
 
-// Each test ends with every worker back in the pool.
+// Each test ends with every worker back in the pool. The retry comes as soon as the event
+// loop turns: the tests hold workers or give them back to decide what the retry finds.
 class OddsCalculator : public RecordsTraces {
 protected:
+    void SetUp() override {
+        RecordsTraces::SetUp();
+        odds_calculator::set_retry_delay(std::chrono::milliseconds(0));
+    }
+
     void TearDown() override {
+        odds_calculator::set_retry_delay(std::chrono::milliseconds(50));
         odds_calculator_thread::set_skip_step_count(50);
         EXPECT_TRUE(run_events_until(
             [] { return free_worker_count() == odds_calculator_thread_pool::thread_count; }));
@@ -216,6 +223,51 @@ TEST_F(OddsCalculator, RefusesHandsThatCannotBeDealt) {
     EXPECT_TRUE(calculator.is_results_ready());
 }
 
+// Each of these once gave odds that were plainly wrong: two empty hands 50 and 50, a board
+// of one or two cards filled from the deck, a longer one cut to five cards.
+TEST_F(OddsCalculator, RefusesCardCountsThatGiveNoTrueOdds) {
+    struct refused_case {
+        char const* name;
+        std::vector<std::string> hands;
+        char const* board;
+        char const* second_board;  // null: one board
+        std::size_t entries;
+    };
+    refused_case const cases[] = {
+        {"a board of one card", {"As Ah", "7c 2d"}, "2s", nullptr, 1},
+        {"a board of two cards", {"As Ah", "7c 2d"}, "2s 5s", nullptr, 1},
+        {"a board of six cards", {"As Ah", "7c 2d"}, "2s 5s 7s 9s Js Qd", nullptr, 1},
+        {"a board of seven cards", {"As Ah", "7c 2d"}, "2s 5s 7s 9s Js Qd Kd", nullptr, 1},
+        {"two hands without cards", {"", ""}, "", nullptr, 1},
+        {"a hand without cards", {"As Ah", ""}, "2s 5s 7s", nullptr, 1},
+        {"a first hand without cards", {"", "As Ah", "Kd Kh"}, "", nullptr, 2},
+        {"run it twice, a board of two cards", {"As Ah", "7c 2d"}, "2s 5s", "2s 5s 7s", 1},
+        {"run it twice, a second board of one card", {"As Ah", "7c 2d"}, "2s 5s 7s", "2s", 1},
+        {"run it twice, a second board of six cards",
+         {"As Ah", "7c 2d"},
+         "2s 5s 7s 9s Js",
+         "2s 5s 7s 9s Js Qd",
+         1},
+        {"run it twice, a hand without cards", {"As Ah", ""}, "2s 5s 7s", "2s 5s 7s 9d", 1},
+    };
+    odds_calculator calculator;
+    for (refused_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.second_board == nullptr) {
+            calculator.reset(hands_of(c.hands), cards_of(c.board), false);
+        } else {
+            calculator.reset(hands_of(c.hands), cards_of(c.board), cards_of(c.second_board), false);
+        }
+        EXPECT_EQ(take_entries(), std::vector<std::string>(c.entries, calculator_file + " reset"));
+        EXPECT_FALSE(calculator.is_results_ready());
+        calculator.calculate();
+        EXPECT_EQ(take_entries(), std::vector<std::string>{calculator_file + " calculate"});
+        EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
+        EXPECT_FALSE(calculator.is_results_ready());
+        EXPECT_TRUE(calculator.get_results().empty());
+    }
+}
+
 TEST_F(OddsCalculator, OneBoardAcceptsSixAndSevenCardHandsTwoBoardsDoNot) {
     odds_calculator calculator;
     for (char const* const hand : {"As Ah Ad Ac Ks Kh", "As Ah Ad Ac Ks Kh Kd"}) {
@@ -255,31 +307,35 @@ TEST_F(OddsCalculator, IsNeverReadyAfterAStop) {
     EXPECT_TRUE(calculator.is_results_ready());
 }
 
-// Two calculations that evaluate every board keep all ten workers busy for far longer
-// than the retry waits.
+// Two pre-flop calculations take all ten workers. A third finds none and waits for its
+// retry; when the pool is still empty then, it fails. For that part the test holds the
+// workers itself, so that the outcome does not hang on how long the first two run.
 TEST_F(OddsCalculator, AThirdPreFlopCalculationFailsAfterItsRetry) {
-    odds_calculator_thread::set_skip_step_count(1);
-    hands_type const omaha = hands_of({"As Ah Ks Kh", "7c 2d 8c 3d"});
-    odds_calculator first;
-    odds_calculator second;
+    hands_type const heads_up = hands_of({"As Ah", "7c 2d"});
+    {
+        odds_calculator first;
+        odds_calculator second;
+        first.reset(heads_up, {}, false);
+        first.calculate();
+        second.reset(heads_up, {}, false);
+        second.calculate();
+        EXPECT_EQ(free_worker_count(), 0u);
+    }
+    all_workers_held held;
     odds_calculator third;
     stop_watch third_stop(third);
-    for (odds_calculator* calculator : {&first, &second, &third}) {
-        calculator->reset(omaha, {}, false);
-        calculator->calculate();
-    }
-    EXPECT_EQ(free_worker_count(), 0u);
+    third.reset(heads_up, {}, false);
+    third.calculate();
     EXPECT_FALSE(third.is_results_ready()) << "waiting for the retry";
+    EXPECT_FALSE(third_stop.is_stopped);
     ASSERT_TRUE(run_events_until([&] { return third_stop.is_stopped; }));
     EXPECT_FALSE(third.is_results_ready());
-    EXPECT_FALSE(first.is_results_ready()) << "the retry came before the workers ended";
+    EXPECT_TRUE(take_entries().empty());
 
-    emit first.stop_calculation();
-    emit second.stop_calculation();
-    ASSERT_TRUE(run_events_until(
-        [] { return free_worker_count() == odds_calculator_thread_pool::thread_count; }));
+    held.give_back();
     third.calculate();
     EXPECT_EQ(take_entries(), std::vector<std::string>{calculator_file + " calculate"});
+    EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
     EXPECT_FALSE(third.is_results_ready()) << "failed until the next reset";
     third.reset(hands_of({"As Ah", "7c 2d"}), cards_of("2s 5s 7s 9s Js"), false);
     third.calculate();
@@ -299,7 +355,8 @@ TEST_F(OddsCalculator, TheRetryTakesWorkersFreedMeanwhile) {
 }
 
 // A retry overtaken by a reset, a successful calculate() or the calculator's end starts
-// nothing: counted by the workers' threads starting.
+// nothing. The retry would be due at the first turn of the event loop; once the calculator
+// is ready no retry is pending, and the workers' starts tell that none came before.
 TEST_F(OddsCalculator, AnOvertakenRetryStartsNothing) {
     enum class overtaken_by { reset, calculate, destruction };
     struct retry_case {
@@ -326,6 +383,7 @@ TEST_F(OddsCalculator, AnOvertakenRetryStartsNothing) {
         }
         calculator->reset(hands, river, false);
         calculator->calculate();
+        EXPECT_FALSE(calculator->is_results_ready()) << "waiting for the retry";
         if (c.event == overtaken_by::reset) {
             calculator->reset(hands, river, false);
         } else if (c.event == overtaken_by::destruction) {
@@ -335,9 +393,15 @@ TEST_F(OddsCalculator, AnOvertakenRetryStartsNothing) {
         if (c.event == overtaken_by::calculate) {
             calculator->calculate();
         }
-        run_events_for(std::chrono::milliseconds(150));
+        ASSERT_TRUE(run_events_until([&] {
+            return free_worker_count() == odds_calculator_thread_pool::thread_count &&
+                   (calculator == nullptr || calculator->is_results_ready());
+        }));
+        QCoreApplication::processEvents();
         EXPECT_EQ(starts.load(), c.expected_starts);
+        EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
         EXPECT_TRUE(calculator == nullptr || calculator->is_results_ready());
+        EXPECT_TRUE(take_entries().empty());
     }
 }
 
@@ -349,7 +413,8 @@ TEST_F(OddsCalculator, AResetStopsTheRunningWorkersAndDropsTheirReports) {
     EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
     calculator.calculate();
     ASSERT_TRUE(wait_for_results(calculator));
-    run_events_for(std::chrono::milliseconds(20));
+    // Whatever report is still queued arrives now, and must not count.
+    QCoreApplication::processEvents();
     EXPECT_EQ(calculator.get_results(), (std::vector<double>{0, 100}));
     EXPECT_TRUE(take_entries().empty());
 }
@@ -361,5 +426,7 @@ TEST_F(OddsCalculator, DestroyingARunningCalculatorGivesItsWorkersBack) {
     EXPECT_EQ(free_worker_count(), 5u);
     calculator.reset();
     EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
-    run_events_for(std::chrono::milliseconds(20));
+    // A report queued for the destroyed calculator is dropped, not delivered.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
 }

@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -24,6 +28,17 @@ using poker::holdem_ledger::testing::free_worker_count;
 using poker::holdem_ledger::testing::run_events_until;
 
 namespace {
+
+char const* const seed_variable = "HOLDEM_ODDS_STRESS_SEED";
+
+// A fresh seed for every run, unless the variable names the seed of a run to replay.
+std::uint32_t stress_seed() {
+    char const* const replayed = std::getenv(seed_variable);
+    if (replayed != nullptr) {
+        return static_cast<std::uint32_t>(std::strtoul(replayed, nullptr, 10));
+    }
+    return std::random_device()();
+}
 
 // One calculator of the stress test and what the test did with it since its last reset.
 struct stressed_calculator {
@@ -71,9 +86,15 @@ void reset_randomly(stressed_calculator& stressed, std::mt19937& random) {
 
 // Many calculators started, stopped, reset and destroyed in a seeded random order, the
 // event loop turning now and then. Afterwards every worker is back in the pool, and every
-// calculation that was neither stopped nor failed has its results.
+// calculation that was neither stopped nor failed has its results. The run prints its seed;
+// the variable replays it.
 TEST(OddsStress, CalculatorsComeAndGoWithoutLosingWorkersOrResults) {
-    std::mt19937 random(20240807);
+    std::uint32_t const seed = stress_seed();
+    std::string const replay = seed_variable + ("=" + std::to_string(seed));
+    std::cout << "seed " << seed << ", replayed with " << replay << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE("replay with " + replay);
+    std::mt19937 random(seed);
     std::array<stressed_calculator, 6> calculators;
     for (stressed_calculator& stressed : calculators) {
         stressed.make();
@@ -99,7 +120,10 @@ TEST(OddsStress, CalculatorsComeAndGoWithoutLosingWorkersOrResults) {
                 stressed.make();
                 break;
             default:
-                run_events_until([] { return false; }, std::chrono::milliseconds(random() % 5));
+                // What has arrived by now, without waiting for more.
+                for (std::uint32_t turns = random() % 4; turns > 0; --turns) {
+                    QCoreApplication::processEvents();
+                }
                 break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <spdlog/logger.h>
@@ -23,6 +24,13 @@ void setup_logger(std::vector<spdlog::sink_ptr> sinks);
 
 // Writes `message` at critical level to the sinks of globals::logger, past the
 // gate and every level, and flushes them. For reports that must survive.
-void log_past_gate(std::string const& message);
+void log_past_gate(std::string_view message);
+
+// The same for a crash handler, whose own thread may be inside a log call: when
+// a log call keeps the sinks busy through a few tries it gives up and gives false.
+// It allocates, so it comes after everything that must not.
+bool try_log_past_gate(std::string_view message) noexcept;
+// Flushes the sinks of globals::logger on the same terms.
+bool try_flush_log() noexcept;
 
 }  // namespace globals

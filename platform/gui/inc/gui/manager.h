@@ -20,9 +20,13 @@ struct detached_start {
 
 // The user interface, headless: a core application whose event loop runs until
 // standard input ends or sends the line "quit". All operations run on the main
-// thread; start_detached is also called from the crash handler.
+// thread.
 class manager {
 public:
+    // Longest line standard input may send; a longer one is dropped whole with a
+    // line on standard error.
+    static constexpr int max_input_line = 64 * 1024;
+
     // Makes the application object; argc must outlive it.
     static void create_application(int& argc, char** argv);
     // Builds the user interface over the runner's settings.
@@ -32,12 +36,9 @@ public:
     // Runs until the user quits; gives the exit code.
     static int run();
 
-    // Starts the client again as an independent process (its own session) in
-    // `folder` with `arguments` (split like a shell command line) and returns at
-    // once. It runs the folder's own copy of the client when there is one, so that
-    // a restart after an update runs the new program, else this executable. With
-    // TABLE_CLIENT_DETACHED_LOG set, it only appends "<folder>\t<arguments>" as a
-    // line to that file.
+    // Starts the client again as an independent process in `folder` with
+    // `arguments` and returns at once (see prepared_start, which a signal handler
+    // uses instead).
     static void start_detached(QDir const& folder, QString const& arguments);
 
     // Flushes and shuts spdlog down; globals::logger stays usable.
@@ -47,7 +48,13 @@ public:
     static utilities::runner* current_runner();
     static void set_run_result(int result);
     static void set_before_run(std::function<void()> hook);
+    // The calls of start_detached; a prepared start launched by a signal handler
+    // is not listed.
     static std::vector<detached_start> detached_starts();
+    // From now on every start, prepared ones included, only writes the line
+    // "<folder>\t<arguments>" to `descriptor` with write(2); -1 starts for real. A
+    // forked test calls it to see its restarts.
+    static void set_start_recorder(int descriptor);
 };
 
 }  // namespace frontend::gui

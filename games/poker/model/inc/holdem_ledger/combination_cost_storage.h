@@ -33,12 +33,13 @@ public:
     // The category of five cards; none, with a call-trace entry, for codes that are not
     // five distinct cards of the deck.
     virtual combination::type get_combination_type(card_code const* hand) const;
-    // The first cost and the number of costs of a category; outside high_card to
-    // straight_flush they record a call-trace entry and give 1 and 0.
-    virtual std::int32_t get_combination_starting_cost(combination::type type) const = 0;
-    virtual std::int32_t get_combination_count(combination::type type) const = 0;
+    // The first cost and the number of costs of a category, by the deck's ranking; outside
+    // high_card to straight_flush they record a call-trace entry that names the deck's source
+    // file and give 1 and 0.
+    virtual std::int32_t get_combination_starting_cost(combination::type type) const;
+    virtual std::int32_t get_combination_count(combination::type type) const;
     // The rank an ace takes when it plays below the deck's lowest rank.
-    virtual card_values::rank_type get_low_ace_rank() const = 0;
+    virtual card_values::rank_type get_low_ace_rank() const;
 
     cost_type get_combination_cost(card_code const* hand) const;
     // The same three queries for five consecutive cards: a null pointer, or a card that is
@@ -63,9 +64,18 @@ public:
                                             std::array<card_code, 5> const& board) const;
 
 protected:
-    // Lays out the tables for the cards from `lowest_rank` to ace; the deck's constructor
-    // then fills them with build().
-    explicit combination_cost_storage(card_values::rank_type lowest_rank);
+    // What sets one deck apart from another: the rest of the storage is the same for both.
+    struct deck_rules {
+        card_values::rank_type lowest_rank;
+        card_values::rank_type low_ace_rank;
+        // The categories from the weakest up.
+        category_order ranking;
+        // Names the deck in its call-trace entries.
+        char const* source_file;
+    };
+
+    // Builds every table for the deck's cards, from its lowest rank to ace.
+    explicit combination_cost_storage(deck_rules const& rules);
     ~combination_cost_storage() = default;
     combination_cost_storage(combination_cost_storage const&) = delete;
     combination_cost_storage& operator=(combination_cost_storage const&) = delete;
@@ -82,16 +92,6 @@ protected:
     void constructQuadsCombinationCost(card_values::rank_type lowest_rank);
     void constructStraightFlushCombinationCost(card_values::rank_type lowest_rank);
 
-    // Runs the builders in the order of `ranking`, from the weakest category up, so that
-    // every category is built after those ranked below it: its starting cost counts them.
-    void build(card_values::rank_type lowest_rank, category_order const& ranking);
-
-    // The deck classes' count and starting cost: `ranking` lists the categories from the
-    // weakest up; the call-trace entries name `source_file`.
-    std::int32_t count_of(combination::type type, char const* source_file) const;
-    std::int32_t starting_cost_of(combination::type type, category_order const& ranking,
-                                  char const* source_file) const;
-
 private:
     struct hand_words;
     class category_writer;
@@ -106,6 +106,9 @@ private:
     static constexpr std::size_t non_flush_capacity = 1u << 13;
     static constexpr std::size_t max_cost = 7462;
 
+    // Runs the builders in the deck's ranking order, from the weakest category up, so that
+    // every category is built after those ranked below it: its starting cost counts them.
+    void build();
     void lay_out_non_flush_hands(card_values::rank_type lowest_rank);
     static std::size_t index_of(card_code code);
     // Whether the codes are distinct cards of the deck.
@@ -125,6 +128,7 @@ private:
     void add_five_different_ranks(category_writer& writer,
                                   card_values::rank_type lowest_rank) const;
 
+    deck_rules m_rules;
     std::array<std::uint64_t, card_word_count> m_card_bits{};
     std::array<std::uint16_t, card_word_count> m_card_rank_bits{};
     std::array<std::uint8_t, card_word_count> m_card_suit_bits{};

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include <holdem_ledger/combination_cost_storage.h>
 
 namespace poker::holdem_ledger {
@@ -16,10 +14,6 @@ public:
     // Built on first use and no later than while the library loads; never freed, so that
     // readers on other threads may still use it while the process exits.
     static full_deck_combination_cost_storage const* the_object();
-
-    std::int32_t get_combination_starting_cost(combination::type type) const override;
-    std::int32_t get_combination_count(combination::type type) const override;
-    card_values::rank_type get_low_ace_rank() const override;
 
 private:
     static full_deck_combination_cost_storage const* const m_instance;

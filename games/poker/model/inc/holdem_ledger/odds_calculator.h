@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,10 @@ class odds_calculator_thread;
 // after 50 ms, when no worker was free) arrive there. A reset or the destructor stops the
 // workers still running for this calculator and gives them back to the pool; so does a
 // worker's report, stopped or not.
+//
+// A reset refuses what cannot give true odds: a card that is hidden, not of the deck in play
+// or dealt twice, more than ten hands, a hand without cards, or a board of one, two or more
+// than five cards. The calculator then stays failed, never ready, until the next reset.
 class odds_calculator : public QObject {
     Q_OBJECT
 
@@ -67,6 +72,10 @@ public:
     // Emits the signal, for const callers.
     void stop_calculation() const;
 
+    // How long calculate() waits for its one retry, process-wide: 50 ms. For tests, which
+    // choose their own so that no outcome depends on the clock; applies to later retries.
+    static void set_retry_delay(std::chrono::milliseconds delay);
+
     void fill_deck_cards(std::vector<card>& deck) const;
     void remove_first_flop_cards_from_deck();
     void move_flop_cards_in_deck_to_begining_deck(std::vector<card> const& cards);
@@ -81,7 +90,7 @@ public slots:
 
 private:
     void clear_calculation(bool is_two_boards);
-    void check_card_counts(std::vector<std::vector<card>> const& hands,
+    bool check_card_counts(std::vector<std::vector<card>> const& hands,
                            std::vector<card> const& board, std::vector<card> const* second_board,
                            bool is_two_boards) const;
     bool is_playable(std::vector<std::vector<card>> const& hands, std::vector<card> const& board,
@@ -93,6 +102,8 @@ private:
     void disconnect_worker(odds_calculator_thread* worker);
     void release_workers();
     void retry_or_fail();
+
+    static std::chrono::milliseconds m_retry_delay;
 
     std::vector<std::vector<card>> m_hands;
     std::vector<card> m_board;
