@@ -16,11 +16,10 @@
 
 #include <database/seat.h>
 #include <globals/byte_array.h>
+#include <globals/config.h>
 #include <globals/number_to_string.h>
 #include <globals/stack_tracer.h>
 #include <trinka_ledger/board.h>
-
-#include "data_folder.h"
 
 namespace seka::trinka_ledger {
 
@@ -106,7 +105,7 @@ QString table_history::history_file_path() const {
     if (m_self_player_id <= 0) {
         return QString();
     }
-    QString const data = detail::data_folder();
+    QString const data = globals::data_folder();
     if (data.isEmpty()) {
         return QString();
     }
