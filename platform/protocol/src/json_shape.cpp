@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+#include <protocol/json_text.h>
+
 namespace protocol::json_form {
 namespace {
 
@@ -174,3 +176,11 @@ bool has_acceptable_shape(std::string_view text, int max_nesting) {
 }
 
 }  // namespace protocol::json_form
+
+namespace protocol::utilities {
+
+bool is_parsable_json_text(std::string_view text, int max_nesting) {
+    return json_form::has_acceptable_shape(text, max_nesting);
+}
+
+}  // namespace protocol::utilities
