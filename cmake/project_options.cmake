@@ -76,20 +76,30 @@ function(table_client_tsan_harness target)
 endfunction()
 
 # A libFuzzer target, built only with TABLE_CLIENT_FUZZ: one reader of outside input
-# with its committed seed corpus (folder CORPUS) and, optionally, a dictionary.
+# with its committed seed corpus (folder CORPUS) and, optionally, dictionary files.
 # tools/fuzz.sh finds the targets through fuzz_targets.txt in the build folder.
 function(table_client_fuzz_target target)
     if(NOT TABLE_CLIENT_FUZZ)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "CORPUS;DICTIONARY" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBRARIES;DICTIONARY" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     table_client_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzz_targets ${target})
-    file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt"
-         "${target}|${ARG_CORPUS}|${ARG_DICTIONARY}\n")
+    # libFuzzer takes one dictionary: a target's several files are joined into one.
+    set(dictionary "")
+    if(ARG_DICTIONARY)
+        set(dictionary "${CMAKE_BINARY_DIR}/fuzz_dictionaries/${target}.dict")
+        file(WRITE "${dictionary}" "")
+        foreach(part IN LISTS ARG_DICTIONARY)
+            file(READ "${part}" text)
+            file(APPEND "${dictionary}" "${text}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
+        endforeach()
+    endif()
+    file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "${target}|${ARG_CORPUS}|${dictionary}\n")
 endfunction()
 
 # A Google Benchmark program, built only with TABLE_CLIENT_BENCHMARKS.
