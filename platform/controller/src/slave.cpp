@@ -1,6 +1,6 @@
 #include <controller/slave_core.h>
 
-#include <globals/exception.h>
+#include "command.h"
 
 namespace vantorin::controller {
 
@@ -10,8 +10,8 @@ slave::slave(void* connection, std::string const& name, std::string const&,
 
 slave::~slave() = default;
 
-void slave::handle_command(globals::byte_array&) {
-    throw globals::exception("Command handling is not available: " + m_name);
+void slave::handle_command(globals::byte_array& command) {
+    detail::raise_command(detail::read_command(command));
 }
 
 void slave::connected() {

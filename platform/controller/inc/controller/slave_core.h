@@ -19,8 +19,17 @@ public:
     slave(slave const&) = delete;
     slave& operator=(slave const&) = delete;
 
-    // Applies one server command. Commands are not read yet: every one is refused
-    // with globals::exception.
+    // Applies one server command: raises the table action or step it names
+    // (<controller/command_events.h>) for its table and player, with its arguments:
+    //   {"event": name,
+    //    "table": {"owner": "cash_game" | "tournament" | "cyclone_distributor",
+    //              "owner_id": n, "id": n, "product": n (only where needed)},
+    //    "player": {"partner": n, "id": n},  (when the event takes a player)
+    //    "args": [value, ...]}               (the event's further arguments)
+    // Each value has the form the event's property reads ("5", a step's object, a
+    // finder). The command is outside input: every part of it is checked before
+    // anything is raised, and a command refused for any reason throws
+    // globals::exception and raises nothing. A listener's exception passes on.
     virtual void handle_command(globals::byte_array& command);
     // The connection's progress: each call is counted.
     virtual void connected();

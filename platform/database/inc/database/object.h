@@ -34,6 +34,10 @@ public:
     unsigned get_id() const { return m_id; }
     std::string const& get_name() const { return m_name; }
 
+protected:
+    // For kinds whose id travels as a property of their own (a game type's).
+    void set_id(unsigned id) { m_id = id; }
+
 private:
     object* m_owner = nullptr;
     unsigned m_id = 0;

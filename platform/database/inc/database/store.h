@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <database/kinds.h>
 
@@ -17,6 +18,10 @@ enum class kind : std::uint32_t {
     tournament = 5,
     cyclone_distributor = 6,
     table = 7,
+    table_category = 8,
+    // The plain object under a product that owns its categories.
+    category_owner = 9,
+    game_type = 10,
 };
 
 // The in-memory object store: it owns every model object, keyed by kind and by
@@ -40,13 +45,24 @@ public:
     static tournament* add_tournament(product* owner, unsigned id, std::string const& name);
     static cyclone_distributor* add_cyclone_distributor(product* owner, unsigned id,
                                                         std::string const& name);
-    static table* add_table(table_container* owner, unsigned id, std::string const& name);
+    // With that many default seats; more than table_options::max_number_of_seats are
+    // refused with an entry (null).
+    static table* add_table(table_container* owner, unsigned id, std::string const& name,
+                            unsigned number_of_seats = 0);
     static void remove_table(table* removed);
+    // A category under its own plain owner object under the product.
+    static table_category* add_table_category(product* owner, unsigned id, std::string const& name);
+    // A game type of that id; id 0, or a play item count above
+    // game_type::max_play_item_count, is refused with an entry (null).
+    static game_type const* add_game_type(unsigned id, unsigned type, unsigned play_item_count,
+                                          bool is_short_deck);
     // Frees every object, tables first, the root last.
     static void reset();
 
     // The object of that kind under that parent, or null; counts as no look-up.
     static object* find(kind of, object const* parent, unsigned id);
+    // The objects of that kind and id under any parent, in no set order; no look-up.
+    static std::vector<object*> find_all(kind of, unsigned id);
     // A look-up by finder: counted.
     static object* look_up(kind of, object const* parent, unsigned id);
     // A creation from a finder, within the rules above; null when refused.
@@ -56,6 +72,8 @@ public:
     // creation of a kind made to fail.
     static std::uint64_t lookups(kind of);
     static void fail_creation(kind of, bool is_failing);
+    // Test hook: how many objects of a kind the store holds.
+    static std::size_t count(kind of);
 };
 
 }  // namespace vantorin::database
