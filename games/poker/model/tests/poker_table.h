@@ -5,20 +5,23 @@
 #include <database/kinds.h>
 #include <database/seat.h>
 #include <holdem_ledger/match.h>
+#include <holdem_ledger/table_options.h>
 #include <session/table_session.h>
 
 #include "poker_events.h"
 
 namespace poker::holdem_ledger::testing {
 
-// A table session in which poker's match is built on the creation events as the
-// director builds it, with the poker step events registered as the director registers
-// them. Tables open with their seats: seat_spec{player id, is ready, state, balance}.
+// A table session in which poker's match and options are built on the creation events
+// as the director builds them, with the poker step events registered as the director
+// registers them. Tables open with their seats: seat_spec{player id, is ready, state,
+// balance}.
 class poker_session {
 public:
     poker_session() {
         register_poker_events();
-        tables.use_models(3, session::models_of<match, void, void>());
+        tables.use_models(3,
+                          session::models_of<match, void, table_options, table_category_options>());
     }
 
     vantorin::database::table* open(
