@@ -23,6 +23,7 @@ using poker::holdem_ledger::match;
 using poker::holdem_ledger::step;
 using poker::holdem_ledger::testing::make_step;
 using poker::holdem_ledger::testing::poker_session;
+using poker::holdem_ledger::testing::property_list;
 using poker::holdem_ledger::testing::raise_individual_step;
 using poker::holdem_ledger::testing::raise_run_it_twice;
 using poker::holdem_ledger::testing::raise_step;
@@ -34,15 +35,6 @@ class PokerMatch : public poker::holdem_ledger::testing::poker_table_test {
 protected:
     PokerMatch() : poker_table_test("match") {}
 };
-
-// "name:tag" of every property in order.
-std::vector<std::string> property_list(protocol::serializer const& object) {
-    std::vector<std::string> listed;
-    for (auto const& [name, property] : object.properties()) {
-        listed.push_back(name + ":" + std::to_string(property->get_type()));
-    }
-    return listed;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <database/kinds.h>
 #include <database/seat.h>
+#include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/table_options.h>
 #include <session/table_session.h>
@@ -12,16 +13,16 @@
 
 namespace poker::holdem_ledger::testing {
 
-// A table session in which poker's match and options are built on the creation events
-// as the director builds them, with the poker step events registered as the director
-// registers them. Tables open with their seats: seat_spec{player id, is ready, state,
-// balance}.
+// A table session in which poker's match, board and options are built on the creation
+// events as the director builds them, with the poker step events registered as the
+// director registers them. Tables open with their seats: seat_spec{player id, is ready,
+// state, balance}.
 class poker_session {
 public:
     poker_session() {
         register_poker_events();
-        tables.use_models(3,
-                          session::models_of<match, void, table_options, table_category_options>());
+        tables.use_models(
+            3, session::models_of<match, board, table_options, table_category_options>());
     }
 
     vantorin::database::table* open(
@@ -43,6 +44,10 @@ public:
     }
 
     vantorin::database::player* player(unsigned id) { return tables.get_player(id); }
+
+    static board* board_of(vantorin::database::table const* table) {
+        return dynamic_cast<board*>(table->get_board(0));
+    }
 
     session::table_session tables;
 

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <protocol/property.h>
+#include <protocol/serializer.h>
+
 #include "poker_table.h"
 #include "trace_recording.h"
 
@@ -28,5 +31,14 @@ protected:
 private:
     std::string m_file;
 };
+
+// "name:tag" of every property of the object, in registration order.
+inline std::vector<std::string> property_list(protocol::serializer const& object) {
+    std::vector<std::string> listed;
+    for (auto const& [name, property] : object.properties()) {
+        listed.push_back(name + ":" + std::to_string(property->get_type()));
+    }
+    return listed;
+}
 
 }  // namespace poker::holdem_ledger::testing

@@ -48,14 +48,11 @@ TEST_F(PokerOptions, NewOptionsHoldZerosAndRegisterEveryOption) {
     EXPECT_FALSE(options->is_straddle());
     EXPECT_EQ(options->is_cut(), 0u);
     EXPECT_EQ(options->get_sit_out_time(), 0u);
-    std::vector<std::string> names;
-    for (auto const& [name, property] : options->properties()) {
-        names.push_back(name + ":" + std::to_string(property->get_type()));
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"number_of_seats:3", "game_type:9", "betting_type:3",
-                                               "min_stake:5", "max_stake:5", "is_straddle:0",
-                                               "is_cut:3", "ante:5", "min_buy_in:5", "max_buy_in:5",
-                                               "sit_out_time:3"}));
+    EXPECT_EQ(
+        poker::holdem_ledger::testing::property_list(*options),
+        (std::vector<std::string>{"number_of_seats:3", "game_type:9", "betting_type:3",
+                                  "min_stake:5", "max_stake:5", "is_straddle:0", "is_cut:3",
+                                  "ante:5", "min_buy_in:5", "max_buy_in:5", "sit_out_time:3"}));
     EXPECT_NE(options->serialize(json).to_string().find(R"("is_straddle":"0")"), std::string::npos);
     EXPECT_EQ(options->get_template_file(), "templates/poker_table_options.xml");
     EXPECT_EQ(table_options::get_type_name(), "poker::holdem_ledger::poker_table_options");

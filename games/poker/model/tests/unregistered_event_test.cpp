@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
+#include <holdem_ledger/table_options.h>
 
 #include "captured_log.h"
 #include "poker_steps.h"
@@ -15,6 +17,7 @@
 namespace {
 
 namespace db = vantorin::database;
+using poker::holdem_ledger::board;
 using poker::holdem_ledger::match;
 using poker::holdem_ledger::step;
 using poker::holdem_ledger::testing::captured_log;
@@ -26,7 +29,8 @@ protected:
     UnregisteredEvent() {
         poker::holdem_ledger::testing::register_poker_step_event();
         poker::holdem_ledger::testing::register_poker_run_it_twice_event();
-        m_tables.use_models(3, session::models_of<match, void, void>());
+        m_tables.use_models(
+            3, session::models_of<match, board, poker::holdem_ledger::table_options>());
     }
 
     db::table* open() {
@@ -39,6 +43,25 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(UnregisteredEvent, ABoardLogsTheRefusedJoinAndFollowsTheStepEvent) {
+    ASSERT_EQ(events::manager::m_event_wrappers_map.count("e_poker_individual_step"), 0u);
+    captured_log log;
+    db::table* const table = open();
+    auto* const played = dynamic_cast<board*>(table->get_board(0));
+    ASSERT_NE(played, nullptr);
+    std::vector<std::string> const critical = log.critical_lines();
+    ASSERT_EQ(critical.size(), 1u);
+    EXPECT_NE(critical[0].find("board"), std::string::npos) << critical[0];
+    EXPECT_NE(critical[0].find("e_poker_individual_step"), std::string::npos) << critical[0];
+
+    played->reset();
+    raise_step(table, make_step(step::deal, {2, 1, 1, 2}));
+    EXPECT_EQ(played->get_dealer(), 2u);
+    EXPECT_EQ(played->get_cards(1).size(), 2u);
+    m_tables.close_table(table);
+    EXPECT_EQ(log.critical_lines().size(), 1u);
+}
 
 TEST_F(UnregisteredEvent, AMatchLogsTheRefusedJoinAndFollowsTheOthers) {
     ASSERT_EQ(events::manager::m_event_wrappers_map.count("e_poker_individual_step"), 0u);

@@ -246,6 +246,18 @@ public:
     unsigned get_next_all_in_player(unsigned position) const;
     unsigned get_next_sit_out_player(unsigned position, int filter) const;
 
+    // Money rules.
+    // A seat won more than its cash-out amount.
+    bool are_there_winners() const;
+    // A badugi hand in an even betting round.
+    bool is_badugi_discard_cards_round() const;
+    double get_total_rake_amount() const;
+    // The rake and the amount of a cash-out of the seat's equity (a seat index from 0),
+    // both rounded to cents; neither is written when the seat's share is below the fee,
+    // or the table, its board, the seat or a total pot is missing.
+    void calculate_cash_out_rake_and_amount(unsigned seat_index, double& rake, double& amount,
+                                            double rake_percentage) const;
+
 private:
     // One field of a seat record (or of its turn values) under the operation's scope
     // and the seat test.

@@ -7,6 +7,10 @@
 
 namespace poker::holdem_ledger {
 
+// The game type (game_type::type()) of badugi: a seat's hand is ranked alone, and the
+// seats' hands and the bita cards leave the deck.
+constexpr unsigned int badugi_game_type = 5;
+
 // The poker settings of a table on top of the common options: betting type, stakes,
 // straddle, deck cut, ante, buy-in limits and sit-out time. The director builds them for
 // a cash game, tournament or cyclone distributor, which owns them.
