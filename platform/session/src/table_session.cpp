@@ -91,6 +91,24 @@ db::table_container* add_container(container_kind container, db::product* produc
     }
 }
 
+// The store's game type of the spec; one it refuses, or one of that id with other
+// values, throws.
+db::game_type const* game_type_for(table_spec const& spec) {
+    game_type_spec const& wanted = spec.game_type;
+    db::game_type const* const type =
+        store::add_game_type(wanted.id, wanted.type, wanted.play_item_count, wanted.is_short_deck);
+    if (type == nullptr) {
+        throw globals::exception(fmt::format("Game type id - {}, Play items - {}: refused",
+                                             wanted.id, wanted.play_item_count));
+    }
+    if (type->type() != wanted.type || type->play_item_count() != wanted.play_item_count ||
+        type->is_short_deck() != wanted.is_short_deck) {
+        throw globals::exception(
+            fmt::format("Game type id - {} is in use with other values", wanted.id));
+    }
+    return type;
+}
+
 }  // namespace
 
 struct table_session::connection {
@@ -116,6 +134,7 @@ table_session::~table_session() {
     try {
         m_connections.clear();
         m_histories.clear();
+        m_tables.clear();
         store::reset();
         m_models.reset();
         for (auto director = m_directors.rbegin(); director != m_directors.rend(); ++director) {
@@ -162,18 +181,11 @@ db::table* table_session::open_table(table_spec const& spec) {
                                              spec.table_id, spec.seats.size(),
                                              db::table_options::max_number_of_seats));
     }
-    db::game_type const* const type =
-        store::add_game_type(spec.game_type.id, spec.game_type.type, spec.game_type.play_item_count,
-                             spec.game_type.is_short_deck);
-    if (type == nullptr) {
-        throw globals::exception(fmt::format("Game type id - {}, Play items - {}: refused",
-                                             spec.game_type.id, spec.game_type.play_item_count));
-    }
-    if (type->type() != spec.game_type.type ||
-        type->play_item_count() != spec.game_type.play_item_count ||
-        type->is_short_deck() != spec.game_type.is_short_deck) {
-        throw globals::exception(
-            fmt::format("Game type id - {} is in use with other values", spec.game_type.id));
+    db::game_type const* const type = game_type_for(spec);
+    auto const* const present = static_cast<db::table_container const*>(
+        store::find(kind_of(spec.container), product, spec.container_id));
+    if (present != nullptr && present->get_table(spec.table_id) != nullptr) {
+        throw globals::exception(fmt::format("Table id - {}: open already", spec.table_id));
     }
     set_up_category(product);
     db::table_container* const container = container_for(spec);
@@ -187,11 +199,9 @@ db::table* table_session::open_table(table_spec const& spec) {
 
     std::string const name =
         spec.table_name.empty() ? fmt::format("table_{}", spec.table_id) : spec.table_name;
-    if (container->get_table(spec.table_id) != nullptr) {
-        throw globals::exception(fmt::format("Table id - {}: open already", spec.table_id));
-    }
     db::table* const table =
         store::add_table(container, spec.table_id, name, static_cast<unsigned>(spec.seats.size()));
+    m_tables.push_back(table);
     for (std::size_t index = 0; index < spec.seats.size(); ++index) {
         seat_spec const& wanted = spec.seats[index];
         db::table::seat& seat = (*table->get_seats())[index];
@@ -242,18 +252,17 @@ void table_session::close_table(db::table* table) {
         std::remove_if(m_histories.begin(), m_histories.end(),
                        [table](auto const& history) { return history->get_table() == table; }),
         m_histories.end());
+    m_tables.erase(std::find(m_tables.begin(), m_tables.end(), table));
     store::remove_table(table);
 }
 
+// Only by address: a closed table's pointer may no longer be read.
 db::table* table_session::checked(db::table* table) const {
-    if (table == nullptr || table->get_owner() == nullptr ||
-        static_cast<db::table_container*>(table->get_owner())->get_table(table->get_id()) !=
-            table) {
+    if (std::find(m_tables.begin(), m_tables.end(), table) == m_tables.end()) {
         throw globals::exception("The table is not open in this session");
     }
     return table;
 }
-
 db::match* table_session::start_match(db::table* table, int id, std::string const& mode) {
     end_match(checked(table));
     raise<db::table*, int, std::string>("e_match_create", table, id, mode);

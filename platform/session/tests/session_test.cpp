@@ -391,14 +391,17 @@ TEST_F(TableSession, SpecsTheStoreRefusesAreErrors) {
     cases[4].name = "a game type id in use with other values";
     cases[4].spec.table_id = 10;
     cases[4].spec.game_type.is_short_deck = true;
-    m_session->open_table(poker_table());
+    db::table const* const open = m_session->open_table(poker_table());
     std::size_t const tables = store::count(db::kind::table);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(m_session->open_table(c.spec), globals::exception);
     }
-    EXPECT_THROW(m_session->open_table(poker_table()), globals::exception);
+    session::table_spec again = poker_table();
+    again.seats.resize(2);
+    EXPECT_THROW(m_session->open_table(again), globals::exception);
     EXPECT_EQ(store::count(db::kind::table), tables);
+    EXPECT_EQ(open->get_table_options(0)->get_number_of_seats(), 3u);
 }
 
 TEST_F(TableSession, OnlyOneSessionIsOpenAtATime) {

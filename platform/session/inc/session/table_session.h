@@ -176,6 +176,7 @@ private:
 
     std::vector<director_binding> m_directors;
     std::unique_ptr<model_builder> m_models;
+    std::vector<vantorin::database::table*> m_tables;
     std::vector<std::unique_ptr<vantorin::database::table_history>> m_histories;
     std::vector<std::unique_ptr<connection>> m_connections;
 };
