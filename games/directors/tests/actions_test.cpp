@@ -54,11 +54,14 @@ private:
     char const* m_event = nullptr;
 };
 
+// The directors but poker's, so that the seka director's actions show alone.
 class TableActions : public test_support::RecordsTraces {
 protected:
     void SetUp() override {
         RecordsTraces::SetUp();
-        for (session::director_binding const& director : director_tests::all_directors()) {
+        for (session::director_binding const& director :
+             {director_tests::backgammon::binding(), director_tests::seka::binding(),
+              director_tests::open_face::binding()}) {
             m_session.bind(director);
         }
     }
@@ -125,7 +128,7 @@ TEST_F(TableActions, ASekaSitWithoutASeatRecordsItsEntryAndChangesNothing) {
 }
 
 // Without poker bound, the seka director alone joins the state change, which the
-// framework registers, and applies it at seka tables only.
+// framework registers, and applies it at seka tables only: it can be bound first.
 TEST_F(TableActions, SekaChangesSeatStatesAtSekaTablesOnly) {
     db::table* const seka_table = open(4, 1);
     db::table* const backgammon_table = open(2, 2);

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -10,6 +11,9 @@
 #include <database/store.h>
 #include <events/manager.h>
 #include <events/registration.h>
+#include <holdem_ledger/board.h>
+#include <holdem_ledger/match.h>
+#include <holdem_ledger/table_options.h>
 #include <pineapple_ledger/board.h>
 #include <pineapple_ledger/match.h>
 #include <pineapple_ledger/table_options.h>
@@ -75,6 +79,9 @@ product_models const products[] = {
     {"backgammon", 2, &is_of<backgammon::tavla_ledger::board>,
      &is_of<backgammon::tavla_ledger::match>, &is_of<backgammon::tavla_ledger::table_options>,
      &is_of<backgammon::tavla_ledger::table_category_options>},
+    {"poker", 3, &is_of<poker::holdem_ledger::board>, &is_of<poker::holdem_ledger::match>,
+     &is_of<poker::holdem_ledger::table_options>,
+     &is_of<poker::holdem_ledger::table_category_options>},
     {"seka", 4, &is_of<seka::trinka_ledger::board>, &is_of<seka::trinka_ledger::match>,
      &is_of<seka::trinka_ledger::table_options>,
      &is_of<seka::trinka_ledger::table_category_options>},
@@ -212,7 +219,7 @@ TEST_F(Creation, OnlyBackgammonTablesAreRearrangedAfterTheOtherListeners) {
         EXPECT_EQ(table->is_rearrangement(), own.product == 2);
         EXPECT_FALSE(watch.was_on_before_director);
     }
-    EXPECT_EQ(watch.calls, 3);
+    EXPECT_EQ(watch.calls, static_cast<int>(std::size(products)));
     events::manager::m_event_wrappers_map.at("e_cash_game_table_create")
         .at(events::manager::normal)
         ->leave(&watch);
@@ -220,12 +227,14 @@ TEST_F(Creation, OnlyBackgammonTablesAreRearrangedAfterTheOtherListeners) {
 
 // Cyclone options are the poker director's only: the other directors leave the
 // session's base options in place.
-TEST_F(Creation, CycloneOptionsAreNoneOfTheseDirectors) {
+TEST_F(Creation, OnlyPokerBuildsCycloneOptions) {
     unsigned table_id = 1;
     for (product_models const& own : products) {
         SCOPED_TRACE(own.name);
         db::table const* const table = open(own.product, table_id++, container_kind::cyclone);
-        EXPECT_TRUE(is_of<db::table_options>(table->get_table_options(0)));
+        db::table_options const* const options = table->get_table_options(0);
+        EXPECT_TRUE(own.product == 3 ? own.is_own_options(options)
+                                     : is_of<db::table_options>(options));
     }
 }
 

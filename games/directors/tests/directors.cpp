@@ -5,7 +5,7 @@
 namespace director_tests {
 
 std::vector<session::director_binding> all_directors() {
-    return {backgammon::binding(), seka::binding(), open_face::binding()};
+    return {poker::binding(), backgammon::binding(), seka::binding(), open_face::binding()};
 }
 
 session::table_spec table_of(unsigned product, unsigned table_id,

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <database/kinds.h>
+#include <holdem_director/binding.h>
+#include <holdem_director/manager.h>
+#include <holdem_director/poker_table_slave.h>
+#include <holdem_ledger/step.h>
 #include <pineapple_director/binding.h>
 #include <pineapple_director/manager.h>
 #include <pineapple_director/ofc_poker_table_slave.h>
@@ -24,6 +28,16 @@
 // product, its step and step event, and whether its functions hold scope entries
 // while they run.
 namespace director_tests {
+
+struct poker {
+    using manager = ::poker::holdem_director::manager;
+    using slave = ::poker::holdem_director::poker_table_slave;
+    using step = ::poker::holdem_ledger::step;
+    static constexpr char const* step_event = "e_poker_step";
+    static constexpr unsigned product = 3;
+    static constexpr bool holds_scopes = true;
+    static session::director_binding binding() { return SESSION_LINKED_DIRECTOR(holdem_director); }
+};
 
 struct backgammon {
     using manager = ::backgammon::tavla_director::manager;
@@ -57,7 +71,7 @@ struct open_face {
     }
 };
 
-using all_director_types = testing::Types<backgammon, seka, open_face>;
+using all_director_types = testing::Types<poker, backgammon, seka, open_face>;
 
 // Every director, in the order the framework binds them.
 std::vector<session::director_binding> all_directors();

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <database/kinds.h>
+#include <database/seat.h>
 #include <events/base_event.h>
 #include <events/binary_event.h>
 #include <events/manager.h>
+#include <events/registration.h>
 #include <events/ternary_event.h>
+#include <holdem_ledger/step.h>
 #include <pineapple_ledger/step.h>
 #include <session/table_session.h>
 #include <tavla_ledger/step.h>
@@ -61,6 +64,8 @@ TEST(Registration, EachDirectorRegistersItsEventsWithTheirTypes) {
     for (session::director_binding const& director : director_tests::all_directors()) {
         tables.bind(director);
     }
+    using poker_step = poker::holdem_ledger::step;
+    using changed_table = db::table*;
     using backgammon_step = backgammon::tavla_ledger::step;
     using seka_step = seka::trinka_ledger::step;
     using open_face_step = ofc_poker::pineapple_ledger::step;
@@ -68,7 +73,21 @@ TEST(Registration, EachDirectorRegistersItsEventsWithTheirTypes) {
         char const* name;
         bool (*is_registered)(std::string const&);
     };
+    // The poker actions its own handlers take get the table they change.
     registration const expected[] = {
+        {"e_poker_step_request", &registered<table_ref, player_ref, poker_step>},
+        {"e_poker_straddle_request", &registered<table_ref, player_ref, unsigned>},
+        {"e_poker_straddle", &registered<changed_table, player_ref, unsigned>},
+        {"e_poker_deck_cut_position_request", &registered<table_ref, player_ref, int>},
+        {"e_poker_deck_cut_position", &registered<changed_table, player_ref, int>},
+        {"e_poker_run_it_twice_request", &registered<table_ref, player_ref, bool>},
+        {"e_poker_run_it_twice", &registered<table_ref, player_ref, bool>},
+        {"e_poker_step", &registered<table_ref, poker_step>},
+        {"e_poker_individual_step", &registered<table_ref, player_ref, poker_step>},
+        {"e_table_player_change_state_request", &registered<table_ref, player_ref, unsigned>},
+        {"e_table_player_change_state", &registered<changed_table, player_ref, unsigned>},
+        {"e_fold_and_watch_request", &registered<table_ref, player_ref, unsigned>},
+        {"e_fold_and_watch", &registered<changed_table, player_ref, unsigned>},
         {"e_opponent_confirmation", &registered<table_ref, player_ref, bool>},
         {"e_backgammon_step_request", &registered<table_ref, player_ref, backgammon_step>},
         {"e_backgammon_step", &registered<table_ref, backgammon_step>},
@@ -89,6 +108,25 @@ TEST(Registration, EachDirectorRegistersItsEventsWithTheirTypes) {
     for (registration const& each : expected) {
         SCOPED_TRACE(each.name);
         EXPECT_TRUE(each.is_registered(each.name));
+    }
+}
+
+// Seka may be bound before poker: the framework registers the state change both
+// join, and each director applies it at its own tables, once.
+TEST(Registration, SekaBoundBeforePokerChangesStatesOnce) {
+    session::table_session tables;
+    tables.bind(director_tests::seka::binding());
+    tables.bind(director_tests::poker::binding());
+    EXPECT_TRUE((registered<db::table*, player_ref, unsigned>("e_table_player_change_state")));
+    unsigned table_id = 1;
+    for (unsigned product : {3U, 4U}) {
+        SCOPED_TRACE(product);
+        session::table_spec spec = director_tests::table_of(product, table_id++);
+        spec.seats[1].state = 5;
+        db::table* const table = tables.open_table(spec);
+        events::utilities::raise<db::table*, player_ref, unsigned>("e_table_player_change_state",
+                                                                   table, tables.get_player(12), 2);
+        EXPECT_EQ((*table->get_seats())[1].state, 2u);
     }
 }
 

@@ -39,19 +39,6 @@ protected:
         return m_errors;
     }
 
-    // The errors of the first line: the director that is not built yet.
-    static std::vector<std::string> start_errors(std::vector<std::string> const& errors) {
-        std::vector<std::string> kept;
-        for (std::string const& error : errors) {
-            if (!HAS_POKER_DIRECTOR &&
-                error.rfind("Director holdem_director not bound: ", 0) == 0) {
-                continue;
-            }
-            kept.push_back(error);
-        }
-        return kept;
-    }
-
     table_script_player m_player;
     std::vector<std::string> m_output;
     std::vector<std::string> m_errors;
@@ -73,7 +60,7 @@ std::string command_for(unsigned table_id, char const* owner) {
 
 // Each bad line is one line on standard error; the next line is played.
 TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
-    ASSERT_EQ(start_errors(play({"# a backgammon table", "table 2 7 2 1 11:100 12:100"})),
+    ASSERT_EQ(play({"# a backgammon table", "table 2 7 2 1 11:100 12:100"}),
               std::vector<std::string>{});
     failing_listener failing;
 
@@ -138,7 +125,7 @@ TEST_F(ScriptPlayer, TheOpenFaceScriptsScoresNormaliseAgainstTheShallowStack) {
     std::vector<std::string> lines = script_lines("open_face.script");
     ASSERT_EQ(lines.back(), "end 1");
     lines.pop_back();
-    EXPECT_EQ(start_errors(play(lines)), std::vector<std::string>{});
+    EXPECT_EQ(play(lines), std::vector<std::string>{});
 
     auto const* const cash_game = db::store::find(
         db::kind::cash_game, db::store::find(db::kind::product, db::store::root(), 1), 1);

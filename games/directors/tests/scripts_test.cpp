@@ -55,10 +55,6 @@ played play_script(char const* name) {
         }
     }
     result.errors = client.readAllStandardError().toStdString();
-    if (!HAS_POKER_DIRECTOR &&
-        result.errors.rfind("Director holdem_director not bound: ", 0) == 0) {
-        result.errors.erase(0, result.errors.find('\n') + 1);
-    }
     return result;
 }
 
