@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <database/kinds.h>
+#include <controller/command_events.h>
 #include <database/seat.h>
 #include <events/manager.h>
 #include <events/registration.h>
@@ -59,6 +60,8 @@ class TableActions : public test_support::RecordsTraces {
 protected:
     void SetUp() override {
         RecordsTraces::SetUp();
+        // What poker allowed as commands in another test must not stand in for seka.
+        vantorin::controller::forget_command_events();
         for (session::director_binding const& director :
              {director_tests::backgammon::binding(), director_tests::seka::binding(),
               director_tests::open_face::binding()}) {
@@ -153,6 +156,16 @@ TEST_F(TableActions, SekaChangesSeatStatesAtSekaTablesOnly) {
     }
     EXPECT_EQ(state_of(seka_table, 1), untouched);
     EXPECT_EQ(state_of(seka_table, 2), 2u);
+}
+
+// Bound without poker, seka lets the server change its seat states by command.
+TEST_F(TableActions, SekaTakesStateChangesAsCommands) {
+    db::table* const table = open(4, 1);
+    m_session.connect(director_tests::seka::binding(), "table_1");
+    m_session.command("table_1", session::command_bytes("e_table_player_change_state", *table,
+                                                        m_session.get_player(12), "[2]"));
+    EXPECT_EQ(state_of(table, 2), 2u);
+    EXPECT_EQ(state_of(table, 1), untouched);
 }
 
 // The end of a backgammon match at a tournament table: the winner's seat gets 2.0,

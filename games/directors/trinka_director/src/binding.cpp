@@ -6,7 +6,9 @@
 #include <trinka_director/seka_table_slave.h>
 
 void trinka_director_bind() noexcept {
-    director_design::allow_commands({"e_seka_step", "e_seka_individual_step"});
+    // The state change is the framework's; seka applies it at its tables, even unaided.
+    director_design::allow_commands(
+        {"e_seka_step", "e_seka_individual_step", "e_table_player_change_state"});
     seka::trinka_director::manager::create();
 }
 
