@@ -81,15 +81,9 @@ design::join_row<manager> const joins[] = {
     {"e_table_sit", events::manager::low, &join_handler<&manager::table_sit>},
 };
 
-// "<text>. Table id - T, Player id - P": the start every refused action shares.
-std::string refused(char const* text, db::table const& table, db::player const& player) {
-    return std::string(text) + ". Table id - " + number_to_string(table.get_id()) +
-           ", Player id - " + number_to_string(player.get_id());
-}
-
 [[noreturn]] void refuse_fold_and_watch(char const* reason, db::table const& table,
                                         db::player const& player, unsigned state) {
-    throw globals::exception(refused(reason, table, player) + ", State - " +
+    throw globals::exception(design::refusal(reason, table, player) + ", State - " +
                              number_to_string(state));
 }
 
@@ -203,7 +197,7 @@ void manager::straddle(db::table* table, db::player const* player, unsigned valu
     unsigned const seat = table->get_position(player);
     if (seat == 0) {
         throw globals::exception(
-            refused("Can't do straddle for not sitting player", *table, *player) +
+            design::refusal("Can't do straddle for not sitting player", *table, *player) +
             ", Straddle value - " + number_to_string(value));
     }
     table->set_straddle(seat, value);
@@ -222,8 +216,9 @@ void manager::deck_cut_position(db::table* table, db::player const* player, int 
                                  number_to_string(table->get_id()));
     }
     if (static_cast<unsigned>(position) - 4U > 44U) {
-        throw globals::exception(refused("Can't do cut in out of range position", *table, *player) +
-                                 ", position - " + std::to_string(position));
+        throw globals::exception(
+            design::refusal("Can't do cut in out of range position", *table, *player) +
+            ", position - " + std::to_string(position));
     }
     unsigned const seat = table->get_position(player);
     if (seat == 0) {

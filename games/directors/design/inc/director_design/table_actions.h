@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <database/kinds.h>
 #include <director_design/traces.h>
@@ -14,6 +15,12 @@
 namespace director_design {
 
 namespace db = vantorin::database;
+
+// "<text>. Table id - T, Player id - P": the start of every refused action's message.
+inline std::string refusal(char const* text, db::table const& table, db::player const& player) {
+    return std::string(text) + ". Table id - " + globals::number_to_string(table.get_id()) +
+           ", Player id - " + globals::number_to_string(player.get_id());
+}
 
 inline constexpr std::uint32_t fresh_seat_state = 0;
 inline constexpr std::uint32_t joining_seat_state = 3;
@@ -64,10 +71,9 @@ void table_player_change_state(db::table* table, db::player const* player, unsig
         return;
     }
     if (!table->is_sit(player)) {
-        throw globals::exception("Can't change player state for not sitting player. Table id - " +
-                                 globals::number_to_string(table->get_id()) + ", Player id - " +
-                                 globals::number_to_string(player->get_id()) + ", State - " +
-                                 globals::number_to_string(state));
+        throw globals::exception(
+            refusal("Can't change player state for not sitting player", *table, *player) +
+            ", State - " + globals::number_to_string(state));
     }
     table->set_player_state(player, static_cast<db::table::seat_state>(state));
 }
