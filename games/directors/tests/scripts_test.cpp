@@ -83,6 +83,59 @@ std::vector<std::string> step_types(QJsonArray const& steps) {
     return found;
 }
 
+// A card as "<suit>:<rank>".
+std::vector<std::string> cards_of(QJsonArray const& cards) {
+    std::vector<std::string> found;
+    for (QJsonValue const& card : cards) {
+        QJsonObject const held = card.toObject();
+        found.push_back((held["suit"].toString() + ":" + held["rank"].toString()).toStdString());
+    }
+    return found;
+}
+
+// Hold'em from the blinds to the showdown: each seat put 24 into pot 1, and seat 1
+// won the 48: 124 and 76. The poker match holds the hand's balances; the table keeps
+// the ones the server sent last.
+TEST(Scripts, PokerPlaysAHoldemHandToTheShowdown) {
+    played const result = play_script("poker.script");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.errors, "");
+    ASSERT_EQ(result.ended.size(), 1u);
+    QJsonObject const& ended = result.ended[0];
+    EXPECT_EQ(ended["table"].toInt(), 1);
+    EXPECT_EQ(ended["product"].toInt(), 3);
+
+    QJsonArray const match_seats = ended["match"].toObject()["seats"].toArray();
+    ASSERT_EQ(match_seats.size(), 2);
+    EXPECT_EQ(match_seats[0].toObject()["balance"].toString(), "124");
+    EXPECT_EQ(match_seats[1].toObject()["balance"].toString(), "76");
+    EXPECT_EQ(balances(ended), (std::vector<double>{100.0, 100.0}));
+
+    QJsonObject const board = ended["board"].toObject();
+    EXPECT_EQ(board["dealer"].toString(), "1");
+    QJsonArray const pots = board["pots"].toArray();
+    ASSERT_EQ(pots.size(), 2);
+    EXPECT_EQ(pots[0].toObject()["value"].toString(), "0");
+    EXPECT_EQ(texts(pots[0].toObject()["positions"].toArray()),
+              (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(texts(pots[0].toObject()["bets"].toArray()),
+              (std::vector<std::string>{"24", "24"}));
+    EXPECT_EQ(pots[1].toObject()["value"].toString(), "0");
+    for (QJsonValue const& seat : board["seats"].toArray()) {
+        EXPECT_EQ(seat.toObject()["bet"].toString(), "0");
+    }
+    EXPECT_EQ(cards_of(board["flop"].toArray()),
+              (std::vector<std::string>{"2:5", "3:11", "1:0", "0:7", "3:2"}));
+    // The five community cards and the four shown.
+    EXPECT_EQ(board["outside_of_deck"].toArray().size(), 9);
+
+    // Deal, blinds, call, check, collection; three streets with their actions and
+    // collections; show and win.
+    EXPECT_EQ(step_types(ended["match"].toObject()["steps"].toArray()),
+              (std::vector<std::string>{"0", "3", "3", "3", "2", "5", "4", "3", "3", "3",
+                                        "5", "4", "2", "2", "4", "3", "3", "5", "6", "9"}));
+}
+
 // Hyper backgammon from the start to seat 1's last checker off: seat 1's three
 // checkers are out on place 0, seat 2's stand on 4, 9 and 11 (51 pips); the match
 // to 3 ends 3 to 0, and the tournament table pays 2 to seat 1 and 0 to seat 2.
