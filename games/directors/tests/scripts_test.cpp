@@ -58,6 +58,14 @@ played play_script(char const* name) {
     return result;
 }
 
+// A script the client must play through: exit 0 and nothing on standard error.
+played play_cleanly(char const* name) {
+    played result = play_script(name);
+    EXPECT_EQ(result.exit_code, 0) << name;
+    EXPECT_EQ(result.errors, "") << name;
+    return result;
+}
+
 std::vector<std::string> texts(QJsonArray const& values) {
     std::vector<std::string> found;
     for (QJsonValue const& value : values) {
@@ -97,9 +105,7 @@ std::vector<std::string> cards_of(QJsonArray const& cards) {
 // won the 48: 124 and 76. The poker match holds the hand's balances; the table keeps
 // the ones the server sent last.
 TEST(Scripts, PokerPlaysAHoldemHandToTheShowdown) {
-    played const result = play_script("poker.script");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.errors, "");
+    played const result = play_cleanly("poker.script");
     ASSERT_EQ(result.ended.size(), 1u);
     QJsonObject const& ended = result.ended[0];
     EXPECT_EQ(ended["table"].toInt(), 1);
@@ -118,8 +124,7 @@ TEST(Scripts, PokerPlaysAHoldemHandToTheShowdown) {
     EXPECT_EQ(pots[0].toObject()["value"].toString(), "0");
     EXPECT_EQ(texts(pots[0].toObject()["positions"].toArray()),
               (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(texts(pots[0].toObject()["bets"].toArray()),
-              (std::vector<std::string>{"24", "24"}));
+    EXPECT_EQ(texts(pots[0].toObject()["bets"].toArray()), (std::vector<std::string>{"24", "24"}));
     EXPECT_EQ(pots[1].toObject()["value"].toString(), "0");
     for (QJsonValue const& seat : board["seats"].toArray()) {
         EXPECT_EQ(seat.toObject()["bet"].toString(), "0");
@@ -140,9 +145,7 @@ TEST(Scripts, PokerPlaysAHoldemHandToTheShowdown) {
 // checkers are out on place 0, seat 2's stand on 4, 9 and 11 (51 pips); the match
 // to 3 ends 3 to 0, and the tournament table pays 2 to seat 1 and 0 to seat 2.
 TEST(Scripts, BackgammonPlaysAHyperGameToTheMatchsEnd) {
-    played const result = play_script("backgammon.script");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.errors, "");
+    played const result = play_cleanly("backgammon.script");
     ASSERT_EQ(result.ended.size(), 1u);
     QJsonObject const& ended = result.ended[0];
     EXPECT_EQ(ended["table"].toInt(), 1);
@@ -182,9 +185,7 @@ TEST(Scripts, BackgammonPlaysAHyperGameToTheMatchsEnd) {
 
 // Two seka tables at once: each keeps the money it started with.
 TEST(Scripts, SekaPlaysTwoTablesAtOnce) {
-    played const result = play_script("seka.script");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.errors, "");
+    played const result = play_cleanly("seka.script");
     ASSERT_EQ(result.ended.size(), 2u);
 
     QJsonObject const& first = result.ended[0];
@@ -234,9 +235,7 @@ std::vector<std::string> row_of(QJsonObject const& seat, char const* row) {
 // third cards left dealt, a refused move changing nothing, and the scores the
 // server sent.
 TEST(Scripts, OpenFaceFillsEverySeatsThirteenPlaces) {
-    played const result = play_script("open_face.script");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.errors, "");
+    played const result = play_cleanly("open_face.script");
     ASSERT_EQ(result.ended.size(), 1u);
     QJsonObject const& ended = result.ended[0];
     EXPECT_EQ(ended["product"].toInt(), 1);
