@@ -359,4 +359,16 @@ void board::individual_step(db::player const*, holdem_ledger::step const& applie
     step(applied);
 }
 
+void board::history_step(match_history::history_step const* replayed) {
+    auto scope = trace_scope(__LINE__, source_file, "history_step");
+    if (replayed == nullptr) {
+        trace_entry(__LINE__, source_file, "history_step");
+        return;
+    }
+    step(replayed->main_step);
+    for (holdem_ledger::step const& attached : replayed->attached_steps) {
+        step(holdem_ledger::step(attached));
+    }
+}
+
 }  // namespace poker::holdem_ledger

@@ -11,6 +11,7 @@
 #include <globals/serializable_nested_collection.h>
 #include <holdem_ledger/card.h>
 #include <holdem_ledger/event_joins.h>
+#include <holdem_ledger/match_history.h>
 #include <holdem_ledger/step.h>
 #include <protocol/serializer.h>
 
@@ -132,6 +133,9 @@ public:
     void step(holdem_ledger::step const& applied);
     void individual_step(vantorin::database::player const* player,
                          holdem_ledger::step const& applied);
+    // Replays one moment of a match history: its main step, then a copy of each step
+    // attached to it, in order.
+    void history_step(match_history::history_step const* replayed);
 
     // Step handlers, by step type.
     void deal_step(holdem_ledger::step const& applied);
