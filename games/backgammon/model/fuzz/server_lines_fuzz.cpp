@@ -1,12 +1,13 @@
 // A backgammon table fed what a server could send: steps, board, match, game and
 // options data, on a table of the game type the first input byte picks (ids 0 to
-// 10, some unknown) with 15 or up to 63 checkers a side.
+// 10, some unknown) with 15 or up to the most checkers a game type may hold.
 #include <cstddef>
 #include <cstdint>
 
 #include <database/finder.h>
 #include <database/framework_events.h>
 #include <database/multi_parent_finder.h>
+#include <database/options.h>
 #include <events/manager.h>
 #include <fuzz_support/table_play.h>
 #include <tavla_ledger/board.h>
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     session::table_spec spec;
     spec.product = 2;
     spec.seats = {{11, true}, {12, true}};
-    unsigned const checkers = data[0] >= 128 ? data[0] % 64 : 15;
+    unsigned const checkers =
+        data[0] >= 128 ? data[0] % (db::game_type::max_play_item_count + 1) : 15;
     spec.game_type = {1u + data[0] % 10, 0, checkers, false};
     db::table* const table = tables.open_table(spec);
     tables.start_match(table, 1);
