@@ -64,13 +64,15 @@ void board::join_to_events() {
     if (table == nullptr) {
         return;
     }
-    // A board joined once keeps its table: joining again replaces those joins.
+    // The board keeps the table it joined: joining again replaces those joins.
+    m_joined_table = table;
     try {
         events::manager::join1(two_arguments(step_event), &board::step, this, table,
                                events::manager::normal);
-        m_joined_table = table;
+        m_has_joined_step = true;
         events::manager::join1(three_arguments(individual_step_event), &board::individual_step,
                                this, table, events::manager::normal);
+        m_has_joined_individual_step = true;
     } catch (std::exception const& error) {
         globals::logger->critical("Seka board {} could not join the seka steps: {}", get_id(),
                                   error.what());
@@ -78,13 +80,15 @@ void board::join_to_events() {
 }
 
 void board::leave_events() {
-    if (m_joined_table == nullptr) {
-        return;
+    if (m_has_joined_step) {
+        m_has_joined_step = false;
+        events::manager::leave1(step_event, this, m_joined_table, events::manager::normal);
     }
-    vantorin::database::table const* const joined = m_joined_table;
-    m_joined_table = nullptr;
-    events::manager::leave1(step_event, this, joined, events::manager::normal);
-    events::manager::leave1(individual_step_event, this, joined, events::manager::normal);
+    if (m_has_joined_individual_step) {
+        m_has_joined_individual_step = false;
+        events::manager::leave1(individual_step_event, this, m_joined_table,
+                                events::manager::normal);
+    }
 }
 
 void board::initialize() {}

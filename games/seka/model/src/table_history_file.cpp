@@ -16,11 +16,10 @@
 
 #include <database/seat.h>
 #include <globals/byte_array.h>
+#include <globals/config.h>
 #include <globals/number_to_string.h>
 #include <globals/stack_tracer.h>
 #include <trinka_ledger/board.h>
-
-#include "data_folder.h"
 
 namespace seka::trinka_ledger {
 
@@ -53,6 +52,23 @@ QString text_of(std::map<std::string, std::string> const& data, std::string cons
     return found == data.end() ? QString() : QString::fromStdString(found->second);
 }
 
+// The file's bytes, or one past the size limit for a file that grew beyond it. Read in
+// parts: a single read asks for a buffer of the whole limit, on every save and restore.
+QByteArray read_within_limit(QFile& file) {
+    qint64 const part_size = qint64{1} << 16;
+    QByteArray bytes;
+    while (bytes.size() <= table_history::max_file_size) {
+        qint64 const wanted =
+            std::min<qint64>(part_size, table_history::max_file_size + 1 - bytes.size());
+        QByteArray const part = file.read(wanted);
+        if (part.isEmpty()) {
+            break;
+        }
+        bytes.append(part);
+    }
+    return bytes;
+}
+
 // Reads the hand-history document without changing the file. A file that cannot be
 // opened or parsed, is past the size limit or whose top element is not ROOT is
 // unreadable.
@@ -68,7 +84,7 @@ file_reading read_history_document(QString const& path, QDomDocument& document) 
     if (!file.open(QIODevice::ReadOnly)) {
         return file_reading::unreadable;
     }
-    QByteArray const bytes = file.read(table_history::max_file_size + 1);
+    QByteArray const bytes = read_within_limit(file);
     if (bytes.size() > table_history::max_file_size || !document.setContent(bytes) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
         return file_reading::unreadable;
@@ -106,7 +122,7 @@ QString table_history::history_file_path() const {
     if (m_self_player_id <= 0) {
         return QString();
     }
-    QString const data = detail::data_folder();
+    QString const data = globals::data_folder();
     if (data.isEmpty()) {
         return QString();
     }

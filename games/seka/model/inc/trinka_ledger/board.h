@@ -133,8 +133,11 @@ private:
     std::vector<pot> m_pots;
     std::vector<card> m_deck;
     std::vector<card> m_outside_of_deck;
-    // The table whose steps the board joined; null when it joined nothing.
+    // The table whose steps the board joined, and which joins it made, so that it
+    // leaves exactly those.
     vantorin::database::table const* m_joined_table = nullptr;
+    bool m_has_joined_step = false;
+    bool m_has_joined_individual_step = false;
 };
 
 // One seat of the board. A record: every seat, a copy included, registers its properties

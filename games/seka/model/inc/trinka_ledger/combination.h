@@ -14,8 +14,9 @@ namespace seka::trinka_ledger {
 // The tests read the cards by position, in the order given: nothing sorts them. A hand of
 // other than three cards, or one holding a null card (a hidden card is never an ace),
 // matches no test and stays no_combination, which ranks below every real combination.
-// The destructor is not virtual: a combination is held by value or by std::shared_ptr.
-class combination {
+// The destructor is not virtual: a combination is held by value or by std::shared_ptr,
+// and nothing derives from it.
+class combination final {
 public:
     // Stored and compared as numbers.
     enum type : std::int32_t {
