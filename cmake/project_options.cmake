@@ -16,6 +16,19 @@ if(TABLE_CLIENT_SANITIZE_THREAD)
     add_link_options(-fsanitize=thread)
 endif()
 
+# libFuzzer targets: clang only. Every library gets the fuzzer's coverage hooks and
+# the address and undefined-behaviour sanitizers; a finding of either ends the run.
+option(TABLE_CLIENT_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(TABLE_CLIENT_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TABLE_CLIENT_FUZZ needs clang: configure with CXX=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    add_custom_target(fuzz_targets)
+endif()
+
 # Warnings for every target of ours; CI turns them into errors.
 option(TABLE_CLIENT_WERROR "Treat compiler warnings as errors" OFF)
 function(table_client_warnings target)
@@ -31,6 +44,10 @@ function(table_client_shared_library target)
     add_library(${target} SHARED ${ARGN})
     table_client_warnings(${target})
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    if(TABLE_CLIENT_FUZZ)
+        # The coverage hooks are defined by the fuzzer's runtime in each program.
+        target_link_options(${target} PRIVATE -Wl,-z,undefs)
+    endif()
 endfunction()
 
 # One test executable per library. The tests are listed at build time, each
@@ -60,6 +77,23 @@ function(table_client_tsan_harness target)
     table_client_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} Threads::Threads)
     add_dependencies(tsan_harnesses ${target})
+endfunction()
+
+# A libFuzzer target, built only with TABLE_CLIENT_FUZZ: one reader of outside input
+# with its committed seed corpus (folder CORPUS) and, optionally, a dictionary.
+# tools/fuzz.sh finds the targets through fuzz_targets.txt in the build folder.
+function(table_client_fuzz_target target)
+    if(NOT TABLE_CLIENT_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "CORPUS;DICTIONARY" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    table_client_warnings(${target})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_targets ${target})
+    file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt"
+         "${target}|${ARG_CORPUS}|${ARG_DICTIONARY}\n")
 endfunction()
 
 # A Google Benchmark program, built only with TABLE_CLIENT_BENCHMARKS.

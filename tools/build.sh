@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour of the tree: build.sh <debug|sanitize|release|tsan>.
-# tsan builds only the thread sanitizer harnesses.
+# Configures and builds one flavour of the tree:
+# build.sh <debug|sanitize|release|tsan|fuzz>. tsan builds only the thread sanitizer
+# harnesses, fuzz only the libFuzzer targets (with clang).
 # Prints nothing but the build's own output; the folder is build/<flavour>.
 set -euo pipefail
 
@@ -16,7 +17,11 @@ case "$flavour" in
     tsan)     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABLE_CLIENT_TESTS=OFF
                        -DTABLE_CLIENT_SANITIZE_THREAD=ON)
               targets=(--target tsan_harnesses) ;;
-    *) echo "unknown build flavour '$flavour' (debug, sanitize, release, tsan)" >&2; exit 2 ;;
+    fuzz)     options=(-DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                       -DTABLE_CLIENT_TESTS=OFF -DTABLE_CLIENT_FUZZ=ON)
+              targets=(--target fuzz_targets) ;;
+    *) echo "unknown build flavour '$flavour' (debug, sanitize, release, tsan, fuzz)" >&2
+       exit 2 ;;
 esac
 
 # CI keeps line tables only, enough for sanitizer reports: full debug information

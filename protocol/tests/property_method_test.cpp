@@ -174,6 +174,30 @@ TYPED_TEST(MethodProperty, SerializesItsOwnerAsAFieldPropertyWould) {
     EXPECT_EQ(read.serialize(protocol::utilities::json), bytes);
 }
 
+// A read refused after the method property was read puts its value back through the
+// setter: a record read through a copy, a reference and every plain value alike.
+TYPED_TEST(MethodProperty, ARefusedReadPutsTheValueBackThroughTheSetter) {
+    using T = TypeParam;
+    owner<T> written;
+    written.value = parity<T>::value();
+    written.add_property("v", &written.value);
+    std::string text = written.serialize(protocol::utilities::json);
+    text.insert(text.size() - 1, R"(,"after":{"rank":"x"})");
+
+    owner<T> read;
+    card after;
+    read.create_property(
+        "v", new property_method<owner<T>, T>(this->tag, "v", &read, &owner<T>::get_by_value,
+                                              &owner<T>::set_by_value, true));
+    read.add_property("after", &after);
+    globals::byte_array const before = read.serialize(protocol::utilities::json);
+    globals::byte_array bytes(text);
+    EXPECT_FALSE(read.deserialize(bytes));
+    EXPECT_EQ(read.serialize(protocol::utilities::json), before);
+    EXPECT_EQ(read.writes, 2);
+    this->take_entries();
+}
+
 namespace {
 
 struct counter : protocol::serializer {

@@ -140,6 +140,8 @@ TEST(SerializerLists, RefusedListsLeaveTheObjectAsItWas) {
          R"({"label":"y","values":["1","2","3"],"deck":[{"rank":"1"},{"rank":"two"}]})"},
         {"a hand card whose field is unreadable",
          R"({"label":"y","seats":[{"cards":[{"suit":"1"},{"suit":"x"}]}]})"},
+        {"a non-finite real", R"({"label":"y","values":["1","-inf"]})"},
+        {"a repeated name in an element", R"({"label":"y","deck":[{"rank":"1","rank":"2"}]})"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +170,8 @@ TEST(SerializerLists, ARefusedReadPutsBackTheHandsOfEveryList) {
     refusal_case const cases[] = {
         {"a later seat is dropped", R"({"seats":[{"cards":[{"suit":"x"}]}]})"},
         {"a seat's hands are emptied", R"({"seats":[{"cards":[]},{"cards":[{"rank":"x"}]}]})"},
+        {"a later seat's bet is not finite",
+         R"({"values":[],"deck":[],"seats":[{"cards":[]},{"bet":"nan"}]})"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,6 +122,64 @@ TEST(SerializerRoundTrip, TextsAndRealsAtTheirEdges) {
     }
 }
 
+// A NaN or an infinity would pass every money comparison: no numeric tag takes one,
+// in any spelling, as text or as a JSON number.
+TEST(SerializerRoundTrip, NonFiniteNumbersAreRefusedForEveryNumericTag) {
+    char const* const members[] = {"flag", "integer", "linteger", "uinteger", "ullinteger", "real"};
+    // Quoted, they are texts; bare, JSON numbers past the doubles.
+    char const* const values[] = {
+        "\"nan\"",   "\"NAN\"", "\"-nan\"", "\"nan(0x1)\"", "\"inf\"",
+        "\"-inf\"",  "\"INF\"", "\"+inf\"", "\"infinity\"", "\"-infinity\"",
+        "\"1e999\"", "1e999",   "-1e999",
+    };
+    everything const original = filled();
+    for (char const* member : members) {
+        for (char const* value : values) {
+            std::string const text = std::string(R"({")") + member + R"(":)" + value + "}";
+            SCOPED_TRACE(text);
+            everything object = filled();
+            globals::byte_array bytes(text);
+            EXPECT_FALSE(object.deserialize(bytes));
+            expect_same(object, original);
+        }
+    }
+}
+
+// A read refused deep inside puts every value it had read back exactly, also when
+// the object's own form is past the 4 MiB that outside bytes may take.
+TEST(SerializerRoundTrip, ARefusedReadPutsEveryValueTagBackExactly) {
+    struct refusal_case {
+        char const* name;
+        std::string text_before;
+    };
+    std::string non_ascii;
+    for (int count = 0; count < 720 * 1024; ++count) {
+        non_ascii += "\xc3\xa9";
+    }
+    refusal_case const cases[] = {
+        {"a short text", filled().text},
+        {"a text written past 4 MiB", non_ascii},
+    };
+    everything other;
+    other.real = 2.5;
+    other.text = "other";
+    other.stream = globals::byte_array("other", -1);
+    other.single = card(3, 3, false);
+    std::string refused = other.serialize(protocol::utilities::json);
+    // The hand's card is read last of all, and refused.
+    refused.replace(refused.rfind(R"("rank":"0")"), 10, R"("rank":"x")");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        everything original = filled();
+        original.text = c.text_before;
+        everything object = filled();
+        object.text = c.text_before;
+        globals::byte_array bytes(refused);
+        EXPECT_FALSE(object.deserialize(bytes));
+        expect_same(object, original);
+    }
+}
+
 TEST(SerializerRoundTrip, ACardWritesItsPropertiesInOrder) {
     card const value(2, 11, true);
     EXPECT_EQ(value.serialize(protocol::utilities::json),

@@ -190,6 +190,9 @@ TEST_F(Command, ABadCommandThrowsAndRaisesNothing) {
         {"bad JSON", at_table("e_command_test_action") + bob, "no JSON"},
         {"no JSON object", "[1,2]", "no JSON object"},
         {"empty", "", "no JSON"},
+        {"a member named twice",
+         at_table("e_command_test_action") + bob + R"(,"args":["7"],"args":["8"]})",
+         "member named twice"},
         {"a negative id",
          R"({"event":"e_command_test_action","table":{"owner":"cash_game",)"
          R"("owner_id":-5,"id":9}})",

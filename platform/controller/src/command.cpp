@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include <cmath>
+#include <string_view>
 #include <memory>
 
 #include <fmt/format.h>
@@ -20,6 +21,7 @@
 #include <events/manager.h>
 #include <globals/exception.h>
 #include <globals/vt_registrator.h>
+#include <protocol/json_text.h>
 #include <protocol/property.h>
 
 namespace vantorin::controller::detail {
@@ -44,6 +46,9 @@ std::string quoted(std::string const& text) {
 QJsonObject parse(globals::byte_array const& bytes) {
     if (bytes.size() > max_command_size) {
         refuse(fmt::format("{} bytes, more than {}", bytes.size(), max_command_size));
+    }
+    if (!protocol::utilities::is_parsable_json_text(std::string_view(bytes.data(), bytes.size()))) {
+        refuse("no JSON - nested too deep or a member named twice");
     }
     QJsonParseError error{};
     QJsonDocument const document =

@@ -11,6 +11,15 @@
 namespace globals {
 namespace {
 
+// The text may come from outside and be of any length: the message quotes only its
+// start, and its length.
+[[noreturn]] void throw_not_a_number(std::string const& text) {
+    constexpr std::size_t quoted_length = 64;
+    bool const is_cut = text.size() > quoted_length;
+    throw exception(fmt::format("Not a number: \"{}\"{} ({} bytes)", text.substr(0, quoted_length),
+                                is_cut ? "..." : "", text.size()));
+}
+
 template <typename Number>
 Number parse_number(std::string const& text) {
     Number value{};
@@ -18,7 +27,7 @@ Number parse_number(std::string const& text) {
     char const* last = first + text.size();
     auto const [end, error] = std::from_chars(first, last, value);
     if (text.empty() || error != std::errc() || end != last) {
-        throw exception("Not a number: " + text);
+        throw_not_a_number(text);
     }
     return value;
 }

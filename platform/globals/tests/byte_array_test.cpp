@@ -62,9 +62,35 @@ TEST(ByteArray, TextThatIsNotANumberThrows) {
     EXPECT_THROW(byte_array("-1", -1).to_uint(), globals::exception);
     EXPECT_THROW(byte_array("18446744073709551616", -1).to_ulong_long_int(), globals::exception);
     EXPECT_THROW(byte_array("1,5", -1).to_double(), globals::exception);
-    try {
-        byte_array("12x", -1).to_int();
-    } catch (globals::exception const& error) {
-        EXPECT_STREQ(error.what(), "Not a number: 12x");
+}
+
+// Outside text of any length: the message quotes at most its first 64 bytes.
+TEST(ByteArray, TheNotANumberMessageQuotesAtMost64BytesAndTheLength) {
+    struct message_case {
+        char const* name;
+        std::string text;
+        std::string message;
+    };
+    std::string const sixty_four = std::string(63, '7') + "x";
+    message_case const cases[] = {
+        {"short", "12x", R"(Not a number: "12x" (3 bytes))"},
+        {"empty", "", R"(Not a number: "" (0 bytes))"},
+        {"64 bytes", sixty_four, "Not a number: \"" + sixty_four + "\" (64 bytes)"},
+        {"65 bytes", sixty_four + "7", "Not a number: \"" + sixty_four + "\"... (65 bytes)"},
+        {"a megabyte", std::string(1 << 20, 'x'),
+         "Not a number: \"" + std::string(64, 'x') + "\"... (1048576 bytes)"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto const& read : {+[](byte_array const& bytes) { bytes.to_int(); },
+                                 +[](byte_array const& bytes) { bytes.to_ulong_long_int(); },
+                                 +[](byte_array const& bytes) { bytes.to_double(); }}) {
+            try {
+                read(byte_array(c.text));
+                ADD_FAILURE() << "no exception";
+            } catch (globals::exception const& error) {
+                EXPECT_EQ(error.what(), c.message);
+            }
+        }
     }
 }

@@ -6,7 +6,7 @@ namespace protocol {
 
 // A list gone during a read (a temporary element, a popped record) is never put back.
 accessor_base::~accessor_base() {
-    json_form::forget_list(this);
+    json_form::forget(this);
 }
 
 }  // namespace protocol

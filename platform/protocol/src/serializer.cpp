@@ -18,7 +18,10 @@ serializer& serializer::operator=(serializer const& other) {
     return *this;
 }
 
-serializer::~serializer() = default;
+// What a read in progress changed in this object cannot be put back any more.
+serializer::~serializer() {
+    json_form::forget_object(*this);
+}
 
 globals::byte_array serializer::serialize(utilities::protocol_type type) const {
     return json_form::write_object(m_properties, type);
@@ -46,6 +49,7 @@ void serializer::create_property(std::string const& name, property* value) {
     auto const same_name = std::find_if(m_properties.begin(), m_properties.end(),
                                         [&name](auto const& entry) { return entry.first == name; });
     if (same_name != m_properties.end()) {
+        json_form::forget(same_name->second.get());
         same_name->second = std::move(owned);
     } else {
         m_properties.emplace_back(name, std::move(owned));

@@ -16,9 +16,11 @@ struct inner : protocol::serializer {
     inner() : protocol::serializer("inner.xml") {
         add_property("value", &value);
         add_property("label", &label);
+        add_property("share", &share);
     }
     int value = 1;
     std::string label = "inner";
+    double share = 0.25;
 };
 
 struct sample : protocol::serializer {
@@ -63,6 +65,52 @@ public:
 
 private:
     int* m_destructions;
+};
+
+std::string repeated(std::string const& part, std::size_t count) {
+    std::string out;
+    out.reserve(part.size() * count);
+    for (std::size_t index = 0; index < count; ++index) {
+        out += part;
+    }
+    return out;
+}
+
+// An int property that counts how often its value is asked for.
+class watched_property : public property_value<int> {
+public:
+    watched_property(int* data, int* reads)
+        : property_value<int>(property::integer_type, "watched", data, true), m_reads(reads) {}
+    globals::byte_array get(protocol::utilities::protocol_type type,
+                            std::string const& name) const override {
+        ++*m_reads;
+        return property_value<int>::get(type, name);
+    }
+
+private:
+    int* m_reads;
+};
+
+// A record holding a watched value, and an object holding the record and its own.
+struct watched_record : protocol::serializer {
+    explicit watched_record(int* reads) : protocol::serializer("watched_record.xml") {
+        create_property("watched", new watched_property(&watched, reads));
+        add_property("value", &value);
+    }
+    int watched = 1;
+    int value = 2;
+};
+
+struct watched_sample : protocol::serializer {
+    explicit watched_sample(int* reads)
+        : protocol::serializer("watched_sample.xml"), nested(reads) {
+        create_property("watched", new watched_property(&watched, reads));
+        add_property("number", &number);
+        add_property("nested", &nested);
+    }
+    int watched = 3;
+    int number = 4;
+    watched_record nested;
 };
 
 // An object whose unknown member nests arrays down to `depth` levels in all.
@@ -157,7 +205,10 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
     struct refusal_case {
         char const* name;
         std::string bytes;
+        std::string text_before = "text";
     };
+    // Non-ASCII text triples when written: the object's own form is past 4 MiB.
+    std::string const long_text = repeated("\xc3\xa9", 720 * 1024);
     refusal_case const cases[] = {
         {"empty", ""},
         {"not JSON", "number=5"},
@@ -180,19 +231,88 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
          R"({"number":"9","text":"new","nested":{"value":"x"}})"},
         {"nesting past 64", nested_to_depth(65)},
         {"over 4 MiB", R"({"text":")" + std::string(4 * 1024 * 1024, 'a') + R"("})"},
+        {"nan for a real", R"({"real":"nan"})"},
+        {"inf for a real", R"({"real":"inf"})"},
+        {"-infinity for a real", R"({"real":"-infinity"})"},
+        {"NaN spelled otherwise", R"json({"real":"-NaN(1)"})json"},
+        {"nan for an integer", R"({"number":"nan"})"},
+        {"a JSON number past the doubles", R"({"real":1e999})"},
+        {"a non-finite real in a record after good members",
+         R"({"number":"9","nested":{"label":"new","share":"nan"}})"},
+        {"a repeated name", R"({"a":{"":""},"a":""})"},
+        {"a repeated property", R"({"number":"1","number":"2"})"},
+        {"a repeated name in a record", R"({"nested":{"value":"1","value":"2"}})"},
+        {"a repeated name deep in an unknown member", R"({"x":[1,{"y":[{"k":1,"k":{}}]}]})"},
+        {"a name repeated through an escape", R"({"number":"1","numb\u0065r":"2"})"},
+        {"a name repeated through a surrogate pair",
+         "{\"\\ud83c\\udca1\":1,\"\xf0\x9f\x82\xa1\":2}"},
+        {"a bad nested value over a form past 4 MiB",
+         R"({"number":"9","text":"new","nested":{"value":"x"}})", long_text},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         sample object;
+        object.text = c.text_before;
         globals::byte_array const before = object.serialize(protocol::utilities::json);
         globals::byte_array bytes(c.bytes);
         EXPECT_FALSE(object.deserialize(bytes));
-        EXPECT_EQ(object.serialize(protocol::utilities::json), before);
+        EXPECT_TRUE(object.serialize(protocol::utilities::json) == before);
     }
 
     sample object;
     globals::byte_array deep(nested_to_depth(64));
     EXPECT_TRUE(object.deserialize(deep));
+}
+
+// The look-alikes of refused input: a name may repeat in another object, and a
+// string may hold anything.
+TEST(Serializer, ReadsNamesRepeatedOnlyAcrossObjectsAndTextThatLooksLikeJson) {
+    struct accepted_case {
+        char const* name;
+        std::string bytes;
+    };
+    accepted_case const cases[] = {
+        {"the same name in sibling objects",
+         R"({"x":[{"k":1},{"k":2}],"nested":{"value":"5"},"y":{"value":"6"},"number":"5"})"},
+        {"the same name in an object and its member",
+         R"({"number":"5","x":{"number":{"number":"x"}}})"},
+        {"a text holding repeated names", R"({"text":"{\"number\":1,\"number\":2}","number":"5"})"},
+        {"names that differ only in an escape's case",
+         R"({"number":"5","\u00e9":1,"\u00c9":2,"\u00E9x":3})"},
+        {"brackets and quotes inside names", R"({"}{[\"":1,"]\"":2,"\\":3,"\\\\":4,"number":"5"})"},
+        {"brackets past 64 inside a text",
+         R"({"text":")" + std::string(100, '[') + R"(","number":"5"})"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        sample object;
+        globals::byte_array bytes(c.bytes);
+        EXPECT_TRUE(object.deserialize(bytes));
+        EXPECT_EQ(object.number, 5);
+    }
+}
+
+// A read keeps only the values it is about to change: members it does not read,
+// in the object or in its records, are never written out, whatever their size.
+TEST(Serializer, AReadAsksOnlyForTheValuesItChanges) {
+    int reads = 0;
+    watched_sample object(&reads);
+
+    globals::byte_array other_members(R"({"number":"5","nested":{"value":"6"}})");
+    ASSERT_TRUE(object.deserialize(other_members));
+    EXPECT_EQ(reads, 0);
+
+    globals::byte_array refused(R"({"number":"7","nested":{"value":"x"}})");
+    EXPECT_FALSE(object.deserialize(refused));
+    EXPECT_EQ(object.number, 5);
+    EXPECT_EQ(reads, 0);
+
+    // Each value it changes is asked for once, to be kept.
+    globals::byte_array watched(R"({"watched":"8","nested":{"watched":"9"}})");
+    ASSERT_TRUE(object.deserialize(watched));
+    EXPECT_EQ(object.watched, 8);
+    EXPECT_EQ(object.nested.watched, 9);
+    EXPECT_EQ(reads, 2);
 }
 
 TEST(Serializer, EveryTruncationOfAValidTextIsRefused) {

@@ -22,6 +22,7 @@
 #include <events/utilities.h>
 #include <globals/exception.h>
 #include <globals/logger.h>
+#include <protocol/json_text.h>
 
 #include "model_builder.h"
 
@@ -364,6 +365,9 @@ void table_session::command(std::string const& slave_name, globals::byte_array b
 
 globals::byte_array command_bytes(std::string const& event, db::table const& table,
                                   db::player const* player, std::string const& arguments) {
+    if (!protocol::utilities::is_parsable_json_text(arguments)) {
+        throw globals::exception("Command arguments are no JSON array");
+    }
     QJsonParseError error{};
     QJsonDocument const values = QJsonDocument::fromJson(
         QByteArray(arguments.data(), static_cast<int>(arguments.size())), &error);

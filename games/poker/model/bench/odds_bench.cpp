@@ -1,6 +1,9 @@
 #include <sched.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,9 +14,13 @@
 
 #include <holdem_ledger/card.h>
 #include <holdem_ledger/odds_calculator.h>
+#include <holdem_ledger/odds_enumeration.h>
 
 using poker::holdem_ledger::card;
+using poker::holdem_ledger::card_code;
+using poker::holdem_ledger::card_code_count;
 using poker::holdem_ledger::odds_calculator;
+using poker::holdem_ledger::odds_enumeration_input;
 
 namespace {
 
@@ -71,6 +78,43 @@ void heads_up_on_the_flop(benchmark::State& state) {
     time_calculation(state, {"As Ah", "7c 2d"}, "Kd 7s 2h");
 }
 BENCHMARK(heads_up_on_the_flop)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The enumeration of every pre-flop board of aces against seven-deuce on the calling thread
+// alone, sampled by `skip_step` (1 evaluates every board): the workers' work without the
+// threads and the event loop.
+void enumerate_heads_up_pre_flop(benchmark::State& state, std::uint32_t skip_step) {
+    odds_enumeration_input input;
+    std::vector<card_code> dealt;
+    for (card const& playing_card : cards_of("As Ah 7c 2d")) {
+        dealt.push_back(make_card_code(playing_card));
+    }
+    input.hands = {{dealt[0], dealt[1]}, {dealt[2], dealt[3]}};
+    for (int code = 0; code < card_code_count; ++code) {
+        if (std::find(dealt.begin(), dealt.end(), card_code(code)) == dealt.end()) {
+            input.deck.push_back(card_code(code));
+        }
+    }
+    input.end_position = input.deck.size();
+    std::atomic<std::uint32_t> const step{skip_step};
+    std::atomic<bool> const stop{false};
+    std::int64_t boards = 0;
+    for (auto _ : state) {
+        auto const counts = poker::holdem_ledger::enumerate_odds(input, step, stop);
+        boards += counts->total_boards;
+        benchmark::DoNotOptimize(counts->wins);
+    }
+    state.SetItemsProcessed(boards);
+}
+
+void heads_up_pre_flop_on_one_thread(benchmark::State& state) {
+    enumerate_heads_up_pre_flop(state, 50);
+}
+BENCHMARK(heads_up_pre_flop_on_one_thread)->Unit(benchmark::kMillisecond);
+
+void heads_up_pre_flop_every_board_on_one_thread(benchmark::State& state) {
+    enumerate_heads_up_pre_flop(state, 1);
+}
+BENCHMARK(heads_up_pre_flop_every_board_on_one_thread)->Unit(benchmark::kMillisecond);
 
 // The cores this process may run on, as nproc counts them.
 int core_count() {

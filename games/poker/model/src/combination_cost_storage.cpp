@@ -1,20 +1,20 @@
 #include <holdem_ledger/combination_cost_storage.h>
 
-#include <algorithm>
-#include <limits>
-#include <type_traits>
+#include <array>
+#include <cstddef>
 
 #include <globals/stack_tracer.h>
 #include <holdem_ledger/card.h>
 #include <holdem_ledger/full_deck_combination_cost_storage.h>
 #include <holdem_ledger/short_deck_combination_cost_storage.h>
 
-#include "hand_words.h"
+#include "ranking_lookups.h"
+#include "ranking_tables_build.h"
 
 namespace poker::holdem_ledger {
 
-using detail::rank_bit;
-using detail::rank_weight;
+using detail::five_card_sum;
+using detail::seven_card_sum;
 
 namespace {
 
@@ -28,31 +28,66 @@ bool is_poker_category(combination::type type) {
     return type >= combination::high_card && type <= combination::straight_flush;
 }
 
-// The codes of five consecutive cards, for the code forms of the queries; null for a
-// null pointer, which those forms refuse with their entry.
-class five_codes {
-public:
-    explicit five_codes(card const* hand) : m_is_null(hand == nullptr) {
-        for (std::size_t i = 0; hand != nullptr && i < m_codes.size(); ++i) {
-            m_codes[i] = make_card_code(hand[i]);
-        }
-    }
-
-    card_code const* get() const { return m_is_null ? nullptr : m_codes.data(); }
-
-private:
-    std::array<card_code, 5> m_codes{};
-    bool m_is_null;
-};
-
 [[gnu::cold, gnu::noinline]] void record_failure(int line, char const* file, char const* function) {
     stack_tracer_utility::record_entry(line, file, function);
 }
 
-}  // namespace
+card_code code_of(card_code code) {
+    return code;
+}
 
-static_assert(std::numeric_limits<std::underlying_type_t<card_code>>::max() + 1 == 256,
-              "every card code needs an entry in the card tables");
+// A card record is read once, into a code held in a register.
+card_code code_of(card const& playing_card) {
+    return make_card_code(playing_card);
+}
+
+// The sum of five cards' words; false, with an entry for `function`, unless they are five
+// distinct cards of the deck.
+template <typename Card>
+bool sum_five(detail::ranking_tables const& tables, Card const* hand, five_card_sum& sum,
+              char const* function) {
+    if (hand != nullptr) {
+        for (std::size_t i = 0; i < 5; ++i) {
+            sum.add(tables.cards, code_of(hand[i]));
+        }
+        if (sum.are_distinct_deck_cards()) {
+            return true;
+        }
+    }
+    record_failure(__LINE__, source_file, function);
+    return false;
+}
+
+template <typename Card>
+combination::type type_of_five(detail::ranking_tables const& tables, Card const* hand) {
+    five_card_sum sum;
+    if (!sum_five(tables, hand, sum, "get_combination_type")) {
+        return combination::none;
+    }
+    return static_cast<combination::type>(
+        tables.types_by_cost[detail::five_card_cost(tables, sum.key)]);
+}
+
+template <typename Card>
+combination_cost_storage::cost_type cost_of_five(detail::ranking_tables const& tables,
+                                                 Card const* hand) {
+    five_card_sum sum;
+    if (!sum_five(tables, hand, sum, "get_combination_cost")) {
+        return 0;
+    }
+    return detail::five_card_cost(tables, sum.key);
+}
+
+template <typename Card>
+bool is_flush_of_five(detail::ranking_tables const& tables, Card const* hand) {
+    five_card_sum sum;
+    if (!sum_five(tables, hand, sum, "is_flush")) {
+        return false;
+    }
+    return detail::suits_held(sum.key, 5) != 0;
+}
+
+}  // namespace
 
 combination_cost_storage const* combination_cost_storage::storage() {
     return full_deck_combination_cost_storage::the_object();
@@ -63,110 +98,35 @@ combination_cost_storage const* combination_cost_storage::short_deck_storage() {
 }
 
 combination_cost_storage::combination_cost_storage(deck_rules const& rules) : m_rules(rules) {
-    m_card_bits.fill(not_in_deck);
-    for (int code = rules.lowest_rank * 4; code < card_code_count; ++code) {
-        m_card_bits[code] = std::uint64_t{1} << code;
-        m_card_rank_bits[code] = static_cast<std::uint16_t>(rank_bit(code / 4));
-        m_card_suit_bits[code] = static_cast<std::uint8_t>(1u << (code % 4));
-        m_card_weights[code] = static_cast<std::uint8_t>(rank_weight(code / 4));
-    }
-    lay_out_non_flush_hands(rules.lowest_rank);
+    detail::lay_out_rank_patterns(m_tables, rules.lowest_rank);
     build();
-}
-
-inline std::size_t combination_cost_storage::index_of(card_code code) {
-    // A code is one byte, and every table has an entry for every byte.
-    return static_cast<std::uint8_t>(code);
-}
-
-inline bool combination_cost_storage::are_deck_cards(card_code const* cards,
-                                                     std::size_t count) const {
-    std::uint64_t present = 0;
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t const card_bit = m_card_bits[index_of(cards[i])];
-        present |= card_bit;
-        sum += card_bit;
-    }
-    // A card given twice carries into another bit, so the sum no longer equals the union.
-    return present == sum && present < not_in_deck;
-}
-
-inline combination_cost_storage::hand_words combination_cost_storage::words_of(
-    card_code code) const {
-    std::size_t const index = index_of(code);
-    return {m_card_rank_bits[index], m_card_suit_bits[index], m_card_weights[index]};
-}
-
-inline combination_cost_storage::hand_words combination_cost_storage::words_of_five(
-    card_code const* hand) const {
-    return words_of(hand[0]) + words_of(hand[1]) + words_of(hand[2]) + words_of(hand[3]) +
-           words_of(hand[4]);
-}
-
-// The words of the hole cards, then of the board cards; false unless all of them are
-// distinct cards of the deck.
-template <std::size_t HoleCount>
-inline bool combination_cost_storage::words_of_hole_and_board(
-    std::array<card_code, HoleCount> const& hole, std::array<card_code, 5> const& board,
-    std::array<hand_words, HoleCount + 5>& words) const {
-    std::array<card_code, HoleCount + 5> cards;
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        cards[i] = i < HoleCount ? hole[i] : board[i - HoleCount];
-    }
-    if (!are_deck_cards(cards.data(), cards.size())) {
-        return false;
-    }
-    std::transform(cards.begin(), cards.end(), words.begin(),
-                   [this](card_code code) { return words_of(code); });
-    return true;
-}
-
-inline combination_cost_storage::cost_type combination_cost_storage::cost_of(
-    hand_words const& hand) const {
-    if (hand.common_suits != 0) {
-        return m_flush_costs[hand.ranks];
-    }
-    return m_non_flush_costs[non_flush_slot(hand)];
+    detail::derive_from_five_card_costs(m_tables, rules.lowest_rank);
 }
 
 combination::type combination_cost_storage::get_combination_type(card_code const* hand) const {
-    if (hand == nullptr || !are_deck_cards(hand, 5)) {
-        record_failure(__LINE__, source_file, "get_combination_type");
-        return combination::none;
-    }
-    cost_type const cost = cost_of(words_of_five(hand));
-    return static_cast<combination::type>(m_types_by_cost[cost]);
+    return type_of_five(m_tables, hand);
 }
 
 combination_cost_storage::cost_type combination_cost_storage::get_combination_cost(
     card_code const* hand) const {
-    if (hand == nullptr || !are_deck_cards(hand, 5)) {
-        record_failure(__LINE__, source_file, "get_combination_cost");
-        return 0;
-    }
-    return cost_of(words_of_five(hand));
+    return cost_of_five(m_tables, hand);
 }
 
 bool combination_cost_storage::is_flush(card_code const* hand) const {
-    if (hand == nullptr || !are_deck_cards(hand, 5)) {
-        record_failure(__LINE__, source_file, "is_flush");
-        return false;
-    }
-    return words_of_five(hand).common_suits != 0;
+    return is_flush_of_five(m_tables, hand);
 }
 
 combination::type combination_cost_storage::get_combination_type(card const* hand) const {
-    return get_combination_type(five_codes(hand).get());
+    return type_of_five(m_tables, hand);
 }
 
 combination_cost_storage::cost_type combination_cost_storage::get_combination_cost(
     card const* hand) const {
-    return get_combination_cost(five_codes(hand).get());
+    return cost_of_five(m_tables, hand);
 }
 
 bool combination_cost_storage::is_flush(card const* hand) const {
-    return is_flush(five_codes(hand).get());
+    return is_flush_of_five(m_tables, hand);
 }
 
 bool combination_cost_storage::is_straight(std::int32_t rank1, std::int32_t rank2,
@@ -180,8 +140,8 @@ bool combination_cost_storage::is_straight(std::int32_t rank1, std::int32_t rank
             record_failure(__LINE__, source_file, "is_straight");
             return false;
         }
-        present |= rank_bit(rank + 1);
-        sum += rank_bit(rank + 1);
+        present |= 1u << (rank + 1);
+        sum += 1u << (rank + 1);
     }
     if (present != sum) {
         return false;
@@ -189,67 +149,45 @@ bool combination_cost_storage::is_straight(std::int32_t rank1, std::int32_t rank
     if (is_run_of_five(present)) {
         return true;
     }
-    std::uint32_t const ace_bit = rank_bit(card_values::ace + 1);
+    std::uint32_t const ace_bit = 1u << (card_values::ace + 1);
     if ((present & ace_bit) == 0) {
         return false;
     }
-    return is_run_of_five((present & ~ace_bit) | rank_bit(m_rules.low_ace_rank + 1));
+    return is_run_of_five((present & ~ace_bit) | 1u << (m_rules.low_ace_rank + 1));
 }
 
 combination_cost_storage::cost_type combination_cost_storage::get_best_holdem_cost(
     std::array<card_code, 2> const& hole, std::array<card_code, 5> const& board) const {
-    std::array<hand_words, 7> words;
-    if (!words_of_hole_and_board(hole, board, words)) {
+    seven_card_sum cards;
+    for (card_code const code : hole) {
+        cards.add(m_tables.cards, code);
+    }
+    for (card_code const code : board) {
+        cards.add(m_tables.cards, code);
+    }
+    if (!cards.are_distinct_deck_cards()) {
         record_failure(__LINE__, source_file, "get_best_holdem_cost");
         return 0;
     }
-    cost_type best = 0;
-    for (std::size_t a = 0; a < 3; ++a) {
-        for (std::size_t b = a + 1; b < 4; ++b) {
-            hand_words const two = words[a] + words[b];
-            for (std::size_t c = b + 1; c < 5; ++c) {
-                hand_words const three = two + words[c];
-                for (std::size_t d = c + 1; d < 6; ++d) {
-                    hand_words const four = three + words[d];
-                    for (std::size_t e = d + 1; e < 7; ++e) {
-                        best = std::max(best, cost_of(four + words[e]));
-                    }
-                }
-            }
-        }
-    }
-    return best;
+    return detail::seven_card_cost(m_tables, cards);
 }
 
 template <std::size_t HoleCount>
 combination_cost_storage::cost_type combination_cost_storage::best_omaha_cost(
     std::array<card_code, HoleCount> const& hole, std::array<card_code, 5> const& board,
     char const* function) const {
-    std::array<hand_words, HoleCount + 5> words;
-    if (!words_of_hole_and_board(hole, board, words)) {
+    five_card_sum const hole_sum =
+        detail::sum_of<five_card_sum>(m_tables, hole.data(), hole.size());
+    five_card_sum const board_sum =
+        detail::sum_of<five_card_sum>(m_tables, board.data(), board.size());
+    if (!(hole_sum + board_sum).are_distinct_deck_cards()) {
         record_failure(__LINE__, source_file, function);
         return 0;
     }
-    std::array<hand_words, HoleCount*(HoleCount - 1) / 2> hole_pairs;
-    std::size_t pair = 0;
-    for (std::size_t a = 0; a < HoleCount; ++a) {
-        for (std::size_t b = a + 1; b < HoleCount; ++b) {
-            hole_pairs[pair++] = words[a] + words[b];
-        }
-    }
-    cost_type best = 0;
-    for (std::size_t a = HoleCount; a < words.size(); ++a) {
-        for (std::size_t b = a + 1; b < words.size(); ++b) {
-            hand_words const two = words[a] + words[b];
-            for (std::size_t c = b + 1; c < words.size(); ++c) {
-                hand_words const three = two + words[c];
-                for (hand_words const& hole_pair : hole_pairs) {
-                    best = std::max(best, cost_of(three + hole_pair));
-                }
-            }
-        }
-    }
-    return best;
+    return detail::best_omaha_cost(
+        m_tables,
+        detail::omaha_board_of(m_tables, board.data(), board_sum.key, board_sum.suit_ranks),
+        detail::omaha_hole_of<HoleCount>(m_tables, hole.data(), hole_sum.suit_ranks));
 }
 
 combination_cost_storage::cost_type combination_cost_storage::get_best_omaha_cost(

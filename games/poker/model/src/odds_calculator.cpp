@@ -312,15 +312,24 @@ void odds_calculator::start_workers(std::vector<odds_calculator_thread*> const& 
     workers[1]->start_calculate(m_hands, m_second_board, m_deck, m_is_short_deck);
 }
 
+namespace {
+
+// The signal, not the const member of the same name that emits it.
+auto const stop_signal = qNonConstOverload<>(&odds_calculator::stop_calculation);
+
+}  // namespace
+
 void odds_calculator::connect_worker(odds_calculator_thread* worker) {
-    connect(worker, SIGNAL(results_ready()), this, SLOT(results_ready()));
-    connect(this, SIGNAL(stop_calculation()), worker, SLOT(on_stop_calculation()),
+    connect(worker, &odds_calculator_thread::results_ready, this,
+            &odds_calculator::results_ready);
+    connect(this, stop_signal, worker, &odds_calculator_thread::on_stop_calculation,
             Qt::DirectConnection);
 }
 
 void odds_calculator::disconnect_worker(odds_calculator_thread* worker) {
-    disconnect(worker, SIGNAL(results_ready()), this, SLOT(results_ready()));
-    disconnect(this, SIGNAL(stop_calculation()), worker, SLOT(on_stop_calculation()));
+    disconnect(worker, &odds_calculator_thread::results_ready, this,
+               &odds_calculator::results_ready);
+    disconnect(this, stop_signal, worker, &odds_calculator_thread::on_stop_calculation);
 }
 
 // Stops this calculator's workers and gives them back. Reports they already queued are

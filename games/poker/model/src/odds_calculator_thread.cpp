@@ -28,7 +28,14 @@ std::size_t position_of(int position) {
 
 std::atomic<std::uint32_t> odds_calculator_thread::m_skip_step{50};
 
-odds_calculator_thread::odds_calculator_thread() : QThread(nullptr) {}
+// A run needs a few kilobytes of stack. The ten workers' stacks of this size stay in the C
+// library's cache of thread stacks (the default 8 MiB each do not), so a start neither maps
+// a fresh stack nor unmaps it at the end, which costs more than a whole run before the flop.
+constexpr unsigned int worker_stack_size = 1024 * 1024;
+
+odds_calculator_thread::odds_calculator_thread() : QThread(nullptr) {
+    setStackSize(worker_stack_size);
+}
 
 odds_calculator_thread::~odds_calculator_thread() {
     on_stop_calculation();

@@ -2,6 +2,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,22 +78,62 @@ std::array<card_code, Count> deal(std::vector<card_code> deck, std::mt19937& ran
 
 using BestCostOfInvalidCards = RecordsTraces;
 
-// Random hands of `HoleCount` cards against the brute force of exactly two hole cards.
+template <std::size_t HoleCount>
+using hole_and_board = std::pair<std::array<card_code, HoleCount>, std::array<card_code, 5>>;
+
+// Any cards of the deck.
+template <std::size_t HoleCount>
+hole_and_board<HoleCount> deal_any(std::vector<card_code> const& cards, std::mt19937& random) {
+    auto const dealt = deal<HoleCount + 5>(cards, random);
+    hole_and_board<HoleCount> hand;
+    std::copy_n(dealt.begin(), HoleCount, hand.first.begin());
+    std::copy_n(dealt.begin() + HoleCount, 5, hand.second.begin());
+    return hand;
+}
+
+// A board of three to five cards of one suit and a hole of two or more cards of that suit:
+// the hands that may make a flush, rare among random deals.
+template <std::size_t HoleCount>
+hole_and_board<HoleCount> deal_suited(std::vector<card_code> const& cards, std::mt19937& random) {
+    int const suit = static_cast<int>(random() % 4);
+    std::vector<card_code> suited;
+    std::vector<card_code> others;
+    for (card_code code : cards) {
+        (static_cast<int>(code) % 4 == suit ? suited : others).push_back(code);
+    }
+    std::shuffle(suited.begin(), suited.end(), random);
+    std::shuffle(others.begin(), others.end(), random);
+    std::size_t const board_suited = 3 + random() % 3;
+    // A short deck's suit has nine cards: not enough for five on each side.
+    std::size_t const most_in_hole = std::min(HoleCount, suited.size() - board_suited);
+    std::size_t const hole_suited = 2 + random() % (most_in_hole - 1);
+    hole_and_board<HoleCount> hand;
+    auto next_suited = suited.begin();
+    auto next_other = others.begin();
+    for (std::size_t i = 0; i < hand.second.size(); ++i) {
+        hand.second[i] = i < board_suited ? *next_suited++ : *next_other++;
+    }
+    for (std::size_t i = 0; i < HoleCount; ++i) {
+        hand.first[i] = i < hole_suited ? *next_suited++ : *next_other++;
+    }
+    return hand;
+}
+
+// Hands of `HoleCount` cards as `deal_hand` deals them against the brute force of exactly
+// two hole cards.
 template <std::size_t HoleCount>
 void expect_exactly_two_hole_cards_play(
     std::uint32_t seed, int rounds,
     cost_type (combination_cost_storage::*best_cost)(std::array<card_code, HoleCount> const&,
-                                                     std::array<card_code, 5> const&) const) {
+                                                     std::array<card_code, 5> const&) const,
+    hole_and_board<HoleCount> (*deal_hand)(std::vector<card_code> const&,
+                                           std::mt19937&) = &deal_any<HoleCount>) {
     std::mt19937 random(seed);
     for (deck_case const& deck : decks) {
         SCOPED_TRACE(deck.name);
         auto const cards = testing_::deck_cards(deck.rules());
         for (int round = 0; round < rounds; ++round) {
-            auto const dealt = deal<HoleCount + 5>(cards, random);
-            std::array<card_code, HoleCount> hole;
-            std::array<card_code, 5> board;
-            std::copy_n(dealt.begin(), HoleCount, hole.begin());
-            std::copy_n(dealt.begin() + HoleCount, 5, board.begin());
+            auto const [hole, board] = deal_hand(cards, random);
             ASSERT_EQ((deck.storage()->*best_cost)(hole, board),
                       brute_force_best(deck.storage(), hole, board, {2}))
                 << "round " << round;
@@ -128,6 +169,13 @@ TEST(BestCost, FiveCardOmahaTakesTheBestOfExactlyTwoHoleAndThreeBoardCards) {
     // Fewer rounds: the brute force is the slow part.
     expect_exactly_two_hole_cards_play<5>(20240613, 300,
                                           &combination_cost_storage::get_best_five_card_omaha_cost);
+}
+
+TEST(BestCost, SuitedOmahaHandsPlayExactlyTwoHoleCards) {
+    expect_exactly_two_hole_cards_play<4>(
+        20240918, 500, &combination_cost_storage::get_best_omaha_cost, &deal_suited<4>);
+    expect_exactly_two_hole_cards_play<5>(
+        20240919, 500, &combination_cost_storage::get_best_five_card_omaha_cost, &deal_suited<5>);
 }
 
 // Hands worked by hand: what a player holds, and the five cards that make the best hand.

@@ -65,6 +65,33 @@ protected:
         return run_events_until([&] { return calculator.is_results_ready(); });
     }
 
+    // Input that a reset refuses, with the number of its call-trace entries.
+    struct refused_case {
+        char const* name;
+        std::vector<std::string> hands;
+        char const* board;
+        char const* second_board;  // null: one board
+        bool is_short_deck;
+        std::size_t entries = 1;
+    };
+
+    // The calculator records the entries and stays failed: no worker, no results.
+    void expect_refused(odds_calculator& calculator, refused_case const& c) {
+        if (c.second_board == nullptr) {
+            calculator.reset(hands_of(c.hands), cards_of(c.board), c.is_short_deck);
+        } else {
+            calculator.reset(hands_of(c.hands), cards_of(c.board), cards_of(c.second_board),
+                             c.is_short_deck);
+        }
+        EXPECT_EQ(take_entries(), std::vector<std::string>(c.entries, calculator_file + " reset"));
+        EXPECT_FALSE(calculator.is_results_ready());
+        calculator.calculate();
+        EXPECT_EQ(take_entries(), std::vector<std::string>{calculator_file + " calculate"});
+        EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
+        EXPECT_FALSE(calculator.is_results_ready());
+        EXPECT_TRUE(calculator.get_results().empty());
+    }
+
     // Whether the calculator emitted stop_calculation(), as it does when it fails.
     struct stop_watch {
         explicit stop_watch(odds_calculator& calculator) {
@@ -173,13 +200,6 @@ TEST_F(OddsCalculator, AnEmptySecondBoardIsSampledAsBeforeTheFlop) {
 }
 
 TEST_F(OddsCalculator, RefusesHandsThatCannotBeDealt) {
-    struct refused_case {
-        char const* name;
-        std::vector<std::string> hands;
-        char const* board;
-        char const* second_board;  // null: one board
-        bool is_short_deck;
-    };
     std::vector<std::string> eleven_hands;
     for (char const* rank : {"2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q"}) {
         eleven_hands.push_back(std::string(rank) + "s " + rank + "h");
@@ -203,19 +223,7 @@ TEST_F(OddsCalculator, RefusesHandsThatCannotBeDealt) {
     odds_calculator calculator;
     for (refused_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.second_board == nullptr) {
-            calculator.reset(hands_of(c.hands), cards_of(c.board), c.is_short_deck);
-        } else {
-            calculator.reset(hands_of(c.hands), cards_of(c.board), cards_of(c.second_board),
-                             c.is_short_deck);
-        }
-        EXPECT_EQ(take_entries(), std::vector<std::string>{calculator_file + " reset"});
-        EXPECT_FALSE(calculator.is_results_ready());
-        calculator.calculate();
-        EXPECT_EQ(take_entries(), std::vector<std::string>{calculator_file + " calculate"});
-        EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
-        EXPECT_FALSE(calculator.is_results_ready());
-        EXPECT_TRUE(calculator.get_results().empty());
+        expect_refused(calculator, c);
     }
     calculator.reset(hands_of({"As Ah", "7c 2d"}), cards_of("2s 5s 7s Kd Qc"),
                      cards_of("2s 5s 7s 3h"), false);
@@ -226,45 +234,33 @@ TEST_F(OddsCalculator, RefusesHandsThatCannotBeDealt) {
 // Each of these once gave odds that were plainly wrong: two empty hands 50 and 50, a board
 // of one or two cards filled from the deck, a longer one cut to five cards.
 TEST_F(OddsCalculator, RefusesCardCountsThatGiveNoTrueOdds) {
-    struct refused_case {
-        char const* name;
-        std::vector<std::string> hands;
-        char const* board;
-        char const* second_board;  // null: one board
-        std::size_t entries;
-    };
     refused_case const cases[] = {
-        {"a board of one card", {"As Ah", "7c 2d"}, "2s", nullptr, 1},
-        {"a board of two cards", {"As Ah", "7c 2d"}, "2s 5s", nullptr, 1},
-        {"a board of six cards", {"As Ah", "7c 2d"}, "2s 5s 7s 9s Js Qd", nullptr, 1},
-        {"a board of seven cards", {"As Ah", "7c 2d"}, "2s 5s 7s 9s Js Qd Kd", nullptr, 1},
-        {"two hands without cards", {"", ""}, "", nullptr, 1},
-        {"a hand without cards", {"As Ah", ""}, "2s 5s 7s", nullptr, 1},
-        {"a first hand without cards", {"", "As Ah", "Kd Kh"}, "", nullptr, 2},
-        {"run it twice, a board of two cards", {"As Ah", "7c 2d"}, "2s 5s", "2s 5s 7s", 1},
-        {"run it twice, a second board of one card", {"As Ah", "7c 2d"}, "2s 5s 7s", "2s", 1},
+        {"a board of one card", {"As Ah", "7c 2d"}, "2s", nullptr, false, 1},
+        {"a board of two cards", {"As Ah", "7c 2d"}, "2s 5s", nullptr, false, 1},
+        {"a board of six cards", {"As Ah", "7c 2d"}, "2s 5s 7s 9s Js Qd", nullptr, false, 1},
+        {"a board of seven cards", {"As Ah", "7c 2d"}, "2s 5s 7s 9s Js Qd Kd", nullptr, false, 1},
+        {"two hands without cards", {"", ""}, "", nullptr, false, 1},
+        {"a hand without cards", {"As Ah", ""}, "2s 5s 7s", nullptr, false, 1},
+        {"a first hand without cards", {"", "As Ah", "Kd Kh"}, "", nullptr, false, 2},
+        {"run it twice, a board of two cards", {"As Ah", "7c 2d"}, "2s 5s", "2s 5s 7s", false, 1},
+        {"run it twice, a second board of one card",
+         {"As Ah", "7c 2d"},
+         "2s 5s 7s",
+         "2s",
+         false,
+         1},
         {"run it twice, a second board of six cards",
          {"As Ah", "7c 2d"},
          "2s 5s 7s 9s Js",
          "2s 5s 7s 9s Js Qd",
+         false,
          1},
-        {"run it twice, a hand without cards", {"As Ah", ""}, "2s 5s 7s", "2s 5s 7s 9d", 1},
+        {"run it twice, a hand without cards", {"As Ah", ""}, "2s 5s 7s", "2s 5s 7s 9d", false, 1},
     };
     odds_calculator calculator;
     for (refused_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.second_board == nullptr) {
-            calculator.reset(hands_of(c.hands), cards_of(c.board), false);
-        } else {
-            calculator.reset(hands_of(c.hands), cards_of(c.board), cards_of(c.second_board), false);
-        }
-        EXPECT_EQ(take_entries(), std::vector<std::string>(c.entries, calculator_file + " reset"));
-        EXPECT_FALSE(calculator.is_results_ready());
-        calculator.calculate();
-        EXPECT_EQ(take_entries(), std::vector<std::string>{calculator_file + " calculate"});
-        EXPECT_EQ(free_worker_count(), odds_calculator_thread_pool::thread_count);
-        EXPECT_FALSE(calculator.is_results_ready());
-        EXPECT_TRUE(calculator.get_results().empty());
+        expect_refused(calculator, c);
     }
 }
 

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <holdem_ledger/combination_cost_storage.h>
 #include <holdem_ledger/odds_enumeration.h>
 
 #include "playing_cards.h"
@@ -201,4 +204,146 @@ TEST_F(OddsEnumerationTraces, MoreThanTenHandsAreNotEvaluated) {
     EXPECT_EQ(counts.wins, std::vector<std::int32_t>(11, 0));
     EXPECT_EQ(take_entries(),
               std::vector<std::string>{"games/poker/model/src/odds_enumeration enumerate_odds"});
+}
+
+namespace {
+
+using poker::holdem_ledger::combination_cost_storage;
+
+// A hand's best cost on a board the long way: every five of hand and board cards that the
+// rule allows, one look-up each. Hold'em takes any five, omaha exactly two hole cards.
+combination_cost_storage::cost_type best_by_every_five(std::vector<card_code> const& hand,
+                                                       std::array<card_code, 5> const& board) {
+    bool const is_holdem = hand.size() == 2;
+    std::vector<card_code> cards = hand;
+    cards.insert(cards.end(), board.begin(), board.end());
+    combination_cost_storage::cost_type best = 0;
+    for (unsigned mask = 0; mask < (1u << cards.size()); ++mask) {
+        std::array<card_code, 5> five;
+        std::size_t count = 0;
+        std::size_t from_hand = 0;
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            if ((mask >> i) & 1) {
+                if (count < five.size()) {
+                    five[count] = cards[i];
+                }
+                ++count;
+                from_hand += i < hand.size() ? 1 : 0;
+            }
+        }
+        if (count == 5 && (is_holdem || from_hand == 2)) {
+            best = std::max(best,
+                            combination_cost_storage::storage()->get_combination_cost(five.data()));
+        }
+    }
+    return best;
+}
+
+// What the enumeration must count, worked out board by board in the same order: every board
+// after the fixed ones, or before the flop the n-th board when n modulo the step is 1.
+odds_counts expected_counts(odds_enumeration_input const& input, std::uint32_t skip_step) {
+    odds_counts expected;
+    expected.wins.assign(input.hands.size(), 0);
+    expected.win_tie.assign(odds_counts::max_hands,
+                            std::vector<std::int32_t>(odds_counts::max_hands, 0));
+    std::size_t const deck_size = input.deck.size();
+    std::size_t const fixed = input.board_size;
+    std::size_t const first_begin = fixed > 0 ? 0 : input.start_position;
+    std::size_t const first_end = fixed > 0 ? 1 : input.end_position;
+    std::int64_t board_number = 0;
+    std::array<std::size_t, 5> p{};
+    auto const fixed_or = [&](std::size_t i, std::size_t end) {
+        return i < fixed ? p[i - 1] + 2 : end;
+    };
+    for (p[0] = first_begin; p[0] < first_end; ++p[0]) {
+        for (p[1] = p[0] + 1; p[1] < fixed_or(1, deck_size); ++p[1]) {
+            for (p[2] = p[1] + 1; p[2] < fixed_or(2, deck_size); ++p[2]) {
+                for (p[3] = p[2] + 1; p[3] < fixed_or(3, deck_size); ++p[3]) {
+                    for (p[4] = p[3] + 1; p[4] < fixed_or(4, deck_size); ++p[4]) {
+                        ++board_number;
+                        if (fixed == 0 && skip_step > 1 && board_number % skip_step != 1) {
+                            continue;
+                        }
+                        ++expected.total_boards;
+                        std::array<card_code, 5> board;
+                        for (std::size_t i = 0; i < board.size(); ++i) {
+                            board[i] = input.deck[p[i]];
+                        }
+                        std::vector<combination_cost_storage::cost_type> costs;
+                        for (std::vector<card_code> const& hand : input.hands) {
+                            costs.push_back(best_by_every_five(hand, board));
+                        }
+                        auto const best = *std::max_element(costs.begin(), costs.end());
+                        auto const holders = std::count(costs.begin(), costs.end(), best);
+                        for (std::size_t hand = 0; hand < costs.size(); ++hand) {
+                            if (costs[hand] != best) {
+                                continue;
+                            }
+                            if (holders == 1) {
+                                ++expected.wins[hand];
+                            } else {
+                                ++expected.win_tie[hand][static_cast<std::size_t>(holders - 1)];
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return expected;
+}
+
+}  // namespace
+
+// Random deals, each board worked out the long way: the enumeration shares each board's work
+// between the hands, and must count exactly what every hand's own best five give.
+TEST(OddsEnumeration, CountsWhatEachHandsBestFiveCardsGive) {
+    std::mt19937 random(20240920);
+    struct deal_case {
+        char const* name;
+        std::size_t hand_size;
+        std::size_t board_size;
+        std::uint32_t skip_step;
+    };
+    deal_case const cases[] = {
+        {"hold'em on the flop", 2, 3, 50},         {"hold'em on the turn", 2, 4, 50},
+        {"hold'em before the flop", 2, 0, 7},      {"omaha on the flop", 4, 3, 50},
+        {"five-card omaha on the turn", 5, 4, 50}, {"omaha before the flop", 4, 0, 5},
+    };
+    char const* const ranks = "23456789TJQKA";
+    char const* const suits = "scdh";
+    for (deal_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 4; ++round) {
+            std::vector<std::string> cards;
+            for (int code = 0; code < card_code_count; ++code) {
+                cards.push_back(std::string{ranks[code / 4], suits[code % 4]});
+            }
+            std::shuffle(cards.begin(), cards.end(), random);
+            std::size_t const hand_count = 2 + random() % 3;
+            std::vector<std::string> hands;
+            auto next = cards.begin();
+            for (std::size_t h = 0; h < hand_count; ++h) {
+                std::string hand;
+                for (std::size_t i = 0; i < c.hand_size; ++i, ++next) {
+                    hand += *next + " ";
+                }
+                hands.push_back(hand);
+            }
+            std::string board;
+            for (std::size_t i = 0; i < c.board_size; ++i, ++next) {
+                board += *next + " ";
+            }
+            odds_enumeration_input input = input_of(hands, board);
+            if (c.board_size == 0) {
+                // A range near the deck's end keeps the long way short.
+                input.start_position = input.deck.size() - 12;
+            }
+            odds_counts const counts = enumerate(input, c.skip_step);
+            odds_counts const expected = expected_counts(input, c.skip_step);
+            EXPECT_EQ(counts.total_boards, expected.total_boards);
+            EXPECT_EQ(counts.wins, expected.wins);
+            EXPECT_EQ(counts.win_tie, expected.win_tie);
+        }
+    }
 }

@@ -6,7 +6,8 @@ namespace globals {
 
 // The byte string in which property values and events travel. Numbers are written
 // as decimal text in the C locale and read back exactly; text that is not a number
-// of the asked kind throws globals::exception("Not a number: ...").
+// of the asked kind throws globals::exception("Not a number: ..."), which quotes at
+// most the text's first 64 bytes and gives its length.
 class byte_array : public std::string {
 public:
     byte_array() = default;

@@ -31,8 +31,11 @@ public:
     // {"<name>": <object>}
     virtual globals::byte_array serialize(std::string const& name,
                                           utilities::protocol_type type) const;
-    // All or nothing: input that does not parse or fit is refused with false and the
-    // object left as it was. Unknown members are ignored, absent properties kept.
+    // All or nothing: input that does not parse or fit (over 4 MiB, nested past 64, a
+    // member named twice, a value its property cannot hold, a number that is not
+    // finite) is refused with false and the object left as it was. Unknown members
+    // are ignored, absent properties kept. A read costs in proportion to its input
+    // and to what it changes.
     virtual bool deserialize(globals::byte_array& bytes);
     // Reads the member `name` of the bytes' object.
     virtual bool deserialize(globals::byte_array& bytes, std::string const& name);

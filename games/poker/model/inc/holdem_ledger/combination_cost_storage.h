@@ -6,6 +6,7 @@
 
 #include <holdem_ledger/card_code.h>
 #include <holdem_ledger/combination.h>
+#include <holdem_ledger/ranking_tables.h>
 #include <holdem_ledger/types.h>
 
 namespace poker::holdem_ledger {
@@ -52,7 +53,8 @@ public:
                      std::int32_t rank5) const;
     bool is_flush(card_code const* hand) const;
 
-    // The best cost among the 21 five-card hands of two hole cards and five board cards.
+    // The best cost among the 21 five-card hands of two hole cards and five board cards,
+    // found directly from the seven cards.
     cost_type get_best_holdem_cost(std::array<card_code, 2> const& hole,
                                    std::array<card_code, 5> const& board) const;
     // The best cost among the 60 hands of exactly two of four hole cards and exactly three
@@ -62,6 +64,9 @@ public:
     // The same with five hole cards: 100 hands.
     cost_type get_best_five_card_omaha_cost(std::array<card_code, 5> const& hole,
                                             std::array<card_code, 5> const& board) const;
+
+    // The look-up tables, for the library's own evaluators that share work between hands.
+    detail::ranking_tables const& tables() const { return m_tables; }
 
 protected:
     // What sets one deck apart from another: the rest of the storage is the same for both.
@@ -93,53 +98,22 @@ protected:
     void constructStraightFlushCombinationCost(card_values::rank_type lowest_rank);
 
 private:
-    struct hand_words;
     class category_writer;
-
-    // What a look-up reads of a card code, one table per field, with an entry for every
-    // value of a code. Codes that are no card of the deck have not_in_deck as card bit.
-    static constexpr std::size_t card_word_count = 256;
-    static constexpr std::uint64_t not_in_deck = std::uint64_t{1} << 63;
-
-    // Rank sets: 13-bit masks, bit r for rank r.
-    static constexpr std::size_t rank_set_count = 1u << 13;
-    static constexpr std::size_t non_flush_capacity = 1u << 13;
-    static constexpr std::size_t max_cost = 7462;
 
     // Runs the builders in the deck's ranking order, from the weakest category up, so that
     // every category is built after those ranked below it: its starting cost counts them.
     void build();
-    void lay_out_non_flush_hands(card_values::rank_type lowest_rank);
-    static std::size_t index_of(card_code code);
-    // Whether the codes are distinct cards of the deck.
-    bool are_deck_cards(card_code const* cards, std::size_t count) const;
-    hand_words words_of(card_code code) const;
-    hand_words words_of_five(card_code const* hand) const;
-    template <std::size_t HoleCount>
-    bool words_of_hole_and_board(std::array<card_code, HoleCount> const& hole,
-                                 std::array<card_code, 5> const& board,
-                                 std::array<hand_words, HoleCount + 5>& words) const;
-    template <std::size_t HoleCount>
-    cost_type best_omaha_cost(std::array<card_code, HoleCount> const& hole,
-                              std::array<card_code, 5> const& board, char const* function) const;
-    std::size_t non_flush_slot(hand_words const& hand) const;
-    cost_type cost_of(hand_words const& hand) const;
+    // Whether five ranks form a straight, by their rank set.
     bool is_straight_set(std::uint32_t rank_set) const;
     void add_five_different_ranks(category_writer& writer,
                                   card_values::rank_type lowest_rank) const;
+    template <std::size_t HoleCount>
+    cost_type best_omaha_cost(std::array<card_code, HoleCount> const& hole,
+                              std::array<card_code, 5> const& board, char const* function) const;
 
     deck_rules m_rules;
-    std::array<std::uint64_t, card_word_count> m_card_bits{};
-    std::array<std::uint16_t, card_word_count> m_card_rank_bits{};
-    std::array<std::uint8_t, card_word_count> m_card_suit_bits{};
-    std::array<std::uint8_t, card_word_count> m_card_weights{};
     std::array<std::int32_t, 9> m_counts{};
-    // A non-flush hand sits at its rank set's offset plus the sum of its five rank weights
-    // (modulo the table size); flushes and straight flushes are indexed by their rank set.
-    std::array<std::uint16_t, rank_set_count> m_rank_set_offsets{};
-    std::array<cost_type, non_flush_capacity> m_non_flush_costs{};
-    std::array<cost_type, rank_set_count> m_flush_costs{};
-    std::array<std::uint8_t, max_cost + 1> m_types_by_cost{};
+    detail::ranking_tables m_tables;
 };
 
 }  // namespace poker::holdem_ledger

@@ -39,8 +39,8 @@ struct odds_enumeration_input {
 // Enumerates the five-card boards that can still come, by deck position, and counts for
 // every evaluated board which hands hold the best hand. Before the flop only every
 // `skip_step`-th board is evaluated: the 1st, the (s+1)-th, ... of this enumeration; a step
-// of 0 or 1 evaluates every board. The step is read for every row of boards that share
-// their first four cards, so a change reaches a running enumeration.
+// of 0 or 1 evaluates every board. The step is read at every evaluated board, so a change
+// reaches a running enumeration from its next evaluated board on.
 //
 // A hand plays by the rule the first hand's size selects: two cards (hold'em) may use any
 // of its cards, any other size (omaha) exactly two of them with three board cards.

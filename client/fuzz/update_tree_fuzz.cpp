@@ -1,0 +1,146 @@
+// Update installation on a tree the fuzzer builds: files, hidden entries, folders
+// and symbolic links in "extracted_updates" and on the install side, with names
+// and link targets from small tables, some pointing out of the install folder.
+// Invariants: nothing outside the install folder changes, and every file that
+// stood in the install folder before still stands there after.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <system_error>
+
+#include <QString>
+
+#include <fuzz_support/reading.h>
+#include <update.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char const* const names[] = {"a", "b", ".hidden", "sub", "x.qmlc", "bak", "work"};
+char const* const link_targets[] = {"OUTSIDE", "OUTSIDE/kept", "..", ".", "sub", "../sub", "a"};
+
+// The regular files of a tree with their contents; links are recorded, never followed.
+std::map<std::string, std::string> snapshot(fs::path const& root) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(root, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        fs::file_status const status = entry->symlink_status();
+        // Lexically: relative() would resolve the links the walk records.
+        std::string const name = entry->path().lexically_relative(root).string();
+        if (fs::is_symlink(status)) {
+            files[name] = "-> " + fs::read_symlink(entry->path()).string();
+        } else if (fs::is_regular_file(status)) {
+            std::ifstream in(entry->path(), std::ios::binary);
+            files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return files;
+}
+
+// Reads operations from the input and builds the two trees.
+class tree_builder {
+public:
+    tree_builder(fs::path const& outside, fs::path const& install, fs::path const& update)
+        : m_outside(outside), m_install(install), m_update(update) {}
+
+    void build(std::uint8_t const* data, std::size_t size) {
+        for (std::size_t next = 0; next + 3 <= size && next < 3 * 24; next += 3) {
+            apply(data[next], data[next + 1], data[next + 2]);
+        }
+    }
+
+private:
+    // A path of one to three names below `base`.
+    fs::path path_below(fs::path const& base, std::uint8_t choice) const {
+        fs::path made = base;
+        std::size_t const depth = 1 + choice % 3;
+        for (std::size_t level = 0; level < depth; ++level) {
+            made /= names[(choice / 3 + level * 5) % std::size(names)];
+        }
+        return made;
+    }
+
+    std::string target_of(std::uint8_t choice) const {
+        std::string target = link_targets[choice % std::size(link_targets)];
+        if (target.compare(0, 7, "OUTSIDE") == 0) {
+            target = m_outside.string() + target.substr(7);
+        }
+        return target;
+    }
+
+    void apply(std::uint8_t kind, std::uint8_t where, std::uint8_t what) {
+        bool const is_update_side = kind % 2 == 0;
+        fs::path const path = path_below(is_update_side ? m_update : m_install, where);
+        std::error_code ignored;
+        fs::create_directories(path.parent_path(), ignored);
+        switch (kind / 2 % 3) {
+            case 0: {
+                std::ofstream(path, std::ios::binary) << "content " << int(what);
+                break;
+            }
+            case 1:
+                fs::create_directories(path, ignored);
+                break;
+            default:
+                fs::create_symlink(target_of(what), path, ignored);
+                break;
+        }
+    }
+
+    fs::path m_outside;
+    fs::path m_install;
+    fs::path m_update;
+};
+
+std::string listing(std::map<std::string, std::string> const& files) {
+    std::string text;
+    for (auto const& [name, content] : files) {
+        text += name + ": " + content + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    char pattern[] = "/tmp/update_tree_fuzz_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        return 0;
+    }
+    fs::path const root = pattern;
+    fs::path const outside = root / "outside";
+    fs::path const install = root / "install";
+    fs::path const working = install / "work";
+    fs::create_directories(outside);
+    fs::create_directories(working / "extracted_updates");
+    std::ofstream(outside / "kept") << "outside";
+
+    tree_builder(outside, install, working / "extracted_updates").build(data, size);
+    auto const outside_before = snapshot(outside);
+    auto const install_before = snapshot(install);
+
+    client::install_update(QString::fromStdString(working.string()));
+
+    if (snapshot(outside) != outside_before) {
+        fuzz_support::fail("an update changed a file outside the install folder");
+    }
+    auto const install_after = snapshot(install);
+    for (auto const& [name, content] : install_before) {
+        bool const is_update_file = name.compare(0, 22, "work/extracted_updates") == 0;
+        bool const is_cache = name.size() >= 5 && name.compare(name.size() - 5, 5, ".qmlc") == 0;
+        if (!is_update_file && !is_cache && install_after.count(name) == 0) {
+            fuzz_support::fail("an installed file was lost",
+                               name + "\nbefore:\n" + listing(install_before) +
+                                   "after:\n" + listing(install_after));
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <events/registration.h>
+#include <globals/byte_array.h>
+#include <session/table_session.h>
+
+// What a server sends a table, played on a fresh session table: the input is lines,
+// each a kind letter and JSON text. "S" a step, raised on the game's step event;
+// "I" a step for one player, raised on its individual step event (where the game
+// has one); "B", "M", "G" object data read into the table's board, match or game;
+// "O" data read into the table's options. Lines the serializer refuses are dropped,
+// as the framework drops them.
+namespace fuzz_support {
+
+struct game_roads {
+    unsigned product;
+    char const* step_event;
+    char const* individual_step_event;  // null when the game has none
+};
+
+template <typename Step>
+void play_line(session::table_session& tables, vantorin::database::table* at,
+               game_roads const& roads, char kind, globals::byte_array data) {
+    using vantorin::database::player;
+    using vantorin::database::table;
+    switch (kind) {
+        case 'S':
+        case 'I': {
+            Step step;
+            if (!step.deserialize(data)) {
+                return;
+            }
+            if (kind == 'S') {
+                events::utilities::raise<table const*, Step>(roads.step_event, at, step);
+            } else if (roads.individual_step_event != nullptr) {
+                player const* const acting = tables.get_player(11);
+                events::utilities::raise<table const*, player const*, Step>(
+                    roads.individual_step_event, at, acting, step);
+            }
+            return;
+        }
+        case 'B':
+            tables.update_board(at, data);
+            return;
+        case 'M':
+            tables.update_match(at, data);
+            return;
+        case 'G':
+            tables.update_game(at, data);
+            return;
+        case 'O':
+            if (auto* const options = at->get_table_options(0)) {
+                options->deserialize(data);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+// Plays every line of the input on the table; at most 64 lines, so one input stays
+// quick.
+template <typename Step>
+void play_lines(session::table_session& tables, vantorin::database::table* table,
+                game_roads const& roads, std::uint8_t const* data, std::size_t size) {
+    std::string const text(reinterpret_cast<char const*>(data), size);
+    std::size_t start = 0;
+    for (int line = 0; line < 64 && start < text.size(); ++line) {
+        std::size_t const end = std::min(text.find('\n', start), text.size());
+        if (end > start) {
+            play_line<Step>(tables, table, roads, text[start],
+                            globals::byte_array(text.substr(start + 1, end - start - 1)));
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace fuzz_support

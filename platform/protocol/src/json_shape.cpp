@@ -1,0 +1,186 @@
+#include "json_shape.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include <QChar>
+#include <QString>
+
+#include <protocol/json_text.h>
+
+namespace protocol::json_form {
+namespace {
+
+constexpr std::size_t not_closed = std::string_view::npos;
+
+int hex_value(char digit) {
+    if (digit >= '0' && digit <= '9') {
+        return digit - '0';
+    }
+    if (digit >= 'a' && digit <= 'f') {
+        return digit - 'a' + 10;
+    }
+    if (digit >= 'A' && digit <= 'F') {
+        return digit - 'A' + 10;
+    }
+    return -1;
+}
+
+// The code unit of the escape at `position` (just past its backslash) and the
+// escape's length after the backslash; a length of 0 for an unknown escape.
+struct escape {
+    ushort unit;
+    std::size_t length;
+};
+
+escape read_escape(std::string_view text, std::size_t position) {
+    switch (text[position]) {
+        case '"':
+        case '\\':
+        case '/':
+            return {static_cast<ushort>(text[position]), 1};
+        case 'b':
+            return {'\b', 1};
+        case 'f':
+            return {'\f', 1};
+        case 'n':
+            return {'\n', 1};
+        case 'r':
+            return {'\r', 1};
+        case 't':
+            return {'\t', 1};
+        case 'u':
+            break;
+        default:
+            return {0, 0};
+    }
+    if (text.size() - position < 5) {
+        return {0, 0};
+    }
+    int unit = 0;
+    for (std::size_t digit = 1; digit <= 4; ++digit) {
+        int const value = hex_value(text[position + digit]);
+        if (value < 0) {
+            return {0, 0};
+        }
+        unit = unit * 16 + value;
+    }
+    return {static_cast<ushort>(unit), 5};
+}
+
+// Walks the string whose opening quote is just before `position` and returns the
+// position after its closing quote, or not_closed. A member name is decoded into
+// `name` as UTF-16, as the parser keeps it; other strings are only skipped.
+std::size_t skip_string(std::string_view text, std::size_t position, QString* name) {
+    std::size_t plain_start = position;
+    auto const take_plain = [&](std::size_t end) {
+        if (name != nullptr && end > plain_start) {
+            name->append(
+                QString::fromUtf8(text.data() + plain_start, static_cast<int>(end - plain_start)));
+        }
+    };
+    while (position < text.size()) {
+        char const character = text[position];
+        if (character == '"') {
+            take_plain(position);
+            return position + 1;
+        }
+        if (character != '\\') {
+            ++position;
+            continue;
+        }
+        if (position + 1 == text.size()) {
+            return not_closed;
+        }
+        if (name == nullptr) {
+            position += 2;
+            continue;
+        }
+        take_plain(position);
+        escape const decoded = read_escape(text, position + 1);
+        if (decoded.length == 0) {
+            return not_closed;
+        }
+        name->append(QChar(decoded.unit));
+        position += 1 + decoded.length;
+        plain_start = position;
+    }
+    return not_closed;
+}
+
+// Sorts the names from `first` on (one object's) and tells whether two are equal.
+bool has_repeated_name(std::vector<QString>& names, std::size_t first) {
+    auto const begin = names.begin() + static_cast<std::ptrdiff_t>(first);
+    std::sort(begin, names.end());
+    return std::adjacent_find(begin, names.end()) != names.end();
+}
+
+struct open_value {
+    bool is_object;
+    bool expects_name;
+    std::size_t first_name;  // where this object's names start in the shared list
+};
+
+}  // namespace
+
+bool has_acceptable_shape(std::string_view text, int max_nesting) {
+    std::vector<open_value> open;
+    // The names of every open object, the innermost object's last.
+    std::vector<QString> names;
+    auto const close = [&] {
+        if (open.back().is_object && has_repeated_name(names, open.back().first_name)) {
+            return false;
+        }
+        names.resize(open.back().first_name);
+        open.pop_back();
+        return true;
+    };
+    for (std::size_t position = 0; position < text.size();) {
+        char const character = text[position];
+        if (character == '"') {
+            bool const is_name = !open.empty() && open.back().expects_name;
+            QString name;
+            position = skip_string(text, position + 1, is_name ? &name : nullptr);
+            if (position == not_closed) {
+                return false;
+            }
+            if (is_name) {
+                names.push_back(std::move(name));
+                open.back().expects_name = false;
+            }
+            continue;
+        }
+        if (character == '{' || character == '[') {
+            if (open.size() >= static_cast<std::size_t>(max_nesting)) {
+                return false;
+            }
+            bool const is_object = character == '{';
+            open.push_back({is_object, is_object, names.size()});
+        } else if (character == '}' || character == ']') {
+            if (open.empty() || !close()) {
+                return false;
+            }
+        } else if (character == ',' && !open.empty() && open.back().is_object) {
+            open.back().expects_name = true;
+        }
+        ++position;
+    }
+    // Text cut short is the parser's to refuse; its names are judged all the same.
+    while (!open.empty()) {
+        if (!close()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace protocol::json_form
+
+namespace protocol::utilities {
+
+bool is_parsable_json_text(std::string_view text, int max_nesting) {
+    return json_form::has_acceptable_shape(text, max_nesting);
+}
+
+}  // namespace protocol::utilities
