@@ -1,5 +1,8 @@
 #include <holdem_ledger/board.h>
 
+#include <memory>
+#include <utility>
+
 #include <database/seat.h>
 #include <holdem_ledger/combination.h>
 #include <holdem_ledger/combination_badugi.h>
@@ -13,6 +16,18 @@
 namespace poker::holdem_ledger {
 
 namespace {
+
+// A combination's destructor is not virtual: each is freed as the class it was made as,
+// through a named destructor, which no compiler takes for a slicing delete.
+template <typename Made, typename... Arguments>
+std::shared_ptr<combination> make_combination(Arguments&&... arguments) {
+    return std::shared_ptr<combination>(new Made(std::forward<Arguments>(arguments)...),
+                                        [](combination* made) {
+                                            auto* const exact = static_cast<Made*>(made);
+                                            exact->Made::~Made();
+                                            ::operator delete(exact);
+                                        });
+}
 
 namespace db = vantorin::database;
 using detail::trace_entry;
@@ -272,12 +287,12 @@ std::shared_ptr<combination> board::create_combination() const {
     auto const* const type = options != nullptr ? options->get_game_type() : nullptr;
     if (type == nullptr) {
         trace_entry(__LINE__, source_file, "create_combination");
-        return std::make_shared<combination>(false);
+        return make_combination<combination>(false);
     }
     if (type->type() == badugi_game_type) {
-        return std::make_shared<combination_badugi>();
+        return make_combination<combination_badugi>();
     }
-    return std::make_shared<combination>(type->is_short_deck());
+    return make_combination<combination>(type->is_short_deck());
 }
 
 std::shared_ptr<combination> board::create_combination(std::uint32_t seat_number,
@@ -289,13 +304,13 @@ std::shared_ptr<combination> board::create_combination(std::uint32_t seat_number
     auto const* const type = options != nullptr ? options->get_game_type() : nullptr;
     if (type == nullptr) {
         trace_entry(__LINE__, source_file, "create_combination");
-        return std::make_shared<combination>(false);
+        return make_combination<combination>(false);
     }
     std::vector<card> const hand_cards = get_cards(seat_number);
     if (type->type() == badugi_game_type) {
-        return std::make_shared<combination_badugi>(hand_cards);
+        return make_combination<combination_badugi>(hand_cards);
     }
-    return std::make_shared<combination>(community_cards, hand_cards, type->is_short_deck());
+    return make_combination<combination>(community_cards, hand_cards, type->is_short_deck());
 }
 
 }  // namespace poker::holdem_ledger

@@ -261,3 +261,33 @@ TEST_F(TableHistoryCapture, HearsNothingAfterTheHandOrItsDestruction) {
     events::utilities::raise<db::table*, int>("e_match_delete", other, 2);
     EXPECT_TRUE(take_entries("table_history").empty());
 }
+
+// A hand played through board, match and table history into the file, read back and
+// replayed moment by moment on the reset board, gives the board the hand left.
+TEST_F(TableHistoryCapture, AHandReadBackReplaysToTheSameBoard) {
+    table_history* const history = follow(m_self);
+    start_hand(41);
+    play(six_seat_hand());
+    board* const played = poker_session::board_of(m_table);
+    globals::byte_array const after_hand = played->serialize(protocol::utilities::json);
+    m_session.tables.end_match(m_table);
+
+    poker::holdem_ledger::testing::restored_hands const restored(history->restore_matches());
+    ASSERT_EQ(restored.hands.size(), 1u);
+    poker::holdem_ledger::hand_info const& hand = restored.hands[0];
+    EXPECT_EQ(hand.match_id, 41);
+    EXPECT_EQ(hand.total_pot, 24.0);
+    // Kd Kh: rank first, then suit.
+    EXPECT_EQ(hand.player_cards, (QList<QVariant>{11, 3, 11, 2}));
+    EXPECT_EQ(hand.flop_cards.size(), 10);
+    EXPECT_EQ(hand.history->get_seats()->size(), 6u);
+    EXPECT_EQ((*hand.history->get_seats())[2].player, m_session.player(3));
+
+    played->reset();
+    unsigned const moments = hand.history->get_count_of_steps();
+    for (auto* const moment : hand.history->get_steps(moments)) {
+        played->history_step(moment);
+    }
+    EXPECT_TRUE(hand.history->is_last_step());
+    EXPECT_EQ(played->serialize(protocol::utilities::json).to_string(), after_hand.to_string());
+}
