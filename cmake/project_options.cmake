@@ -3,6 +3,10 @@
 if(TABLE_CLIENT_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # GCC leaves the check of float-to-integer conversions out of "undefined"; the
+    # games convert server numbers so.
+    add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+    add_link_options(-fsanitize=float-cast-overflow)
 endif()
 
 # ThreadSanitizer, for the Qt-free harness only: Debian's Qt is not built for it.

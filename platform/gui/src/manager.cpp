@@ -16,27 +16,33 @@
 
 #include <globals/logger.h>
 #include <globals/write_all.h>
+#include <gui/table_script.h>
 
 namespace frontend::gui {
 namespace {
+
+static_assert(manager::max_input_line == static_cast<int>(max_script_line),
+              "standard input takes the longest table script line");
 
 std::unique_ptr<QCoreApplication> application;
 utilities::runner* user_interface_runner = nullptr;
 int run_result = 0;
 std::function<void()> before_run;
 
-// Reads standard input line by line and quits the event loop at its end or on
-// the line "quit". A line longer than manager::max_input_line is dropped whole,
-// up to its line end, so that input without line ends cannot grow the buffer.
+// Reads standard input line by line and plays each line as a table script line,
+// until the input ends or sends the line "quit". A line longer than
+// manager::max_input_line is dropped whole, up to its line end, so that input
+// without line ends cannot grow the buffer.
 class standard_input_reader {
 public:
-    standard_input_reader() : m_notifier(STDIN_FILENO, QSocketNotifier::Read) {
+    explicit standard_input_reader(table_script_player& player)
+        : m_player(player), m_notifier(STDIN_FILENO, QSocketNotifier::Read) {
         QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { read_available(); });
     }
 
 private:
     void read_available() {
-        char buffer[4096];
+        char buffer[64 * 1024];
         ssize_t const count = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
             return;
@@ -45,30 +51,52 @@ private:
             finish();
             return;
         }
+        int const searched = m_pending.size();
         m_pending.append(buffer, static_cast<int>(count));
-        for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-            QByteArray const line = m_pending.left(end).trimmed();
-            m_pending.remove(0, end + 1);
-            if (m_is_dropping_line) {
-                m_is_dropping_line = false;
-            } else if (line == "quit") {
-                finish();
+        int start = 0;
+        for (int end = m_pending.indexOf('\n', searched); end >= 0;
+             end = m_pending.indexOf('\n', start)) {
+            QByteArray const line = m_pending.mid(start, end - start);
+            start = end + 1;
+            if (!take(line)) {
                 return;
             }
         }
+        m_pending.remove(0, start);
         if (m_pending.size() > manager::max_input_line) {
             drop_pending_line();
         }
     }
 
+    // Plays one whole line; false once the input said "quit".
+    bool take(QByteArray const& line) {
+        if (m_is_dropping_line) {
+            m_is_dropping_line = false;
+        } else if (line.size() > manager::max_input_line) {
+            report_dropped_line();
+        } else if (line.trimmed() == "quit") {
+            finish();
+            return false;
+        } else {
+            m_player.play(line.toStdString());
+        }
+        return true;
+    }
+
     void drop_pending_line() {
         if (!m_is_dropping_line) {
-            globals::write_all(STDERR_FILENO, "Input line longer than " +
-                                                  std::to_string(manager::max_input_line) +
-                                                  " bytes dropped\n");
+            report_dropped_line();
         }
         m_is_dropping_line = true;
         m_pending.clear();
+    }
+
+    void report_dropped_line() {
+        m_player.pass_over_line();
+        std::string const message =
+            "Input line longer than " + std::to_string(manager::max_input_line) + " bytes dropped";
+        globals::logger->critical("{}", message);
+        globals::write_all(STDERR_FILENO, message + "\n");
     }
 
     void finish() {
@@ -76,10 +104,15 @@ private:
         QCoreApplication::quit();
     }
 
+    table_script_player& m_player;
     QSocketNotifier m_notifier;
     QByteArray m_pending;
     bool m_is_dropping_line = false;
 };
+
+void write_line(int descriptor, std::string const& line) {
+    globals::write_all(descriptor, line + "\n");
+}
 
 bool has_standard_input() {
     return ::fcntl(STDIN_FILENO, F_GETFD) != -1;
@@ -105,7 +138,13 @@ int manager::run() {
         before_run();
     }
     if (application && has_standard_input()) {
-        standard_input_reader reader;
+        // The player goes before the reader's loop ends the run: its tables and
+        // directors are torn down while the application object still stands.
+        table_script_player player(
+            QCoreApplication::applicationDirPath().toStdString(),
+            [](std::string const& line) { write_line(STDOUT_FILENO, line); },
+            [](std::string const& line) { write_line(STDERR_FILENO, line); });
+        standard_input_reader reader(player);
         QCoreApplication::exec();
     }
     return run_result;

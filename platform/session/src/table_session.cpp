@@ -326,6 +326,11 @@ bool table_session::update_game(db::table* table, globals::byte_array data) {
     return game != nullptr && game->deserialize(data);
 }
 
+bool table_session::update_options(db::table* table, globals::byte_array data) {
+    db::table_options* const options = checked(table)->get_table_options(0);
+    return options != nullptr && options->deserialize(data);
+}
+
 void table_session::hold(std::unique_ptr<db::table_history> history) {
     if (history == nullptr) {
         return;

@@ -356,6 +356,20 @@ TEST_F(TableSession, ObjectDataIsReadIntoTheBoardTheMatchAndTheGame) {
     }
 }
 
+// The options a table plays by are its container's: data read into them reaches
+// every table of the container.
+TEST_F(TableSession, ReadsObjectDataIntoTheTablesOptions) {
+    db::table* const table = m_session->open_table(poker_table());
+    db::table_options* const options = table->get_table_options(0);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(
+        m_session->update_options(table, globals::byte_array(R"({"number_of_seats":"2"})")));
+    EXPECT_EQ(options->get_number_of_seats(), 2u);
+    EXPECT_FALSE(
+        m_session->update_options(table, globals::byte_array(R"({"number_of_seats":"11"})")));
+    EXPECT_EQ(options->get_number_of_seats(), 2u);
+}
+
 TEST_F(TableSession, AHeldHistoryHearsOfEachNewMatchAndGoesWithItsTable) {
     db::table* const table = m_session->open_table(poker_table());
     test_history* const history = m_session->hold_history(std::make_unique<test_history>(table));

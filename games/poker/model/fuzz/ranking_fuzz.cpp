@@ -25,7 +25,9 @@ class code_reader {
 public:
     code_reader(std::uint8_t const* data, std::size_t size) : m_data(data), m_size(size) {}
 
-    card_code next() { return m_next < m_size ? card_code(m_data[m_next++]) : ledger::invalid_card_code; }
+    card_code next() {
+        return m_next < m_size ? card_code(m_data[m_next++]) : ledger::invalid_card_code;
+    }
 
     template <std::size_t N>
     std::array<card_code, N> take() {

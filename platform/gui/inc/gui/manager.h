@@ -18,14 +18,14 @@ struct detached_start {
     QString arguments;
 };
 
-// The user interface, headless: a core application whose event loop runs until
-// standard input ends or sends the line "quit". All operations run on the main
-// thread.
+// The user interface, headless: a core application whose event loop plays the
+// table scripts of standard input (<gui/table_script.h>) until the input ends or
+// sends the line "quit". All operations run on the main thread.
 class manager {
 public:
-    // Longest line standard input may send; a longer one is dropped whole with a
-    // line on standard error.
-    static constexpr int max_input_line = 64 * 1024;
+    // Longest line standard input may send, a table script line's; a longer one is
+    // dropped whole with a line on standard error.
+    static constexpr int max_input_line = 4 * 1024 * 1024;
 
     // Makes the application object; argc must outlive it.
     static void create_application(int& argc, char** argv);

@@ -150,6 +150,8 @@ public:
     bool update_board(vantorin::database::table* table, globals::byte_array data);
     bool update_match(vantorin::database::table* table, globals::byte_array data);
     bool update_game(vantorin::database::table* table, globals::byte_array data);
+    // Into the options the table plays by now, its container's current ones.
+    bool update_options(vantorin::database::table* table, globals::byte_array data);
 
     // Keeps a table history; after each "e_match_create" of its table it gets
     // handle_match_create(id, mode). Freed with its table or at teardown.

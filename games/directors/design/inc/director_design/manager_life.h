@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+
+#include <director_design/event_tables.h>
+#include <director_design/logging.h>
+#include <director_design/traces.h>
+
+// The life of a director's manager, the one instance its static `m_manager` holds:
+// built by create(), which registers and joins through the constructor, and taken
+// down by destroy(). Every function here runs on the framework's one thread.
+namespace director_design {
+
+// A second create() returns the manager that exists, after its entry: a second
+// manager would have every joined event handled twice. `m_manager` changes only
+// once the constructor has registered and joined everything.
+template <typename Manager>
+Manager* create(bool holds_scopes) noexcept {
+    scope const running(holds_scopes, __LINE__, "create");
+    if (Manager::m_manager != nullptr) {
+        record(__LINE__, "create");
+        return Manager::m_manager;
+    }
+    Manager* made = nullptr;
+    runs_without_throwing("creating the director's manager", [&made] { made = new Manager(); });
+    Manager::m_manager = made;
+    return made;
+}
+
+template <typename Manager>
+Manager* get(bool holds_scopes) noexcept {
+    scope const running(holds_scopes, __LINE__, "get");
+    return Manager::m_manager;
+}
+
+// Leaves every join of the join table before the manager goes, so that no
+// notification reaches a deleted manager; the registrations stay.
+template <typename Manager, std::size_t N>
+void destroy(bool holds_scopes, join_row<Manager> const (&joins)[N]) noexcept {
+    scope const running(holds_scopes, __LINE__, "destroy");
+    Manager* const existing = Manager::m_manager;
+    if (existing == nullptr) {
+        record(__LINE__, "destroy");
+        return;
+    }
+    leave_all(existing, joins);
+    Manager::m_manager = nullptr;
+    delete existing;
+}
+
+}  // namespace director_design

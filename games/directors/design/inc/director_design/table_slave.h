@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include <controller/slave.h>
+#include <database/client_info.h>
+#include <director_design/logging.h>
+#include <events/manager.h>
+#include <globals/byte_array.h>
+#include <globals/exception.h>
+#include <globals/int_to_type.h>
+#include <globals/logger.h>
+
+// What the four table slaves share. A slave derives from the controller's slave and
+// from events::listener over itself, and has the members `command_received(bytes)`
+// (the listener of "e_handle_command", which hands a copy to its virtual
+// handle_command), `connected()` and `connecting()`.
+namespace director_design {
+
+namespace detail {
+using two_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>;
+}  // namespace detail
+
+// The construction after the base slave: logs "<name> connected", joins the
+// commands of its name and the progress of its connection (each join left again
+// when the slave goes), and subscribes the connection to the four table requests.
+// A join the registry refuses throws out of the constructor.
+template <typename Slave>
+void start_slave(Slave& slave) {
+    globals::logger->info("{} connected", slave.get_name());
+    slave.join1(detail::two_arguments("e_handle_command"), &Slave::command_received,
+                slave.get_name(), events::manager::normal);
+    slave.join12(detail::two_arguments("e_connected"), &Slave::connected, slave.get_connection(),
+                 slave.get_name(), events::manager::normal);
+    slave.join12(detail::two_arguments("e_connecting"), &Slave::connecting, slave.get_connection(),
+                 slave.get_name(), events::manager::normal);
+    for (char const* request : {"e_table_open_request", "e_table_close_request",
+                                "e_table_sit_request", "e_table_stand_request"}) {
+        slave.subscribe_to_event(request);
+    }
+}
+
+// Applies one command through the controller's slave. A broken rule on the way
+// (a refused command, an action a handler refuses) is logged at critical level and
+// the command dropped, so the next one is handled; any other exception passes on.
+inline void apply_command(vantorin::controller::slave& slave, globals::byte_array& command) {
+    try {
+        slave.vantorin::controller::slave::handle_command(command);
+    } catch (globals::exception const& error) {
+        log_critical("Exception occurred: {}", error.what());
+    }
+}
+
+// The director's slave on the connection with that name, "" and an empty client
+// description; null, after a critical line, when it cannot be built.
+template <typename Slave>
+vantorin::controller::slave* make_slave(void* connection, char const* slave_name) noexcept {
+    Slave* made = nullptr;
+    runs_without_throwing("building a table slave", [&] {
+        made = new Slave(connection, slave_name != nullptr ? slave_name : "", "",
+                         vantorin::database::client_info{});
+    });
+    return made;
+}
+
+}  // namespace director_design

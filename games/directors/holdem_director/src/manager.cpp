@@ -1,0 +1,234 @@
+#include <holdem_director/manager.h>
+
+#include <string>
+
+#include <database/finder.h>
+#include <database/multi_parent_finder.h>
+#include <director_design/creation.h>
+#include <director_design/event_tables.h>
+#include <director_design/manager_life.h>
+#include <director_design/table_actions.h>
+#include <director_design/traces.h>
+#include <globals/exception.h>
+#include <globals/number_to_string.h>
+#include <holdem_ledger/board.h>
+#include <holdem_ledger/match.h>
+#include <holdem_ledger/step.h>
+#include <holdem_ledger/table_options.h>
+
+namespace poker::holdem_director {
+namespace {
+
+namespace db = vantorin::database;
+namespace design = director_design;
+using design::join_handler;
+using design::record;
+using design::register_as;
+using globals::number_to_string;
+
+constexpr unsigned seka_product = 4;
+
+struct game {
+    static constexpr unsigned product = 3;
+    static constexpr bool holds_scopes = true;
+    using match = holdem_ledger::match;
+    using board = holdem_ledger::board;
+    using table_options = holdem_ledger::table_options;
+    using table_category_options = holdem_ledger::table_category_options;
+
+    // Every table but a seka one, whose director applies its state changes.
+    static bool changes_state_at(unsigned table_product) { return table_product != seka_product; }
+};
+
+using table_ref = db::table const*;
+using changed_table = db::table*;
+using player_ref = db::player const*;
+using step = holdem_ledger::step;
+
+// The four actions the director's own handlers take get the table they change.
+design::registration_row const registrations[] = {
+    {"e_poker_step_request", &register_as<table_ref, player_ref, step>},
+    {"e_poker_straddle_request", &register_as<table_ref, player_ref, unsigned>},
+    {"e_poker_straddle", &register_as<changed_table, player_ref, unsigned>},
+    {"e_poker_deck_cut_position_request", &register_as<table_ref, player_ref, int>},
+    {"e_poker_deck_cut_position", &register_as<changed_table, player_ref, int>},
+    {"e_poker_run_it_twice_request", &register_as<table_ref, player_ref, bool>},
+    {"e_poker_run_it_twice", &register_as<table_ref, player_ref, bool>},
+    {"e_poker_step", &register_as<table_ref, step>},
+    {"e_poker_individual_step", &register_as<table_ref, player_ref, step>},
+    {"e_table_player_change_state_request", &register_as<table_ref, player_ref, unsigned>},
+    {"e_table_player_change_state", &register_as<changed_table, player_ref, unsigned>},
+    {"e_fold_and_watch_request", &register_as<table_ref, player_ref, unsigned>},
+    {"e_fold_and_watch", &register_as<changed_table, player_ref, unsigned>},
+};
+
+constexpr auto normal = events::manager::normal;
+design::join_row<manager> const joins[] = {
+    {"e_table_category_options_create", normal,
+     &join_handler<&manager::table_category_options_create>},
+    {"e_cash_game_table_options_create", normal,
+     &join_handler<&manager::cash_game_table_options_create>},
+    {"e_tournament_table_options_create", normal,
+     &join_handler<&manager::tournament_table_options_create>},
+    {"e_cyclone_table_options_create", normal,
+     &join_handler<&manager::cyclone_table_options_create>},
+    {"e_board_create", normal, &join_handler<&manager::board_create>},
+    {"e_match_create", normal, &join_handler<&manager::match_create>},
+    {"e_table_player_change_state", normal, &join_handler<&manager::table_player_change_state>},
+    {"e_fold_and_watch", normal, &join_handler<&manager::fold_and_watch>},
+    {"e_poker_straddle", normal, &join_handler<&manager::straddle>},
+    {"e_poker_deck_cut_position", normal, &join_handler<&manager::deck_cut_position>},
+    {"e_table_sit", events::manager::low, &join_handler<&manager::table_sit>},
+};
+
+[[noreturn]] void refuse_fold_and_watch(char const* reason, db::table const& table,
+                                        db::player const& player, unsigned state) {
+    throw globals::exception(design::refusal(reason, table, player) + ", State - " +
+                             number_to_string(state));
+}
+
+}  // namespace
+
+manager* manager::m_manager = nullptr;
+
+manager* manager::create() noexcept {
+    return design::create<manager>(game::holds_scopes);
+}
+
+manager* manager::get() noexcept {
+    return design::get<manager>(game::holds_scopes);
+}
+
+void manager::destroy() noexcept {
+    design::destroy(game::holds_scopes, joins);
+}
+
+manager::manager() noexcept {
+    design::scope const running(game::holds_scopes, __LINE__, "manager");
+    register_events();
+    join_to_events();
+}
+
+manager::~manager() {
+    design::scope const running(game::holds_scopes, __LINE__, "~manager");
+}
+
+void manager::register_events() noexcept {
+    design::scope const running(game::holds_scopes, __LINE__, "register_events");
+    design::register_all(registrations);
+}
+
+void manager::join_to_events() noexcept {
+    design::scope const running(game::holds_scopes, __LINE__, "join_to_events");
+    design::join_all(this, joins);
+}
+
+void manager::table_category_options_create(db::table_category* category, int index,
+                                            std::string const& mode) noexcept {
+    design::table_category_options_create<game>(category, index, mode);
+}
+
+void manager::cash_game_table_options_create(db::cash_game* cash) noexcept {
+    design::cash_game_table_options_create<game>(cash);
+}
+
+void manager::tournament_table_options_create(db::tournament* tournament, int index,
+                                              std::string const& mode) noexcept {
+    design::tournament_table_options_create<game>(tournament, index, mode);
+}
+
+void manager::cyclone_table_options_create(db::cyclone_distributor* cyclone) noexcept {
+    design::cyclone_table_options_create<game>(cyclone);
+}
+
+void manager::board_create(db::table* table, int id, std::string const& mode) noexcept {
+    design::board_create<game>(table, id, mode);
+}
+
+void manager::match_create(db::table* table, int id, std::string const& mode) noexcept {
+    design::match_create<game>(table, id, mode);
+}
+
+void manager::table_player_change_state(db::table* table, db::player const* player,
+                                        unsigned state) {
+    design::table_player_change_state<game>(table, player, state);
+}
+
+void manager::fold_and_watch(db::table* table, db::player const* player, unsigned state) {
+    design::scope const running(game::holds_scopes, __LINE__, "fold_and_watch");
+    if (table == nullptr) {
+        record(__LINE__, "fold_and_watch");
+        return;
+    }
+    if (player == nullptr) {
+        record(__LINE__, "fold_and_watch");
+        return;
+    }
+    if (!table->is_cyclone_table()) {
+        refuse_fold_and_watch("Can't change match seat state for not cyclone table", *table,
+                              *player, state);
+    }
+    auto* const match = dynamic_cast<holdem_ledger::match*>(table->get_match(0));
+    if (match == nullptr) {
+        refuse_fold_and_watch("Can't change match seat state for undefined match", *table, *player,
+                              state);
+    }
+    unsigned const seat = match->get_position(player);
+    if (seat == 0) {
+        refuse_fold_and_watch("Can't change match seat state for for not sitting player", *table,
+                              *player, state);
+    }
+    match->set_is_fold_and_watch(seat, state);
+}
+
+void manager::straddle(db::table* table, db::player const* player, unsigned value) {
+    design::scope const running(game::holds_scopes, __LINE__, "straddle");
+    if (table == nullptr) {
+        record(__LINE__, "straddle");
+        return;
+    }
+    if (player == nullptr) {
+        record(__LINE__, "straddle");
+        return;
+    }
+    if (value > 2) {
+        record(__LINE__, "straddle");
+    }
+    unsigned const seat = table->get_position(player);
+    if (seat == 0) {
+        throw globals::exception(
+            design::refusal("Can't do straddle for not sitting player", *table, *player) +
+            ", Straddle value - " + number_to_string(value));
+    }
+    table->set_straddle(seat, value);
+}
+
+// Positions 4 to 48: tested as position - 4 above 44 in unsigned arithmetic, where
+// every negative position is far out and nothing overflows.
+void manager::deck_cut_position(db::table* table, db::player const* player, int position) {
+    design::scope const running(game::holds_scopes, __LINE__, "deck_cut_position");
+    if (table == nullptr) {
+        record(__LINE__, "deck_cut_position");
+        return;
+    }
+    if (player == nullptr) {
+        throw globals::exception("Can't do cut for not sitting player. Table id - " +
+                                 number_to_string(table->get_id()));
+    }
+    if (static_cast<unsigned>(position) - 4U > 44U) {
+        throw globals::exception(
+            design::refusal("Can't do cut in out of range position", *table, *player) +
+            ", position - " + std::to_string(position));
+    }
+    unsigned const seat = table->get_position(player);
+    if (seat == 0) {
+        record(__LINE__, "deck_cut_position");
+    }
+    table->set_deck_cut_position(seat, position);
+}
+
+void manager::table_sit(db::table* table, db::player const* player, unsigned unused) noexcept {
+    design::table_sit<game>(table, player, unused);
+}
+
+}  // namespace poker::holdem_director

@@ -1,0 +1,280 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+// What the client wrote while it played a script.
+struct played {
+    int exit_code = -1;
+    std::vector<QJsonObject> ended;  // one per "end" line, in order
+    std::string errors;
+};
+
+// Runs the built client in a folder of its own, with its own instance key and data
+// folder, with the script on standard input. The time-out only keeps a hung client
+// from stalling the suite.
+played play_script(char const* name) {
+    QTemporaryDir folder;
+    QFile script(QString(SCRIPT_FOLDER) + "/" + name);
+    EXPECT_TRUE(script.open(QIODevice::ReadOnly)) << name;
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", folder.path());
+    environment.insert("TABLE_CLIENT_DATA_DIR", folder.path());
+    environment.insert("TABLE_CLIENT_PARTNER_ID", "directors-test");
+    environment.insert("TABLE_CLIENT_PACKAGE_ID", name);
+    client.setProcessEnvironment(environment);
+    client.setWorkingDirectory(folder.path());
+    client.start(TABLE_CLIENT_PROGRAM, QStringList());
+    played result;
+    if (!client.waitForStarted()) {
+        ADD_FAILURE() << "the client did not start";
+        return result;
+    }
+    client.write(script.readAll());
+    client.closeWriteChannel();
+    if (!client.waitForFinished(120000)) {
+        client.kill();
+        ADD_FAILURE() << "the client did not end";
+    }
+    result.exit_code = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    for (QByteArray const& line : client.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty()) {
+            result.ended.push_back(QJsonDocument::fromJson(line).object());
+        }
+    }
+    result.errors = client.readAllStandardError().toStdString();
+    return result;
+}
+
+// A script the client must play through: exit 0 and nothing on standard error.
+played play_cleanly(char const* name) {
+    played result = play_script(name);
+    EXPECT_EQ(result.exit_code, 0) << name;
+    EXPECT_EQ(result.errors, "") << name;
+    return result;
+}
+
+std::vector<std::string> texts(QJsonArray const& values) {
+    std::vector<std::string> found;
+    for (QJsonValue const& value : values) {
+        found.push_back(value.toString().toStdString());
+    }
+    return found;
+}
+
+std::vector<double> balances(QJsonObject const& ended) {
+    std::vector<double> found;
+    for (QJsonValue const& value : ended["balances"].toArray()) {
+        found.push_back(value.toDouble());
+    }
+    return found;
+}
+
+// The step types of a list of serialized steps.
+std::vector<std::string> step_types(QJsonArray const& steps) {
+    std::vector<std::string> found;
+    for (QJsonValue const& step : steps) {
+        found.push_back(step.toObject()["step_type"].toString().toStdString());
+    }
+    return found;
+}
+
+// A card as "<suit>:<rank>".
+std::vector<std::string> cards_of(QJsonArray const& cards) {
+    std::vector<std::string> found;
+    for (QJsonValue const& card : cards) {
+        QJsonObject const held = card.toObject();
+        found.push_back((held["suit"].toString() + ":" + held["rank"].toString()).toStdString());
+    }
+    return found;
+}
+
+// Hold'em from the blinds to the showdown: each seat put 24 into pot 1, and seat 1
+// won the 48: 124 and 76. The poker match holds the hand's balances; the table keeps
+// the ones the server sent last.
+TEST(Scripts, PokerPlaysAHoldemHandToTheShowdown) {
+    played const result = play_cleanly("poker.script");
+    ASSERT_EQ(result.ended.size(), 1u);
+    QJsonObject const& ended = result.ended[0];
+    EXPECT_EQ(ended["table"].toInt(), 1);
+    EXPECT_EQ(ended["product"].toInt(), 3);
+
+    QJsonArray const match_seats = ended["match"].toObject()["seats"].toArray();
+    ASSERT_EQ(match_seats.size(), 2);
+    EXPECT_EQ(match_seats[0].toObject()["balance"].toString(), "124");
+    EXPECT_EQ(match_seats[1].toObject()["balance"].toString(), "76");
+    EXPECT_EQ(balances(ended), (std::vector<double>{100.0, 100.0}));
+
+    QJsonObject const board = ended["board"].toObject();
+    EXPECT_EQ(board["dealer"].toString(), "1");
+    QJsonArray const pots = board["pots"].toArray();
+    ASSERT_EQ(pots.size(), 2);
+    EXPECT_EQ(pots[0].toObject()["value"].toString(), "0");
+    EXPECT_EQ(texts(pots[0].toObject()["positions"].toArray()),
+              (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(texts(pots[0].toObject()["bets"].toArray()), (std::vector<std::string>{"24", "24"}));
+    EXPECT_EQ(pots[1].toObject()["value"].toString(), "0");
+    for (QJsonValue const& seat : board["seats"].toArray()) {
+        EXPECT_EQ(seat.toObject()["bet"].toString(), "0");
+    }
+    EXPECT_EQ(cards_of(board["flop"].toArray()),
+              (std::vector<std::string>{"2:5", "3:11", "1:0", "0:7", "3:2"}));
+    // The five community cards and the four shown.
+    EXPECT_EQ(board["outside_of_deck"].toArray().size(), 9);
+
+    // Deal, blinds, call, check, collection; three streets with their actions and
+    // collections; show and win.
+    EXPECT_EQ(step_types(ended["match"].toObject()["steps"].toArray()),
+              (std::vector<std::string>{"0", "3", "3", "3", "2", "5", "4", "3", "3", "3",
+                                        "5", "4", "2", "2", "4", "3", "3", "5", "6", "9"}));
+}
+
+// Hyper backgammon from the start to seat 1's last checker off: seat 1's three
+// checkers are out on place 0, seat 2's stand on 4, 9 and 11 (51 pips); the match
+// to 3 ends 3 to 0, and the tournament table pays 2 to seat 1 and 0 to seat 2.
+TEST(Scripts, BackgammonPlaysAHyperGameToTheMatchsEnd) {
+    played const result = play_cleanly("backgammon.script");
+    ASSERT_EQ(result.ended.size(), 1u);
+    QJsonObject const& ended = result.ended[0];
+    EXPECT_EQ(ended["table"].toInt(), 1);
+    EXPECT_EQ(ended["product"].toInt(), 2);
+
+    QJsonObject const board = ended["board"].toObject();
+    QJsonArray const points = board["points"].toArray();
+    ASSERT_EQ(points.size(), 28);
+    for (int place = 0; place < 28; ++place) {
+        SCOPED_TRACE(place);
+        std::vector<std::string> expected;
+        if (place == 0) {
+            expected = {"1", "1", "1"};
+        } else if (place == 4 || place == 9 || place == 11) {
+            expected = {"2"};
+        }
+        EXPECT_EQ(texts(points[place].toObject()["checkers"].toArray()), expected);
+    }
+    EXPECT_EQ(board["pips_1"].toString(), "0");
+    EXPECT_EQ(board["pips_2"].toString(), "51");
+
+    // Arrange, then per turn a roll and its moves, with two pip counts.
+    EXPECT_EQ(step_types(ended["game"].toObject()["steps"].toArray()),
+              (std::vector<std::string>{"0", "1", "3", "3", "3", "3", "2", "1", "3", "3",
+                                        "1", "3", "3", "1", "3", "3", "1", "3", "3", "3",
+                                        "3", "1", "3", "3", "1", "3", "3", "2"}));
+    QJsonArray const game_seats = ended["game"].toObject()["seats"].toArray();
+    ASSERT_EQ(game_seats.size(), 2);
+    EXPECT_EQ(game_seats[0].toObject()["score"].toString(), "3");
+    EXPECT_EQ(game_seats[1].toObject()["score"].toString(), "0");
+    QJsonArray const match_seats = ended["match"].toObject()["seats"].toArray();
+    ASSERT_EQ(match_seats.size(), 2);
+    EXPECT_EQ(match_seats[0].toObject()["score"].toString(), "3");
+    EXPECT_EQ(match_seats[1].toObject()["score"].toString(), "0");
+    EXPECT_EQ(balances(ended), (std::vector<double>{2.0, 0.0}));
+}
+
+// Two seka tables at once: each keeps the money it started with.
+TEST(Scripts, SekaPlaysTwoTablesAtOnce) {
+    played const result = play_cleanly("seka.script");
+    ASSERT_EQ(result.ended.size(), 2u);
+
+    QJsonObject const& first = result.ended[0];
+    EXPECT_EQ(first["table"].toInt(), 1);
+    EXPECT_EQ(first["product"].toInt(), 4);
+    EXPECT_EQ(balances(first), (std::vector<double>{70.0, 130.0}));
+    QJsonArray const first_pots = first["board"].toObject()["pots"].toArray();
+    ASSERT_EQ(first_pots.size(), 2);
+    EXPECT_EQ(first_pots[0].toObject()["value"].toString(), "0");
+    EXPECT_EQ(texts(first_pots[0].toObject()["positions"].toArray()),
+              (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(texts(first_pots[0].toObject()["bets"].toArray()),
+              (std::vector<std::string>{"30", "30"}));
+    // Deal, four wagers, the collection, the show and the win.
+    EXPECT_EQ(first["match"].toObject()["steps"].toArray().size(), 8);
+
+    QJsonObject const& second = result.ended[1];
+    EXPECT_EQ(second["table"].toInt(), 2);
+    EXPECT_EQ(balances(second), (std::vector<double>{70.0, 35.0, 45.0}));
+    QJsonArray const second_pots = second["board"].toObject()["pots"].toArray();
+    ASSERT_EQ(second_pots.size(), 3);
+    EXPECT_EQ(texts(second_pots[0].toObject()["bets"].toArray()),
+              (std::vector<std::string>{"15", "15", "5"}));
+    QJsonArray const second_seats = second["board"].toObject()["seats"].toArray();
+    ASSERT_EQ(second_seats.size(), 3);
+    for (QJsonValue const& seat : second_seats) {
+        EXPECT_EQ(seat.toObject()["bet"].toString(), "0");
+    }
+    EXPECT_EQ(second["match"].toObject()["steps"].toArray().size(), 13);
+}
+
+// A card place as "<suit>:<rank>", or "-" while it holds no card.
+std::vector<std::string> row_of(QJsonObject const& seat, char const* row) {
+    std::vector<std::string> found;
+    for (QJsonValue const& place : seat[row].toArray()) {
+        QJsonObject const held = place.toObject();
+        QJsonObject const card = held["card"].toObject();
+        found.push_back(
+            held["has_card"].toString() == "1"
+                ? (card["suit"].toString() + ":" + card["rank"].toString()).toStdString()
+                : "-");
+    }
+    return found;
+}
+
+// Five cards and four times three to each seat: thirteen places each, the four
+// third cards left dealt, a refused move changing nothing, and the scores the
+// server sent.
+TEST(Scripts, OpenFaceFillsEverySeatsThirteenPlaces) {
+    played const result = play_cleanly("open_face.script");
+    ASSERT_EQ(result.ended.size(), 1u);
+    QJsonObject const& ended = result.ended[0];
+    EXPECT_EQ(ended["product"].toInt(), 1);
+
+    QJsonArray const seats = ended["board"].toObject()["seats"].toArray();
+    ASSERT_EQ(seats.size(), 2);
+    QJsonObject const first = seats[0].toObject();
+    EXPECT_EQ(row_of(first, "front_cards"), (std::vector<std::string>{"1:10", "2:10", "3:1"}));
+    EXPECT_EQ(row_of(first, "middle_cards"),
+              (std::vector<std::string>{"1:7", "2:7", "1:3", "2:3", "0:0"}));
+    EXPECT_EQ(row_of(first, "back_cards"),
+              (std::vector<std::string>{"0:12", "3:12", "2:12", "0:11", "3:11"}));
+    // The seven of hearts of the refused move is still dealt at place 6.
+    EXPECT_EQ(row_of(first, "dealt_cards"),
+              (std::vector<std::string>{"-", "-", "-", "-", "-", "-", "3:5", "-", "-", "-", "2:4",
+                                        "-", "2:9", "-", "-", "-", "1:8"}));
+    QJsonObject const second = seats[1].toObject();
+    EXPECT_EQ(row_of(second, "front_cards"), (std::vector<std::string>{"3:8", "2:8", "3:0"}));
+    EXPECT_EQ(row_of(second, "middle_cards"),
+              (std::vector<std::string>{"0:9", "3:9", "2:5", "1:4", "0:1"}));
+    EXPECT_EQ(row_of(second, "back_cards"),
+              (std::vector<std::string>{"0:6", "3:6", "1:6", "0:2", "3:2"}));
+    EXPECT_EQ(row_of(second, "dealt_cards"),
+              (std::vector<std::string>{"-", "-", "-", "-", "-", "2:11", "-", "-", "-", "3:10", "-",
+                                        "-", "-", "0:7", "3:3", "-", "-"}));
+    EXPECT_EQ(ended["board"].toObject()["dealer"].toString(), "2");
+
+    // Deal and move by turns, the refused move kept as the seventh step.
+    QJsonObject const game = ended["game"].toObject();
+    EXPECT_EQ(step_types(game["steps"].toArray()),
+              (std::vector<std::string>{"0", "1", "0", "1", "0", "1", "1", "0", "1", "0", "1",
+                                        "0", "1", "0", "1", "0", "1", "0", "1", "0", "1"}));
+    QJsonObject const won = game["seats"].toArray()[0].toObject()["scores"].toArray()[1].toObject();
+    EXPECT_EQ(won["front_point"].toString(), "1");
+    EXPECT_EQ(won["front_royalty"].toString(), "2");
+    EXPECT_EQ(won["scoop"].toString(), "3");
+    QJsonObject const lost =
+        game["seats"].toArray()[1].toObject()["scores"].toArray()[0].toObject();
+    EXPECT_EQ(lost["scoop"].toString(), "-3");
+}
+
+}  // namespace

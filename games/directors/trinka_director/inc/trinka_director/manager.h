@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include <database/kinds.h>
+
+namespace seka::trinka_director {
+
+// The seka director's way in from the framework: the one instance, made by
+// create(), registers the seka step events and joins the common object model's
+// creation events, on which it builds the seka match, board and options of seka
+// tables (product 4), and the players' table actions at seka tables. destroy()
+// leaves its joins and deletes it; the registrations stay for the life of the
+// process.
+//
+// One thread, the framework's. Only table_player_change_state throws.
+class manager {
+public:
+    static manager* create() noexcept;
+    static manager* get() noexcept;
+    static void destroy() noexcept;
+
+    manager() noexcept;
+    virtual ~manager();
+    manager(manager const&) = delete;
+    manager& operator=(manager const&) = delete;
+
+    void register_events() noexcept;
+    void join_to_events() noexcept;
+
+    // Creation handlers: each acts on objects of product 4 only.
+    void table_category_options_create(vantorin::database::table_category* category, int index,
+                                       std::string const& mode) noexcept;
+    void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;
+    void tournament_table_options_create(vantorin::database::tournament* tournament, int index,
+                                         std::string const& mode) noexcept;
+    void board_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
+    void match_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
+
+    // A change of seat state at a seka table; the poker director applies it at
+    // every other table. A player who holds no seat throws globals::exception.
+    void table_player_change_state(vantorin::database::table* table,
+                                   vantorin::database::player const* player, unsigned state);
+    // A player taking a seat at a seka table; joined at priority 1, after the other
+    // listeners.
+    void table_sit(vantorin::database::table* table, vantorin::database::player const* player,
+                   unsigned unused) noexcept;
+
+    // The manager create() made; null before it and after destroy().
+    static manager* m_manager;
+};
+
+}  // namespace seka::trinka_director

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <session/director_binding.h>
+#include <session/table_session.h>
+
+namespace vantorin::database {
+class table;
+}
+namespace vantorin::controller {
+class slave;
+}
+
+// The table scripts the headless user interface plays from standard input, one
+// line at a time, over a table session with the four game directors bound:
+//
+//   table <product>[:<container>] <table id> <seats> <game type> <players...>
+//   command <slave> <json>
+//   update <table id> board|match|game|options <json>
+//   end <table id>
+//
+// Blank lines and lines starting with '#' are passed over. Every line is outside
+// input: a line that cannot be read or played is refused whole with one line on
+// standard error, and the script goes on.
+namespace frontend::gui {
+
+// The longest script line read; a longer one is refused whole.
+inline constexpr std::size_t max_script_line = 4 * 1024 * 1024;
+
+enum class script_verb { table, command, update, end };
+enum class script_object { board, match, game, options };
+
+// One script line as read, not yet played.
+struct script_line {
+    script_verb verb = script_verb::table;
+    // table: 1 open-face poker, 2 backgammon, 3 poker, 4 seka
+    unsigned product = 0;
+    session::container_kind container = session::container_kind::cash_game;
+    unsigned table_id = 0;  // table, update, end
+    unsigned game_type = 0;
+    // One per seat, seat 1 first; a seat without a player has player id 0.
+    std::vector<session::seat_spec> seats;
+    std::string slave;                            // command
+    script_object object = script_object::board;  // update
+    std::string json;                             // command, update
+};
+
+// Reads one line (without its line end). A line it cannot read throws
+// globals::exception saying why: an unknown verb, product or container, an id
+// outside 1 to 2^32 - 1, seats outside 1 to 10, more players than seats, a balance
+// that is no finite number, a missing or surplus part, or a line over
+// max_script_line bytes. The game type is checked when the line is played.
+script_line read_script_line(std::string const& line);
+
+// Whether the line is blank or a comment.
+bool is_passed_over(std::string const& line);
+
+// The game type of a product's tables by its id, as the script names it; false for
+// an id the product does not know. Ids are unique over all products: backgammon 1
+// to 9 (its start variants), open-face poker 10, poker 11 to 14, seka 15.
+bool find_game_type(unsigned product, unsigned id, session::game_type_spec& found);
+
+// Plays table scripts over its own table session. The session and the directors
+// come with the first line played: the four director libraries are loaded from
+// `director_folder`, poker first; one that does not load gives one line on
+// standard error, and the tables of its product are refused. Tables still open
+// when the player goes are torn down without a line.
+//
+// One thread. One player at a time, as there is one table session at a time.
+class table_script_player {
+public:
+    using writer = std::function<void(std::string const& line)>;
+
+    // Each writer takes one line without its line end.
+    table_script_player(std::string director_folder, writer output, writer errors);
+    ~table_script_player();
+    table_script_player(table_script_player const&) = delete;
+    table_script_player& operator=(table_script_player const&) = delete;
+
+    // Plays the next line of the script. A line refused, or any exception out of
+    // it (a model's too), gives one line on standard error and at critical level.
+    void play(std::string const& line);
+    // Counts a line that was refused before it could be read, as an overlong one.
+    void pass_over_line();
+
+private:
+    struct open_table {
+        unsigned product = 0;
+        vantorin::database::table* table = nullptr;
+        vantorin::controller::slave* slave = nullptr;
+        std::string slave_name;
+    };
+
+    void start();
+    void play_line(script_line const& line);
+    void open(script_line const& line);
+    void command(script_line const& line);
+    void update(script_line const& line);
+    void end(script_line const& line);
+    open_table& live_table(unsigned table_id);
+    // One line on standard error and at critical level.
+    void report(std::string const& reason);
+    void warn(std::string const& message);
+
+    std::string m_director_folder;
+    writer m_output;
+    writer m_errors;
+    std::size_t m_line_number = 0;
+    std::unique_ptr<session::table_session> m_session;
+    std::map<unsigned, session::director_binding> m_directors;  // by product
+    std::map<unsigned, open_table> m_tables;                    // by table id
+};
+
+}  // namespace frontend::gui

@@ -1,0 +1,277 @@
+#include <gui/table_script.h>
+
+#include <exception>
+#include <utility>
+
+#include <fmt/format.h>
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <controller/slave_core.h>
+#include <database/kinds.h>
+#include <database/model_objects.h>
+#include <database/seat.h>
+#include <globals/byte_array.h>
+#include <globals/exception.h>
+#include <globals/logger.h>
+#include <protocol/protocol_type.h>
+
+namespace frontend::gui {
+namespace {
+
+namespace db = vantorin::database;
+
+constexpr unsigned seka_product = 4;
+constexpr int first_match = 1;
+constexpr unsigned first_game = 1;
+
+// The director of each product, poker first: the order they are bound in.
+struct product_director {
+    unsigned product;
+    char const* library;
+};
+product_director const directors[] = {
+    {3, "holdem_director"},
+    {2, "tavla_director"},
+    {4, "trinka_director"},
+    {1, "pineapple_director"},
+};
+
+[[noreturn]] void refuse(std::string const& reason) {
+    throw globals::exception(reason);
+}
+
+QJsonDocument parse_json(std::string const& text) {
+    return QJsonDocument::fromJson(QByteArray(text.data(), static_cast<int>(text.size())));
+}
+
+std::string compact(QJsonDocument const& document) {
+    return document.toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The object's serialization as it goes into the end line: its JSON, or null.
+std::string serialized(protocol::serializer const* object) {
+    if (object == nullptr) {
+        return "null";
+    }
+    QJsonDocument const document = parse_json(object->serialize(protocol::utilities::json));
+    return document.isObject() ? compact(document) : "null";
+}
+
+char const* owner_word(db::table const& table) {
+    if (table.is_tournament_table()) {
+        return "tournament";
+    }
+    return table.is_cyclone_table() ? "cyclone_distributor" : "cash_game";
+}
+
+// Whether the command's "table" names this very table: its owner's kind and id, its
+// id, and its product where the command gives one.
+bool names_table(QJsonObject const& command, db::table const& table) {
+    QJsonValue const address = command.value(QLatin1String("table"));
+    if (!address.isObject()) {
+        return false;
+    }
+    QJsonObject const fields = address.toObject();
+    auto const is = [&fields](char const* key, double expected) {
+        QJsonValue const value = fields.value(QLatin1String(key));
+        return value.isDouble() && value.toDouble() == expected;
+    };
+    bool const is_product = !fields.contains(QLatin1String("product")) ||
+                            is("product", static_cast<double>(table.get_product_id()));
+    return fields.value(QLatin1String("owner")).toString() == QLatin1String(owner_word(table)) &&
+           is("owner_id", static_cast<double>(table.get_owner()->get_id())) &&
+           is("id", static_cast<double>(table.get_id())) && is_product;
+}
+
+std::string balances_of(db::table const& table) {
+    QJsonArray balances;
+    for (unsigned seat = 1; seat <= table.get_seats()->size(); ++seat) {
+        balances.append(table.get_balance(seat));
+    }
+    return compact(QJsonDocument(balances));
+}
+
+}  // namespace
+
+table_script_player::table_script_player(std::string director_folder, writer output, writer errors)
+    : m_director_folder(std::move(director_folder)),
+      m_output(std::move(output)),
+      m_errors(std::move(errors)) {}
+
+// The session tears down what is still open: slaves, tables, then the directors.
+table_script_player::~table_script_player() = default;
+
+void table_script_player::pass_over_line() {
+    ++m_line_number;
+}
+
+void table_script_player::play(std::string const& line) {
+    ++m_line_number;
+    try {
+        if (is_passed_over(line)) {
+            return;
+        }
+        script_line const read = read_script_line(line);
+        start();
+        play_line(read);
+    } catch (std::exception const& error) {
+        report(error.what());
+    } catch (...) {
+        report("unknown exception");
+    }
+}
+
+void table_script_player::report(std::string const& reason) {
+    warn(fmt::format("Script line {} refused: {}", m_line_number, reason));
+}
+
+void table_script_player::warn(std::string const& message) {
+    try {
+        globals::logger->critical("{}", message);
+    } catch (...) {
+    }
+    m_errors(message);
+}
+
+// The start-up order of the framework: session (events, store), then the directors.
+void table_script_player::start() {
+    if (m_session != nullptr) {
+        return;
+    }
+    m_session = std::make_unique<session::table_session>();
+    for (product_director const& director : directors) {
+        try {
+            session::director_binding const bound =
+                session::load_director(director.library, m_director_folder);
+            m_session->bind(bound);
+            m_directors.emplace(director.product, bound);
+        } catch (std::exception const& error) {
+            warn(fmt::format("Director {} not bound: {}", director.library, error.what()));
+        }
+    }
+}
+
+void table_script_player::play_line(script_line const& line) {
+    switch (line.verb) {
+        case script_verb::table:
+            open(line);
+            break;
+        case script_verb::command:
+            command(line);
+            break;
+        case script_verb::update:
+            update(line);
+            break;
+        case script_verb::end:
+            end(line);
+            break;
+    }
+}
+
+// The table in the product's container 1, its match and, but for seka, its game;
+// then the slave of its connection. A table that fails half way is closed again.
+void table_script_player::open(script_line const& line) {
+    auto const director = m_directors.find(line.product);
+    if (director == m_directors.end()) {
+        refuse(fmt::format("product {} has no director", line.product));
+    }
+    if (m_tables.count(line.table_id) != 0) {
+        refuse(fmt::format("table {} is open already", line.table_id));
+    }
+    session::table_spec spec;
+    spec.product = line.product;
+    spec.container = line.container;
+    spec.table_id = line.table_id;
+    spec.seats = line.seats;
+    if (!find_game_type(line.product, line.game_type, spec.game_type)) {
+        refuse(fmt::format("product {} has no game type {}", line.product, line.game_type));
+    }
+    open_table opened;
+    opened.product = line.product;
+    opened.slave_name = fmt::format("table_{}", line.table_id);
+    opened.table = m_session->open_table(spec);
+    try {
+        m_session->start_match(opened.table, first_match);
+        if (line.product != seka_product) {
+            m_session->start_game(opened.table, first_game);
+        }
+        opened.slave = m_session->connect(director->second, opened.slave_name);
+    } catch (...) {
+        m_session->close_table(opened.table);
+        throw;
+    }
+    m_tables.emplace(line.table_id, std::move(opened));
+}
+
+table_script_player::open_table& table_script_player::live_table(unsigned table_id) {
+    auto const found = m_tables.find(table_id);
+    if (found == m_tables.end()) {
+        refuse(fmt::format("table {} is not open", table_id));
+    }
+    return found->second;
+}
+
+void table_script_player::command(script_line const& line) {
+    open_table const* slave_table = nullptr;
+    for (auto const& [id, table] : m_tables) {
+        if (table.slave_name == line.slave) {
+            slave_table = &table;
+        }
+    }
+    if (slave_table == nullptr) {
+        refuse("no slave " + line.slave.substr(0, 64));
+    }
+    QJsonDocument const command = parse_json(line.json);
+    if (!command.isObject() || !names_table(command.object(), *slave_table->table)) {
+        refuse("the command is not for the table of " + line.slave);
+    }
+    m_session->command(line.slave, globals::byte_array(line.json));
+}
+
+void table_script_player::update(script_line const& line) {
+    db::table* const table = live_table(line.table_id).table;
+    globals::byte_array const data(line.json);
+    bool is_read = false;
+    switch (line.object) {
+        case script_object::board:
+            is_read = m_session->update_board(table, data);
+            break;
+        case script_object::match:
+            is_read = m_session->update_match(table, data);
+            break;
+        case script_object::game:
+            is_read = m_session->update_game(table, data);
+            break;
+        case script_object::options:
+            is_read = m_session->update_options(table, data);
+            break;
+    }
+    if (!is_read) {
+        refuse(fmt::format("table {} refused the data", line.table_id));
+    }
+}
+
+// What the hand left, read before it ends; the balances after, as the end of a
+// match may settle them.
+void table_script_player::end(script_line const& line) {
+    open_table const ended = live_table(line.table_id);
+    db::match const* const match = ended.table->get_match(0);
+    std::string const board = serialized(ended.table->get_board(0));
+    std::string const match_data = serialized(match);
+    std::string const game = serialized(match != nullptr ? match->get_game(0) : nullptr);
+    m_session->end_match(ended.table);
+    std::string const balances = balances_of(*ended.table);
+
+    m_tables.erase(line.table_id);
+    m_session->disconnect(ended.slave);
+    m_session->close_table(ended.table);
+    m_output(
+        fmt::format(R"({{"table":{},"product":{},"board":{},"match":{},"game":{},"balances":{}}})",
+                    line.table_id, ended.product, board, match_data, game, balances));
+}
+
+}  // namespace frontend::gui
