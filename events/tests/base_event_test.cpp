@@ -72,6 +72,26 @@ TEST_F(BaseEvent, LookUpsFindTheNewestLiveEventOfTheNameAndMakeNone) {
     EXPECT_EQ(events::base_event::creating_by_finder(key), nullptr);
 }
 
+// Events of one firing end in any order: a look-up never reaches one that ended,
+// and finds the newest of the name among those left, past events of other names.
+TEST_F(BaseEvent, LookUpsFollowEventsEndingInAnyOrder) {
+    events::base_event::finder key;
+    key.set_name("e_seka_step");
+    auto oldest = std::make_unique<event2>("e_seka_step", false);
+    auto middle = std::make_unique<event2>("e_seka_step", false);
+    auto newest = std::make_unique<event2>("e_seka_step", false);
+    event2 const other("e_poker_step", false);
+
+    middle.reset();
+    EXPECT_EQ(events::base_event::get_by_finder(key), newest.get());
+    newest.reset();
+    EXPECT_EQ(events::base_event::get_by_finder(key), oldest.get());
+    auto const later = std::make_unique<event2>("e_seka_step", false);
+    EXPECT_EQ(events::base_event::get_by_finder(key), later.get());
+    oldest.reset();
+    EXPECT_EQ(events::base_event::get_by_finder(key), later.get());
+}
+
 TEST_F(BaseEvent, TheEnvelopeRefersToItsEventByFinderAndLeavesItAlive) {
     events::event_owner const fresh;
     EXPECT_EQ(fresh.get_template_file(), "events/event_owner.xml");

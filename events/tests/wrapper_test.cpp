@@ -122,6 +122,44 @@ TEST_F(Wrapper, ArgumentPropertiesWriteAndReadTheEventsArguments) {
     EXPECT_EQ(with_record->get_argument_2().type, 7);
 }
 
+// A made event gets its argument properties on whichever use as a serializer comes
+// first, and only once: every later use sees the same three.
+TEST_F(Wrapper, EveryFirstUseAsASerializerSeesTheArgumentProperties) {
+    struct first_use_case {
+        char const* name;
+        void (*use)(three& event);
+    };
+    first_use_case const cases[] = {
+        {"serialize", [](three& event) { event.serialize(protocol::utilities::json); }},
+        {"serialize by name",
+         [](three& event) { event.serialize("named", protocol::utilities::json); }},
+        {"deserialize",
+         [](three& event) {
+             globals::byte_array bytes(R"({"argument_2":"3"})");
+             EXPECT_TRUE(event.deserialize(bytes));
+         }},
+        {"deserialize by name",
+         [](three& event) {
+             globals::byte_array bytes(R"({"named":{"argument_2":"3"}})");
+             EXPECT_TRUE(event.deserialize(bytes, "named"));
+         }},
+        {"properties", [](three& event) { properties_of(event); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        events::wrapper<three> maker("e_three");
+        std::unique_ptr<three> const made(static_cast<three*>(maker.create_event("e_three", true)));
+        c.use(*made);
+        made->set_argument_1(-4);
+        made->set_argument_2(3u);
+        made->set_argument_3("x");
+        EXPECT_EQ(properties_of(*made).size(), 3u);
+        EXPECT_EQ(made->serialize("named", protocol::utilities::json),
+                  R"({"named":{"argument_1":"-4","argument_2":"3","argument_3":"x"}})");
+    }
+    EXPECT_TRUE(take_entries().empty());
+}
+
 // Unfiltered listeners count one each; filtered ones one per distinct filter key.
 TEST_F(Wrapper, JoinsCountListenersAndDistinctFilterKeys) {
     struct count_case {

@@ -60,9 +60,8 @@ public:
     }
 
     A const& get() const {
-        if (!are_given(m_at.get, {m_pointer})) {
-            static A const unset{};
-            return unset;
+        if (m_pointer == nullptr) {
+            return unset();
         }
         return *m_pointer;
     }
@@ -70,6 +69,12 @@ public:
     bool is_set() const { return m_pointer != nullptr; }
 
 private:
+    A const& unset() const {
+        record(m_at.get);
+        static A const value{};
+        return value;
+    }
+
     bool m_is_copy;
     argument_points m_at;
     std::unique_ptr<A> m_owned;

@@ -198,6 +198,11 @@ public:
     // new one.
     listener_map<F>& listeners_for(filter_key const& lookup);
     listener_map<F>* find_listeners_for(filter_key const& lookup);
+    // As find_listeners_for, for a notification: a map without filters is not
+    // looked up, as most are not.
+    listener_map<F>* find_matching(std::initializer_list<filter_key::part> values) {
+        return this->empty() ? nullptr : find_listeners_for(filter_key(values));
+    }
 
     // The listeners of the filter `lookup`, a value of the filter's type (a pair for a
     // filter on two or three arguments), or null.

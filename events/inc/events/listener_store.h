@@ -119,7 +119,9 @@ protected:
     trace_point at(int line, char const* function) const { return {m_file, line, function}; }
 
     // A call of the functors of the map at `index` with the event's arguments.
-    caller<functor> call(int index, void const* const* arguments) const;
+    caller<functor> call(int index, void const* const* arguments) const {
+        return caller<functor>{m_shapes->call[index], arguments};
+    }
 
     // Joins `map` as the map at `index`: a missing functor is recorded at `line`, a
     // missing listener on the next.

@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <events/base_event.h>
@@ -284,7 +285,9 @@ void manager::leave12(std::string const& name, void const* listener, A1 const& v
 
 template <typename E, typename Arguments>
 bool manager::notify_as(base_event* event, void const* arguments) {
-    auto* const typed = dynamic_cast<E*>(event);
+    // The registered class itself, as nearly always, needs no search of the hierarchy.
+    auto* const typed = event != nullptr && typeid(*event) == typeid(E) ? static_cast<E*>(event)
+                                                                        : dynamic_cast<E*>(event);
     if (typed == nullptr) {
         return false;
     }

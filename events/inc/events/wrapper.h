@@ -51,6 +51,13 @@ void add_argument_property(base_event& event, std::string const& name, argument<
     }
 }
 
+// Adds the properties "argument_1", "argument_2", ... over the held arguments.
+template <typename... A>
+void add_argument_properties(base_event& event, argument<A>&... held) {
+    int number = 0;
+    (add_argument_property(event, "argument_" + std::to_string(++number), held), ...);
+}
+
 // The properties of the plain argument types that most events share are built once,
 // in the events library; a library that registers events of other argument types
 // builds those where it instantiates its event shapes.
@@ -181,6 +188,15 @@ private:
 // them and go after it.
 template <typename E>
 struct stores_of {
+    // A new event of class E over these stores, which gets its argument properties
+    // from `add` on first use.
+    base_event* make_event(std::string const& name, bool copy,
+                           base_event::argument_properties add) {
+        auto* const event = new E(name, copy, &m_template_listeners, &m_serializer_listeners);
+        event->add_argument_properties_on_first_use(add);
+        return event;
+    }
+
     typename E::typed_listeners m_template_listeners;
     typename E::serializer_listeners m_serializer_listeners;
 };
@@ -188,7 +204,8 @@ struct stores_of {
 }  // namespace detail
 
 // The wrapper of a three-argument event: it makes the events, with the properties
-// "argument_1" to "argument_3"; its operations are detail::ternary_wrapper's.
+// "argument_1" to "argument_3" (added on first use); its operations are
+// detail::ternary_wrapper's.
 template <typename A1, typename A2, typename A3>
 class wrapper<ternary_event<A1, A2, A3>> : private detail::stores_of<ternary_event<A1, A2, A3>>,
                                            public detail::ternary_wrapper {
@@ -200,17 +217,20 @@ public:
     virtual ~wrapper() = default;
 
     base_event* create_event(std::string const& name, bool copy) override {
-        auto event = std::make_unique<event_type>(name, copy, &this->m_template_listeners,
-                                                  &this->m_serializer_listeners);
-        detail::add_argument_property(*event, "argument_1", event->m_argument_1);
-        detail::add_argument_property(*event, "argument_2", event->m_argument_2);
-        detail::add_argument_property(*event, "argument_3", event->m_argument_3);
-        return event.release();
+        return this->make_event(name, copy, &add_argument_properties);
+    }
+
+private:
+    static void add_argument_properties(base_event& made) {
+        auto& event = static_cast<event_type&>(made);
+        detail::add_argument_properties(event, event.m_argument_1, event.m_argument_2,
+                                        event.m_argument_3);
     }
 };
 
 // The wrapper of a two-argument event: it makes the events, with the properties
-// "argument_1" and "argument_2"; its operations are detail::binary_wrapper's.
+// "argument_1" and "argument_2" (added on first use); its operations are
+// detail::binary_wrapper's.
 template <typename A1, typename A2>
 class wrapper<binary_event<A1, A2>> : private detail::stores_of<binary_event<A1, A2>>,
                                       public detail::binary_wrapper {
@@ -222,11 +242,13 @@ public:
     virtual ~wrapper() = default;
 
     base_event* create_event(std::string const& name, bool copy) override {
-        auto event = std::make_unique<event_type>(name, copy, &this->m_template_listeners,
-                                                  &this->m_serializer_listeners);
-        detail::add_argument_property(*event, "argument_1", event->m_argument_1);
-        detail::add_argument_property(*event, "argument_2", event->m_argument_2);
-        return event.release();
+        return this->make_event(name, copy, &add_argument_properties);
+    }
+
+private:
+    static void add_argument_properties(base_event& made) {
+        auto& event = static_cast<event_type&>(made);
+        detail::add_argument_properties(event, event.m_argument_1, event.m_argument_2);
     }
 };
 

@@ -1,47 +1,94 @@
 #include <events/base_event.h>
 
-#include <algorithm>
-#include <map>
-#include <vector>
-
 #include <fmt/format.h>
 
 #include <globals/exception.h>
 #include <globals/stack_tracer.h>
 
 namespace events {
-namespace {
 
-// Every event alive, by name, oldest first.
-std::map<std::string, std::vector<base_event*>>& live_events() {
-    static std::map<std::string, std::vector<base_event*>> events;
-    return events;
-}
+// Every event alive, in a list through the events themselves, oldest first: an
+// event enters and leaves it without an allocation or a look-up by name.
+class live_events {
+public:
+    static void enter(base_event& event) {
+        event.m_older = m_newest;
+        if (m_newest != nullptr) {
+            m_newest->m_newer = &event;
+        }
+        m_newest = &event;
+    }
 
-base_event* newest_live(base_event::finder const& key) {
-    auto const found = live_events().find(key.get_name());
-    if (found == live_events().end() || found->second.empty()) {
+    static void leave(base_event& event) {
+        if (event.m_older != nullptr) {
+            event.m_older->m_newer = event.m_newer;
+        }
+        if (event.m_newer != nullptr) {
+            event.m_newer->m_older = event.m_older;
+        } else {
+            m_newest = event.m_older;
+        }
+    }
+
+    static base_event* newest(base_event::finder const& key) {
+        for (base_event* event = m_newest; event != nullptr; event = event->m_older) {
+            if (event->get_name() == key.get_name()) {
+                return event;
+            }
+        }
         return nullptr;
     }
-    return found->second.back();
-}
 
-}  // namespace
+private:
+    static inline base_event* m_newest = nullptr;
+};
 
 base_event::base_event(std::string const& name, bool copy) : m_name(name), m_copy(copy) {
-    live_events()[m_name].push_back(this);
+    live_events::enter(*this);
 }
 
 base_event::~base_event() {
-    auto const found = live_events().find(m_name);
-    if (found == live_events().end()) {
+    live_events::leave(*this);
+}
+
+void base_event::add_argument_properties_on_first_use(argument_properties add) {
+    m_pending_properties = add;
+}
+
+void base_event::add_pending_properties() const {
+    if (m_pending_properties == nullptr) {
         return;
     }
-    auto& same_name = found->second;
-    same_name.erase(std::remove(same_name.begin(), same_name.end(), this), same_name.end());
-    if (same_name.empty()) {
-        live_events().erase(found);
-    }
+    argument_properties const add = m_pending_properties;
+    m_pending_properties = nullptr;
+    // The properties refer to the arguments, which the event holds as its own.
+    add(const_cast<base_event&>(*this));
+}
+
+globals::byte_array base_event::serialize(protocol::utilities::protocol_type type) const {
+    add_pending_properties();
+    return protocol::serializer::serialize(type);
+}
+
+globals::byte_array base_event::serialize(std::string const& name,
+                                          protocol::utilities::protocol_type type) const {
+    add_pending_properties();
+    return protocol::serializer::serialize(name, type);
+}
+
+bool base_event::deserialize(globals::byte_array& bytes) {
+    add_pending_properties();
+    return protocol::serializer::deserialize(bytes);
+}
+
+bool base_event::deserialize(globals::byte_array& bytes, std::string const& name) {
+    add_pending_properties();
+    return protocol::serializer::deserialize(bytes, name);
+}
+
+base_event::property_list const& base_event::properties() const {
+    add_pending_properties();
+    return protocol::serializer::properties();
 }
 
 globals::byte_array base_event::getByteArray(event_owner* owner) const {
@@ -68,15 +115,15 @@ base_event::finder base_event::generate_finder() const {
 }
 
 base_event* base_event::get_by_finder(finder& key) {
-    return newest_live(key);
+    return live_events::newest(key);
 }
 
 base_event* base_event::create_by_finder(finder& key) {
-    return newest_live(key);
+    return live_events::newest(key);
 }
 
 base_event* base_event::creating_by_finder(finder& key) {
-    return newest_live(key);
+    return live_events::newest(key);
 }
 
 void base_event::set_skip_listener(void const* listener) {

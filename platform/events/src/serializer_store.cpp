@@ -138,19 +138,19 @@ void serializer_store::notify_matching(base_event& event, road const& way, void 
         }
     };
     run(&m_map);
-    run(m_map1.find_listeners_for({{m_types[0], a1}}));
+    run(m_map1.find_matching({{m_types[0], a1}}));
     if (a2 == nullptr) {
         return;
     }
-    run(m_map2.find_listeners_for({{m_types[1], a2}}));
+    run(m_map2.find_matching({{m_types[1], a2}}));
     if (a3 != nullptr) {
-        run(m_map3.find_listeners_for({{m_types[2], a3}}));
+        run(m_map3.find_matching({{m_types[2], a3}}));
     }
-    run(m_map12.find_listeners_for({{m_types[0], a1}, {m_types[1], a2}}));
+    run(m_map12.find_matching({{m_types[0], a1}, {m_types[1], a2}}));
     if (a3 != nullptr) {
-        run(m_map13.find_listeners_for({{m_types[0], a1}, {m_types[2], a3}}));
-        run(m_map23.find_listeners_for({{m_types[1], a2}, {m_types[2], a3}}));
-        run(m_map123.find_listeners_for({{m_types[0], a1}, {m_types[1], a2}, {m_types[2], a3}}));
+        run(m_map13.find_matching({{m_types[0], a1}, {m_types[2], a3}}));
+        run(m_map23.find_matching({{m_types[1], a2}, {m_types[2], a3}}));
+        run(m_map123.find_matching({{m_types[0], a1}, {m_types[1], a2}, {m_types[2], a3}}));
     }
 }
 

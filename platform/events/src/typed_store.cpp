@@ -11,10 +11,6 @@ functor const* typed_store::take(int index, void const* functor) const {
     return m_shapes->take[index](functor);
 }
 
-caller<functor> typed_store::call(int index, void const* const* arguments) const {
-    return caller<functor>{m_shapes->call[index], arguments};
-}
-
 void typed_store::add_step(int index, void const* functor, void const* listener, typed_map& map,
                            int line, char const* function) {
     add_checked(map, take(index, functor), listener, at(line, function), at(line + 1, function));

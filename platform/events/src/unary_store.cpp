@@ -36,7 +36,7 @@ void unary_store::leave1(void const* listener, void const* a1) {
 void unary_store::notify_matching(road const& way, void const* a1) {
     void const* const given[3] = {a1, nullptr, nullptr};
     travel(way, m_map, call(all, given));
-    travel(way, m_map1.find_listeners_for({{m_type, a1}}), call(on_1, given));
+    travel(way, m_map1.find_matching({{m_type, a1}}), call(on_1, given));
 }
 
 std::int32_t unary_store::number_of_entries() const {

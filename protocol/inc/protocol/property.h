@@ -148,6 +148,12 @@ inline globals::byte_array empty_bytes() {
     return globals::byte_array("", -1);
 }
 
+// Throws "Property '<name>' holds no <type> field"; written once, in the library, so
+// that no user of the header builds the formatting again.
+[[noreturn]] void refuse_unfit_field(std::string const& name, std::string const& type);
+// Logs at critical that storing into the property `name` threw `what`; likewise once.
+void report_set_data_failure(std::string const& name, char const* what);
+
 inline void record_entry(int line, char const* function) {
     stack_tracer_utility::record_entry(line, "protocol/inc/protocol/property", function);
 }
@@ -171,9 +177,7 @@ bool set_data_checked(std::string const& name, void const* source, bool has_targ
         assign();
         return true;
     } catch (std::exception const& error) {
-        globals::logger->critical(
-            "Exception occurred while setting data to property '{}'.\nException: {}", name,
-            error.what());
+        report_set_data_failure(name, error.what());
         return false;
     }
 }
@@ -378,8 +382,7 @@ private:
     // another tag than its field's would read foreign memory.
     void check_field_fits() const {
         if (m_type != detail::tag_of<T>()) {
-            throw globals::exception(
-                fmt::format("Property '{}' holds no {} field", m_name, type_to_string(m_type)));
+            detail::refuse_unfit_field(m_name, type_to_string(m_type));
         }
     }
 

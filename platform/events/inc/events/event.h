@@ -142,7 +142,7 @@ private:
 }  // namespace detail
 
 // The wrapper of a one-argument event: it makes the events, with the property
-// "argument_1"; its operations are detail::unary_wrapper's.
+// "argument_1" (added on first use); its operations are detail::unary_wrapper's.
 template <typename A1>
 class wrapper<unary_event<A1>> : private detail::stores_of<unary_event<A1>>,
                                  public detail::unary_wrapper {
@@ -154,10 +154,13 @@ public:
     virtual ~wrapper() = default;
 
     base_event* create_event(std::string const& name, bool copy) override {
-        auto event = std::make_unique<event_type>(name, copy, &this->m_template_listeners,
-                                                  &this->m_serializer_listeners);
-        detail::add_argument_property(*event, "argument_1", event->m_argument);
-        return event.release();
+        return this->make_event(name, copy, &add_argument_properties);
+    }
+
+private:
+    static void add_argument_properties(base_event& made) {
+        auto& event = static_cast<event_type&>(made);
+        detail::add_argument_properties(event, event.m_argument);
     }
 };
 
