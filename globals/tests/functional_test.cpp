@@ -38,6 +38,14 @@ class listener {
 public:
     virtual ~listener() = default;
     void on_bytes(globals::byte_array& bytes) { bytes += globals::byte_array("!", -1); }
+    void on_named_bytes(std::string const& name, globals::byte_array& bytes) {
+        bytes += globals::byte_array(name);
+    }
+    void on_bytes_between(int count, globals::byte_array& bytes, std::string const& mark) {
+        for (int added = 0; added < count; ++added) {
+            bytes += globals::byte_array(mark);
+        }
+    }
     virtual void on_number(int value) { calls.push_back("base " + std::to_string(value)); }
     void on_pair(std::string const& first, unsigned second) {
         calls.push_back(first + std::to_string(second));
@@ -162,6 +170,33 @@ TEST(Functors, AReferenceArgumentReachesTheCallersObject) {
     functor.call(bytes);
     functor.call(bytes);
     EXPECT_EQ(bytes, globals::byte_array("data!!", -1));
+}
+
+// The stores hold a handler that takes a reference under the shape of the event's
+// own argument types (unary<byte_array>, not unary<byte_array&>), and call it with
+// const references to the caller's values: the handler still gets the caller's
+// object itself, in whichever place the reference stands.
+TEST(Functors, AHandlerTakingAReferenceChangesTheCallersObjectThroughTheStoredShape) {
+    using globals::byte_array;
+    listener target;
+    globals::functional::unary_helper<quillon::stl::bbinder1st<decltype(&listener::on_bytes)>,
+                                      byte_array> const one({&listener::on_bytes, &target});
+    globals::functional::binary_helper<
+        quillon::stl::tbinder1st<decltype(&listener::on_named_bytes)>, std::string,
+        byte_array> const two({&listener::on_named_bytes, &target});
+    globals::functional::ternary_helper<
+        quillon::stl::qbinder1st<decltype(&listener::on_bytes_between)>, int, byte_array,
+        std::string> const three({&listener::on_bytes_between, &target});
+    globals::functional::unary<byte_array> const& stored_one = one;
+    globals::functional::binary<std::string, byte_array> const& stored_two = two;
+    globals::functional::ternary<int, byte_array, std::string> const& stored_three = three;
+
+    byte_array bytes("data", -1);
+    byte_array const& as_stored = bytes;
+    stored_one.call(as_stored);
+    stored_two.call("+name", as_stored);
+    stored_three.call(2, as_stored, "*");
+    EXPECT_EQ(bytes, byte_array("data!+name**", -1));
 }
 
 TEST(Functors, ClosuresHandEachCallFreshCopiesOfTheirValues) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <string>
-
-#include <fmt/format.h>
+#include <type_traits>
 
 #include <events/listener_map.h>
+#include <events/listener_store.h>
 #include <events/pair.h>
 #include <events/utilities.h>
 #include <globals/byte_array.h>
@@ -15,6 +15,10 @@
 namespace events {
 
 class event_owner;
+
+// The makers of the typed events (wrapper.h).
+template <typename E>
+class wrapper;
 
 // One firing of a named event, and a serializer: it can be written out whole for the
 // serializer listeners and referred to by its finder (its name).
@@ -63,22 +67,17 @@ public:
     void set_skip_listener(void const* listener);
 
 protected:
-    using serializer_functor = globals::functional::unary<globals::byte_array>;
-    using serializer_map = detail::listener_map<serializer_functor>;
+    // Walks the serializer maps that an event's arguments match.
+    friend class detail::serializer_store;
 
-    // The two roads of a notification through the serializer maps, as steps for the
-    // block's visit_matching: every listener (passing over `skipped`; each non-empty
-    // map serializes the event anew), or only `listener`.
-    auto serializer_walking(void const* skipped) {
-        return [this, skipped](serializer_map& map) { run_serializer_listeners(map, skipped); };
-    }
-    auto serializer_calling_only(void const* listener) {
-        return [this, listener](serializer_map& map) { run_serializer_listener(map, listener); };
-    }
+    using serializer_functor = detail::serializer_functor;
+    using serializer_map = detail::serializer_map;
 
-    // Serializes this event, unless the map is empty, and calls its listeners.
+    // Runs the serializer listeners of one map on `way`: a walk serializes this event
+    // once, unless the map is empty, and calls every listener; a call of one listener
+    // serializes it for that listener, if the map holds it.
+    void run_serializers(detail::road const& way, serializer_map& map);
     void run_serializer_listeners(serializer_map& map, void const* skipped);
-    // Serializes this event and calls that one listener, if the map holds it.
     void run_serializer_listener(serializer_map& map, void const* listener);
 
     std::string m_name;
@@ -93,26 +92,18 @@ protected:
 // equal byte for byte.
 class base_event::finder : public protocol::serializer {
 public:
-    finder() : protocol::serializer(utilities::xml_path + "/event_finder.xml") {
-        register_properties();
-    }
+    finder();
     // A copy registers "name" over its own field.
-    finder(finder const& other) : protocol::serializer(other), m_name(other.m_name) {
-        register_properties();
-    }
-    finder& operator=(finder const& other) {
-        protocol::serializer::operator=(other);
-        m_name = other.m_name;
-        return *this;
-    }
-    ~finder() override = default;
+    finder(finder const& other);
+    finder& operator=(finder const& other);
+    ~finder() override;
 
     bool denotes_same(finder const& other) const { return m_name == other.m_name; }
     std::string const& get_name() const { return m_name; }
     void set_name(std::string const& name) { m_name = name; }
 
 private:
-    void register_properties() { add_property("name", &m_name); }
+    void register_properties();
 
     std::string m_name;
 };
@@ -121,29 +112,17 @@ private:
 // reference property "event" over an event it does not own.
 class event_owner : public protocol::serializer {
 public:
-    event_owner() : protocol::serializer(utilities::xml_path + "/event_owner.xml") {
-        create_property("event",
-                        new protocol::property_value<base_event*>(
-                            protocol::property::serializer_pointer_type, "event", &m_event, true));
-    }
-    explicit event_owner(base_event* event) : event_owner() { m_event = event; }
+    event_owner();
+    explicit event_owner(base_event* event);
     event_owner(event_owner const&) = delete;
     event_owner& operator=(event_owner const&) = delete;
-    ~event_owner() override = default;
+    ~event_owner() override;
 
     base_event* get_event() const { return m_event; }
 
 private:
     base_event* m_event = nullptr;
 };
-
-inline void base_event::set_argument_2_with_void_pointer(void const*) {
-    throw globals::exception(fmt::format("Event \"{}\" has not 2 arguments", m_name));
-}
-
-inline void base_event::set_argument_3_with_void_pointer(void const*) {
-    throw globals::exception(fmt::format("Event \"{}\" has not 3 arguments", m_name));
-}
 
 namespace detail {
 constexpr char const* base_event_file = "events/inc/events/base_event";
@@ -153,190 +132,18 @@ constexpr trace_point in_base_event(int line, char const* function) {
 }
 }  // namespace detail
 
-// The serializer listeners of one wrapper: listeners that receive the whole event
-// serialized (F is globals::functional::unary<globals::byte_array>), unfiltered or
-// filtered on any subset of the arguments A1, A2, A3 (a two-argument event has void*
-// as A3, and its notification never reads the maps keyed by a third value).
-//
-// The store owns its functors. One listener has at most one functor per map; a
-// second join replaces the first, a leave switches the functor off at once. A
-// join, leave or value with a missing pointer records its entry and stores or
-// removes nothing.
+// The serializer listeners of one wrapper over the arguments A1, A2, A3: a
+// detail::serializer_store (which tells the design) that compares filter values as
+// those types. F is always globals::functional::unary<globals::byte_array>.
 template <typename A1, typename A2, typename A3, typename F>
-class base_event::listeners {
+class base_event::listeners : public detail::serializer_store {
+    static_assert(std::is_same_v<F, detail::serializer_functor>,
+                  "serializer listeners receive the event serialized into bytes");
+
 public:
-    using map_type = detail::listener_map<F>;
-
-    void add_to_map(void const* functor, void const* listener, map_type& map) {
-        detail::add_checked(map, functor, listener, detail::in_base_event(377, "add_to_map"),
-                            detail::in_base_event(378, "add_to_map"));
-    }
-
-    void leave_from_map(void const* listener, map_type& map) {
-        detail::leave_checked(map, listener, detail::in_base_event(393, "leave_from_map"));
-    }
-
-    void leave(void const* listener) {
-        detail::are_given(detail::in_base_event(204, "leave"), {listener});
-        leave_from_map(listener, m_map);
-    }
-
-    void add1(void const* functor, void const* listener, void const* a1) {
-        if (is_join_given(313, "add1", functor, listener, {a1})) {
-            add_to_map(functor, listener, m_map1.listeners_of(detail::value_of<A1>(a1)));
-        }
-    }
-    void add2(void const* functor, void const* listener, void const* a2) {
-        if (is_join_given(320, "add2", functor, listener, {a2})) {
-            add_to_map(functor, listener, m_map2.listeners_of(detail::value_of<A2>(a2)));
-        }
-    }
-    void add3(void const* functor, void const* listener, void const* a3) {
-        if (is_join_given(327, "add3", functor, listener, {a3})) {
-            add_to_map(functor, listener, m_map3.listeners_of(detail::value_of<A3>(a3)));
-        }
-    }
-    void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        if (is_join_given(334, "add12", functor, listener, {a1, a2})) {
-            add_to_map(functor, listener, m_map12.listeners_of(detail::stored_key<A1, A2>(a1, a2)));
-        }
-    }
-    void add13(void const* functor, void const* listener, void const* a1, void const* a3) {
-        if (is_join_given(344, "add13", functor, listener, {a1, a3})) {
-            add_to_map(functor, listener, m_map13.listeners_of(detail::stored_key<A1, A3>(a1, a3)));
-        }
-    }
-    void add23(void const* functor, void const* listener, void const* a2, void const* a3) {
-        if (is_join_given(354, "add23", functor, listener, {a2, a3})) {
-            add_to_map(functor, listener, m_map23.listeners_of(detail::stored_key<A2, A3>(a2, a3)));
-        }
-    }
-    void add123(void const* functor, void const* listener, void const* a1, void const* a2,
-                void const* a3) {
-        if (!detail::is_join_given<F>(detail::in_base_event(365, "add123"),
-                                      detail::in_base_event(366, "add123"), functor, listener,
-                                      {a1, a2, a3})) {
-            return;
-        }
-        key123 const stored(detail::stored_key<A1, A2>(a1, a2), detail::value_of<A3>(a3));
-        add_to_map(functor, listener, m_map123.listeners_of(stored));
-    }
-
-    void leave1(void const* listener, void const* a1) {
-        if (is_leave_given(210, 211, "leave1", listener, a1)) {
-            leave_filter(m_map1, detail::value_of<A1>(a1), listener);
-        }
-    }
-    void leave2(void const* listener, void const* a2) {
-        if (is_leave_given(223, 224, "leave2", listener, a2)) {
-            leave_filter(m_map2, detail::value_of<A2>(a2), listener);
-        }
-    }
-    void leave3(void const* listener, void const* a3) {
-        if (is_leave_given(236, 237, "leave3", listener, a3)) {
-            leave_filter(m_map3, detail::value_of<A3>(a3), listener);
-        }
-    }
-    void leave12(void const* listener, void const* a1, void const* a2) {
-        if (detail::are_given(detail::in_base_event(249, "leave12"), {listener, a1, a2})) {
-            leave_filter(m_map12, detail::lookup_key<A1, A2>(a1, a2), listener);
-        }
-    }
-    void leave13(void const* listener, void const* a1, void const* a3) {
-        if (detail::are_given(detail::in_base_event(263, "leave13"), {listener, a1, a3})) {
-            leave_filter(m_map13, detail::lookup_key<A1, A3>(a1, a3), listener);
-        }
-    }
-    void leave23(void const* listener, void const* a2, void const* a3) {
-        if (detail::are_given(detail::in_base_event(277, "leave23"), {listener, a2, a3})) {
-            leave_filter(m_map23, detail::lookup_key<A2, A3>(a2, a3), listener);
-        }
-    }
-    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) {
-        if (detail::are_given(detail::in_base_event(291, "leave123"), {listener, a1, a2, a3})) {
-            pair<A1, A2> const first = detail::lookup_key<A1, A2>(a1, a2);
-            leave_filter(m_map123, key123(&first, static_cast<A3 const*>(a3)), listener);
-        }
-    }
-
-    // The maps whose filters the arguments match, in notification order: all, then
-    // those filtered on 1, 2, 3, 12, 13, 23, 123. An event with fewer arguments
-    // passes null for the missing ones, and only the maps of its own are visited.
-    template <typename Visit>
-    void visit_matching(A1 const& a1, A2 const* a2, A3 const* a3, Visit const& visit) {
-        visit(m_map);
-        visit_filter(m_map1, a1, visit);
-        if (a2 == nullptr) {
-            return;
-        }
-        visit_filter(m_map2, *a2, visit);
-        if (a3 != nullptr) {
-            visit_filter(m_map3, *a3, visit);
-        }
-        pair<A1, A2> const key12(&a1, a2);
-        visit_filter(m_map12, key12, visit);
-        if (a3 != nullptr) {
-            visit_filter(m_map13, pair<A1, A3>(&a1, a3), visit);
-            visit_filter(m_map23, pair<A2, A3>(a2, a3), visit);
-            visit_filter(m_map123, key123(&key12, a3), visit);
-        }
-    }
-
-    using key123 = pair<pair<A1, A2>, A3>;
-
-    map_type m_map;
-    detail::filter_map<A1, F> m_map1;
-    detail::filter_map<A2, F> m_map2;
-    detail::filter_map<A3, F> m_map3;
-    detail::filter_map<pair<A1, A2>, F> m_map12;
-    detail::filter_map<pair<A1, A3>, F> m_map13;
-    detail::filter_map<pair<A2, A3>, F> m_map23;
-    detail::filter_map<key123, F> m_map123;
-
-private:
-    static bool is_join_given(int line, char const* function, void const* functor,
-                              void const* listener, std::initializer_list<void const*> values) {
-        auto const at = detail::in_base_event(line, function);
-        return detail::is_join_given<F>(at, at, functor, listener, values);
-    }
-
-    static bool is_leave_given(int listener_line, int value_line, char const* function,
-                               void const* listener, void const* value) {
-        return detail::is_leave_given(detail::in_base_event(listener_line, function),
-                                      detail::in_base_event(value_line, function), listener,
-                                      {value});
-    }
-
-    template <typename Key>
-    void leave_filter(detail::filter_map<Key, F>& filters, Key const& lookup,
-                      void const* listener) {
-        filters.leave(lookup, listener, detail::in_base_event(393, "leave_from_map"));
-    }
-
-    template <typename Key, typename Visit>
-    static void visit_filter(detail::filter_map<Key, F>& filters, Key const& lookup,
-                             Visit const& visit) {
-        if (map_type* const matching = filters.find_listeners(lookup)) {
-            visit(*matching);
-        }
-    }
+    listeners()
+        : detail::serializer_store(detail::key_type_of<A1>, detail::key_type_of<A2>,
+                                   detail::key_type_of<A3>) {}
 };
-
-inline void base_event::run_serializer_listeners(serializer_map& map, void const* skipped) {
-    if (map.empty()) {
-        return;
-    }
-    event_owner envelope(this);
-    globals::byte_array const bytes = getByteArray(&envelope);
-    detail::walk(map, skipped,
-                 [&bytes](serializer_functor const& functor) { functor.call(bytes); });
-}
-
-inline void base_event::run_serializer_listener(serializer_map& map, void const* listener) {
-    detail::run_one(map, listener, [this](serializer_functor const& functor) {
-        event_owner envelope(this);
-        functor.call(getByteArray(&envelope));
-    });
-}
 
 }  // namespace events

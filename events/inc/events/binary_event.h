@@ -4,6 +4,7 @@
 
 #include <events/argument.h>
 #include <events/base_event.h>
+#include <events/listener_store.h>
 #include <globals/functional.h>
 
 namespace events {
@@ -23,24 +24,26 @@ public:
     binary_event(std::string const& name, bool copy, typed_listeners* typed = nullptr,
                  serializer_listeners* serializers = nullptr)
         : base_event(name, copy),
-          m_argument_1(copy),
-          m_argument_2(copy),
+          m_argument_1(
+              copy, detail::argument_points_in(file, 191, "get_argument_1", 199, "set_argument_1",
+                                               209, "set_argument_1_with_void_pointer")),
+          m_argument_2(
+              copy, detail::argument_points_in(file, 226, "get_argument_2", 234, "set_argument_2",
+                                               244, "set_argument_2_with_void_pointer")),
           m_template_listeners(typed),
           m_serializer_listeners(serializers) {}
     ~binary_event() override = default;
 
-    void set_argument_1(A1 const& value) { m_argument_1.set(value, at(199, "set_argument_1")); }
-    void set_argument_2(A2 const& value) { m_argument_2.set(value, at(234, "set_argument_2")); }
-    A1 const& get_argument_1() const { return m_argument_1.get(at(191, "get_argument_1")); }
-    A2 const& get_argument_2() const { return m_argument_2.get(at(226, "get_argument_2")); }
+    void set_argument_1(A1 const& value) { m_argument_1.set(value); }
+    void set_argument_2(A2 const& value) { m_argument_2.set(value); }
+    A1 const& get_argument_1() const { return m_argument_1.get(); }
+    A2 const& get_argument_2() const { return m_argument_2.get(); }
 
     void set_argument_1_with_void_pointer(void const* value) override {
-        m_argument_1.set(value, at(209, "set_argument_1_with_void_pointer"),
-                         at(211, "set_argument_1_with_void_pointer"));
+        m_argument_1.set_from(value);
     }
     void set_argument_2_with_void_pointer(void const* value) override {
-        m_argument_2.set(value, at(244, "set_argument_2_with_void_pointer"),
-                         at(246, "set_argument_2_with_void_pointer"));
+        m_argument_2.set_from(value);
     }
 
     void copy_arguments(base_event const* other) override {
@@ -63,34 +66,36 @@ public:
             detail::record(at(668, "run_listener"));
             return;
         }
-        visit_every_map(detail::calling_only(listener), serializer_calling_only(listener));
+        visit_every_map(detail::calling_only(listener));
     }
 
     // Passes over `skipped` when it is set.
-    void notify_with_skiping(void const* skipped) {
-        visit_every_map(detail::walking(skipped), serializer_walking(skipped));
-    }
+    void notify_with_skiping(void const* skipped) { visit_every_map(detail::walking(skipped)); }
 
 private:
+    // The wrappers register the argument properties over the arguments themselves.
+    template <typename E>
+    friend class wrapper;
+
+    static constexpr char const* file = "events/inc/events/binary_event";
+
     static constexpr detail::trace_point at(int line, char const* function) {
-        return detail::trace_point{"events/inc/events/binary_event", line, function};
+        return detail::trace_point{file, line, function};
     }
 
-    // Runs the typed step over every typed map that the arguments match, then the
-    // serializer step over every serializer map.
-    template <typename RunTyped, typename RunSerializer>
-    void visit_every_map(RunTyped const& run_typed, RunSerializer const& run_serializer) {
+    // Notifies, on `way`, every typed map that the arguments match, then every
+    // serializer map.
+    void visit_every_map(detail::road const& way) {
         if (!has_arguments()) {
             return;
         }
         A1 const& a1 = get_argument_1();
         A2 const& a2 = get_argument_2();
         if (m_template_listeners != nullptr) {
-            m_template_listeners->visit_matching(a1, a2, run_typed);
+            m_template_listeners->notify_matching(way, &a1, &a2);
         }
         if (m_serializer_listeners != nullptr) {
-            void* const* const no_third = nullptr;
-            m_serializer_listeners->visit_matching(a1, &a2, no_third, run_serializer);
+            m_serializer_listeners->notify_matching(*this, way, &a1, &a2, nullptr);
         }
     }
 
@@ -109,98 +114,51 @@ private:
     serializer_listeners* m_serializer_listeners;
 };
 
-// The typed listeners of one two-argument wrapper: unfiltered (called with both
-// arguments), filtered on 1 (called with argument 2), on 2 (with argument 1), or on
-// both (called with none).
-template <typename A1, typename A2>
-template <typename T1, typename T2, typename F>
-class binary_event<A1, A2>::template_listeners {
-public:
+namespace detail {
+
+// The functor shapes of a two-argument store: both arguments for the unfiltered
+// map, then the argument that each filter leaves open.
+template <typename T1, typename T2>
+struct binary_shapes {
+    using F = globals::functional::binary<T1, T2>;
     using F1 = globals::functional::unary<T2>;
     using F2 = globals::functional::unary<T1>;
     using F12 = globals::functional::generator;
 
-    void add_to_map(void const* functor, void const* listener, detail::listener_map<F>& map) {
-        detail::add_checked(map, functor, listener, at(388, "add_to_map"), at(389, "add_to_map"));
+    static void call_all(functor const& called, void const* given) {
+        static_cast<F const&>(called).call(argument_at<T1>(given, 0), argument_at<T2>(given, 1));
     }
-    void add1_to_map(void const* functor, void const* listener, detail::listener_map<F1>& map) {
-        detail::add_checked(map, functor, listener, at(404, "add1_to_map"), at(405, "add1_to_map"));
+    static void call_1(functor const& called, void const* given) {
+        static_cast<F1 const&>(called).call(argument_at<T2>(given, 1));
     }
-    void add2_to_map(void const* functor, void const* listener, detail::listener_map<F2>& map) {
-        detail::add_checked(map, functor, listener, at(420, "add2_to_map"), at(421, "add2_to_map"));
+    static void call_2(functor const& called, void const* given) {
+        static_cast<F2 const&>(called).call(argument_at<T1>(given, 0));
     }
-    void add12_to_map(void const* functor, void const* listener, detail::listener_map<F12>& map) {
-        detail::add_checked(map, functor, listener, at(436, "add12_to_map"),
-                            at(437, "add12_to_map"));
-    }
-
-    void add1(void const* functor, void const* listener, void const* a1) {
-        if (detail::is_join_given<F1>(at(354, "add1"), at(354, "add1"), functor, listener, {a1})) {
-            add1_to_map(functor, listener, m_map1.listeners_of(detail::value_of<T1>(a1)));
-        }
-    }
-    void add2(void const* functor, void const* listener, void const* a2) {
-        if (detail::is_join_given<F2>(at(362, "add2"), at(362, "add2"), functor, listener, {a2})) {
-            add2_to_map(functor, listener, m_map2.listeners_of(detail::value_of<T2>(a2)));
-        }
-    }
-    void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        if (detail::is_join_given<F12>(at(370, "add12"), at(370, "add12"), functor, listener,
-                                       {a1, a2})) {
-            add12_to_map(functor, listener,
-                         m_map12.listeners_of(detail::stored_key<T1, T2>(a1, a2)));
-        }
+    static void call_12(functor const& called, void const*) {
+        static_cast<F12 const&>(called).call();
     }
 
-    void leave_from_map(void const* listener, detail::listener_map<F>& map) {
-        detail::leave_checked(map, listener, at(452, "leave_from_map"));
-    }
-    void leave(void const* listener) {
-        detail::are_given(at(297, "leave"), {listener});
-        leave_from_map(listener, m_map);
-    }
-    void leave1(void const* listener, void const* a1) {
-        if (detail::is_leave_given(at(303, "leave1"), at(304, "leave1"), listener, {a1})) {
-            m_map1.leave(detail::value_of<T1>(a1), listener, at(463, "leave1_from_map"));
-        }
-    }
-    void leave2(void const* listener, void const* a2) {
-        if (detail::is_leave_given(at(316, "leave2"), at(317, "leave2"), listener, {a2})) {
-            m_map2.leave(detail::value_of<T2>(a2), listener, at(474, "leave2_from_map"));
-        }
-    }
-    void leave12(void const* listener, void const* a1, void const* a2) {
-        if (detail::is_leave_given(at(329, "leave12"), at(329, "leave12"), listener, {a1, a2})) {
-            m_map12.leave(detail::lookup_key<T1, T2>(a1, a2), listener,
-                          at(485, "leave12_from_map"));
-        }
-    }
+    static constexpr shape_table table{{&take_as<F>, &take_as<F1>, &take_as<F2>, &take_as<F12>},
+                                       {&call_all, &call_1, &call_2, &call_12}};
+};
 
-    // The maps whose filters the arguments match, in notification order (all, 1, 2,
-    // 12), each with the call of its functors: run(map, call).
-    template <typename Run>
-    void visit_matching(T1 const& a1, T2 const& a2, Run const& run) {
-        run(m_map, [&](F const& functor) { functor.call(a1, a2); });
-        if (auto* const map = m_map1.find_listeners(a1)) {
-            run(*map, [&](F1 const& functor) { functor.call(a2); });
-        }
-        if (auto* const map = m_map2.find_listeners(a2)) {
-            run(*map, [&](F2 const& functor) { functor.call(a1); });
-        }
-        if (auto* const map = m_map12.find_listeners(pair<T1, T2>(&a1, &a2))) {
-            run(*map, [](F12 const& functor) { functor.call(); });
-        }
-    }
+}  // namespace detail
 
-    detail::listener_map<F> m_map;
-    detail::filter_map<T1, F1> m_map1;
-    detail::filter_map<T2, F2> m_map2;
-    detail::filter_map<pair<T1, T2>, F12> m_map12;
+// The typed listeners of one two-argument wrapper: unfiltered (called with both
+// arguments), filtered on 1 (called with argument 2), on 2 (with argument 1), or on
+// both (called with none), kept by detail::binary_store over the shapes of T1, T2.
+template <typename A1, typename A2>
+template <typename T1, typename T2, typename F>
+class binary_event<A1, A2>::template_listeners : public detail::binary_store {
+    using shapes = detail::binary_shapes<T1, T2>;
 
-private:
-    static constexpr detail::trace_point at(int line, char const* function) {
-        return binary_event::at(line, function);
-    }
+public:
+    using F1 = typename shapes::F1;
+    using F2 = typename shapes::F2;
+    using F12 = typename shapes::F12;
+
+    template_listeners()
+        : detail::binary_store(detail::key_type_of<T1>, detail::key_type_of<T2>, shapes::table) {}
 };
 
 }  // namespace events

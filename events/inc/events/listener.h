@@ -13,7 +13,6 @@
 #include <globals/binders.h>
 #include <globals/functional.h>
 #include <globals/int_to_type.h>
-#include <globals/logger.h>
 
 namespace events {
 
@@ -165,6 +164,13 @@ private:
     closure_type* m_closure;
 };
 
+namespace detail {
+
+// Runs a leave record; a failure is logged at critical and goes no further.
+void run_leave(base_argument_wrapper& record) noexcept;
+
+}  // namespace detail
+
 // The base through which a listening class T joins events and leaves them all when
 // its object is destroyed: each join made here also keeps a leave record, and the
 // destructor runs them. The listener key is the T object's address; it is taken
@@ -240,7 +246,7 @@ public:
                 detail::record(detail::in_listener(1027, "leave_from_all_events"));
                 continue;
             }
-            run_leave(*record);
+            detail::run_leave(*record);
             delete record;
         }
     }
@@ -263,26 +269,6 @@ private:
     void keep(std::unique_ptr<base_argument_wrapper> record) {
         if (m_leave_records.insert(record.get()).second) {
             record.release();
-        }
-    }
-
-    static void run_leave(base_argument_wrapper& record) noexcept {
-        try {
-            record.call();
-        } catch (std::exception const& error) {
-            log_failed_leave(record, error.what());
-        } catch (...) {
-            log_failed_leave(record, "unknown exception");
-        }
-    }
-
-    static void log_failed_leave(base_argument_wrapper const& record, char const* what) noexcept {
-        try {
-            std::string const name =
-                record.get_arguments() != nullptr ? record.get_arguments()->m_name : std::string();
-            globals::logger->critical("Exception occurred while leaving event '{}': {}", name,
-                                      what);
-        } catch (...) {
         }
     }
 

@@ -1,24 +1,59 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 
-#include <globals/exception.h>
+#include <globals/byte_array.h>
+#include <globals/functional.h>
 #include <globals/map.h>
 #include <globals/smart_pointer.h>
-#include <globals/stack_tracer.h>
 #include <events/pair.h>
 
 // The pieces every listener store is built from: a lockable map from listener key
-// to functor, the filtered maps from a filter key to such a map, and the walk that
+// to functor, the filtered maps from a filter value to such a map, and the walk that
 // notification makes over one map. A listener key names the listening object; it
 // is compared, never dereferenced, and never null in a map.
+//
+// None of it depends on an event's argument types: every typed map holds its
+// functors as globals::functional::functor and every filter map keys its values as
+// a filter_key, so the machinery is compiled once, in the events library. Only small
+// tables know the types: a functor is cast to the shape of its map when it is
+// handed in or called, a filter value to its type when it is compared or copied.
 namespace events::detail {
+
+using functor = globals::functional::functor;
+// The one shape of every serializer listener: it receives the event serialized.
+using serializer_functor = globals::functional::unary<globals::byte_array>;
 
 template <typename F>
 using functor_pointer = globals::memory::smart_pointer<F const>;
 
+// A parameter whose type follows from the others: a functor of any shape passes as
+// the kind of its map.
+template <typename T>
+struct same_as {
+    using type = T;
+};
+template <typename T>
+using not_deduced = typename same_as<T>::type;
+
+// Listener key -> functor. F is `functor` in the typed stores and
+// `serializer_functor` in the serializer stores; the library builds both.
 template <typename F>
-using listener_map = globals::map<void const*, functor_pointer<F>>;
+class listener_map : public globals::map<void const*, functor_pointer<F>> {
+public:
+    listener_map();
+    listener_map(listener_map const& other);
+    listener_map& operator=(listener_map const& other);
+    ~listener_map() override;
+};
+
+extern template class listener_map<functor>;
+extern template class listener_map<serializer_functor>;
+
+using typed_map = listener_map<functor>;
+using serializer_map = listener_map<serializer_functor>;
 
 // Where a failed precondition is recorded.
 struct trace_point {
@@ -27,217 +62,213 @@ struct trace_point {
     char const* function;
 };
 
-inline void record(trace_point const& at) {
-    stack_tracer_utility::record_entry(at.line, at.file, at.function);
-}
+void record(trace_point const& at);
 
 // Records one entry per missing pointer; true when none is missing.
-inline bool are_given(trace_point const& at, std::initializer_list<void const*> pointers) {
-    bool is_complete = true;
-    for (void const* pointer : pointers) {
-        if (pointer == nullptr) {
-            record(at);
-            is_complete = false;
-        }
-    }
-    return is_complete;
-}
+bool are_given(trace_point const& at, std::initializer_list<void const*> pointers);
 
 template <typename A>
 A const& value_of(void const* pointer) {
     return *static_cast<A const*>(pointer);
 }
 
-// Stored keys hold copies of the filter values; look-up keys point at them.
-template <typename A1, typename A2>
-pair<A1, A2> stored_key(void const* a1, void const* a2) {
-    return pair<A1, A2>(value_of<A1>(a1), value_of<A2>(a2));
-}
-template <typename A1, typename A2>
-pair<A1, A2> lookup_key(void const* a1, void const* a2) {
-    return pair<A1, A2>(static_cast<A1 const*>(a1), static_cast<A2 const*>(a2));
+// A functor handed in type-erased, as the stored shape: the joining side made an
+// object of that shape, and only this cast may turn the pointer back.
+template <typename Shape>
+Shape const* shape_of(void const* functor) {
+    return static_cast<Shape const*>(functor);
 }
 
-// Takes over a functor handed in type-erased; a null one gives a null pointer.
+// Joins a listener with `functor` (taken over; a null one is recorded at
+// `no_functor`, a null listener at `no_listener`, and then nothing is joined).
+// A listener already in the map, or whose join still waits for the map's replay,
+// has that functor switched off and replaced at once, so the later join wins. A
+// listener whose leave waits for the replay joins anew after it. Otherwise the
+// insert acts now, or at the replay while a walk holds the map.
 template <typename F>
-functor_pointer<F> adopt(void const* functor) {
-    return functor_pointer<F>(static_cast<F const*>(functor));
-}
-
-// Frees a functor that a join could not store.
-template <typename F>
-void discard(void const* functor) {
-    delete static_cast<F const*>(functor);
-}
-
-// Joins a listener. A listener already in the map, or whose join still waits for the
-// map's replay, has that functor switched off and replaced at once, so the later
-// join wins. A listener whose leave waits for the replay joins anew after it.
-// Otherwise the insert acts now, or at the replay while a walk holds the map.
-template <typename F>
-void join(listener_map<F>& map, void const* listener, functor_pointer<F> const& functor) {
-    auto* const queued = map.find_queued(listener);
-    auto const present = map.find(listener);
-    if (queued != nullptr && queued->is_insert) {
-        queued->value->destroyed();
-        queued->value = functor;
-    } else if (queued == nullptr && present != map.end()) {
-        present->second->destroyed();
-        present->second = functor;
-    } else {
-        map.insert(listener, functor);
-    }
-}
+void add_checked(listener_map<F>& map, not_deduced<F> const* functor, void const* listener,
+                 trace_point const& no_functor, trace_point const& no_listener);
 
 // Leaves: the functor is switched off at once, so a walk that still reaches it
 // calls nothing; its entry goes now, or at the replay. A join still waiting for the
-// replay is cancelled, so its functor never runs.
+// replay is cancelled, so its functor never runs. A null listener is recorded.
 template <typename F>
-void leave(listener_map<F>& map, void const* listener) {
-    if (auto* const queued = map.find_queued(listener)) {
-        if (queued->is_insert) {
-            queued->value->destroyed();
-            map.withdraw_queued(listener);
-        }
-        return;
-    }
-    auto const present = map.find(listener);
-    if (present != map.end()) {
-        present->second->destroyed();
-        map.erase(present);
-    }
-}
-
-// The join step of every store: records a missing functor or listener at its own
-// line and joins only when both are given.
-template <typename F>
-void add_checked(listener_map<F>& map, void const* functor, void const* listener,
-                 trace_point const& no_functor, trace_point const& no_listener) {
-    functor_pointer<F> const owned = adopt<F>(functor);
-    bool const has_functor = are_given(no_functor, {functor});
-    bool const has_listener = are_given(no_listener, {listener});
-    if (has_functor && has_listener) {
-        join(map, listener, owned);
-    }
-}
-
-// The leave step of every store; nothing is stored under a null listener.
-template <typename F>
-void leave_checked(listener_map<F>& map, void const* listener, trace_point const& no_listener) {
-    if (are_given(no_listener, {listener})) {
-        leave(map, listener);
-    }
-}
+void leave_checked(listener_map<F>& map, void const* listener, trace_point const& no_listener);
 
 // A filtered join needs its functor, its listener and its values: each missing one
 // is recorded (the first two at `join_at`), and the functor is then freed.
-template <typename F>
-bool is_join_given(trace_point const& join_at, trace_point const& values_at, void const* functor,
-                   void const* listener, std::initializer_list<void const*> values) {
-    bool const has_join = are_given(join_at, {functor, listener});
-    bool const has_values = are_given(values_at, values);
-    if (!has_join || !has_values) {
-        discard<F>(functor);
-    }
-    return has_join && has_values;
-}
+bool is_join_given(trace_point const& join_at, trace_point const& values_at, functor const* functor,
+                   void const* listener, std::initializer_list<void const*> values);
 
 // A filtered leave records a null listener and goes on (nothing is stored under
 // null); it needs its values to look the filter up.
-inline bool is_leave_given(trace_point const& listener_at, trace_point const& values_at,
-                           void const* listener, std::initializer_list<void const*> values) {
-    are_given(listener_at, {listener});
-    return are_given(values_at, values);
-}
+bool is_leave_given(trace_point const& listener_at, trace_point const& values_at,
+                    void const* listener, std::initializer_list<void const*> values);
 
-// Filter key -> the listeners joined with that filter. Never locked: its changes act
-// at once, also during a notification.
-template <typename Key, typename F>
-class filter_map : public globals::map<Key, listener_map<F>> {
-public:
-    // The listeners of a filter, made empty for a new one.
-    listener_map<F>& listeners_of(Key const& stored) {
-        return this->try_emplace(stored).first->second;
-    }
+// Records that a store does not take a join and frees its functor.
+void refuse_join(trace_point const& at, functor const* functor);
 
-    listener_map<F>* find_listeners(Key const& lookup) {
-        auto const found = this->find(lookup);
-        return found != this->end() ? &found->second : nullptr;
-    }
-
-    // Leaves the filter's map through `leave_step`; a filter left without listeners
-    // goes with its map (a walk's map keeps its entries until the walk ends).
-    template <typename LeaveStep>
-    void leave(Key const& lookup, LeaveStep const& leave_step) {
-        auto const found = this->find(lookup);
-        if (found == this->end()) {
-            return;
-        }
-        leave_step(found->second);
-        if (found->second.empty()) {
-            this->erase(found);
-        }
-    }
-
-    // Leaves the filter `lookup`; a null listener is recorded at `no_listener`.
-    void leave(Key const& lookup, void const* listener, trace_point const& no_listener) {
-        leave(lookup, [listener, &no_listener](listener_map<F>& map) {
-            leave_checked(map, listener, no_listener);
-        });
-    }
+// How the filter values of one argument type are ordered (std::less: pointers by
+// address), copied into a stored key and freed. One table per type, shared by every
+// event with an argument of that type.
+struct key_type {
+    bool (*less)(void const* left, void const* right);
+    void const* (*store)(void const* value);
+    void (*release)(void const* stored);
 };
 
-// Holds a map locked for the length of a walk and unlocks it on every way out.
-template <typename Map>
-class walk_lock {
+template <typename K>
+struct key_operations {
+    static bool less(void const* left, void const* right) {
+        return std::less<K>()(value_of<K>(left), value_of<K>(right));
+    }
+    static void const* store(void const* value) { return new K(value_of<K>(value)); }
+    static void release(void const* stored) { delete static_cast<K const*>(stored); }
+};
+
+template <typename K>
+inline constexpr key_type key_type_of{&key_operations<K>::less, &key_operations<K>::store,
+                                      &key_operations<K>::release};
+
+// The filter values of one join or one look-up: one, two or three arguments, each
+// of its own type, ordered by the first, then the second, then the third, as an
+// events::pair orders by its halves. A look-up key points at values held elsewhere,
+// which outlive it; a stored key (an outer map's entry) owns copies. The keys of
+// one map have parts of the same types.
+class filter_key {
 public:
-    explicit walk_lock(Map& map) : m_map(map) { m_map.lock(); }
-    ~walk_lock() { m_map.unlock(); }
-    walk_lock(walk_lock const&) = delete;
-    walk_lock& operator=(walk_lock const&) = delete;
+    struct part {
+        key_type const* type;
+        void const* value;
+    };
+
+    filter_key(std::initializer_list<part> parts);
+    filter_key(filter_key const& other);
+    filter_key(filter_key&& other) noexcept;
+    filter_key& operator=(filter_key const& other);
+    filter_key& operator=(filter_key&& other) noexcept;
+    ~filter_key();
+
+    // A key that owns copies of this key's values.
+    filter_key stored() const;
+
+    bool operator<(filter_key const& other) const;
+
+    // A look-up key of a typed filter value; the halves of a pair are parts of their
+    // own, so a pair finds the filter that its values were joined with.
+    template <typename K>
+    static filter_key of(K const& value) {
+        filter_key key{};
+        key.append(value);
+        return key;
+    }
 
 private:
-    Map& m_map;
+    filter_key() = default;
+
+    template <typename K>
+    void append(K const& value) {
+        add_part(part{&key_type_of<K>, &value});
+    }
+    template <typename A, typename B>
+    void append(pair<A, B> const& value) {
+        append(value.first());
+        append(value.second());
+    }
+
+    void add_part(part const& added);
+    void release();
+
+    part m_parts[3] = {};
+    int m_size = 0;
+    bool m_is_stored = false;
 };
 
-// Calls every functor of the map with `call`, passing over `skipped` when it is set.
-// The map is locked meanwhile, so listeners may join and leave it from inside; a
+// Filter values -> the listeners joined with that filter. Never locked: its changes
+// act at once, also during a notification.
+template <typename F>
+class filter_map : public globals::map<filter_key, listener_map<F>> {
+public:
+    filter_map();
+    filter_map(filter_map const& other);
+    filter_map& operator=(filter_map const& other);
+    ~filter_map() override;
+
+    // The listeners of a filter, made empty (under a stored copy of the key) for a
+    // new one.
+    listener_map<F>& listeners_for(filter_key const& lookup);
+    listener_map<F>* find_listeners_for(filter_key const& lookup);
+
+    // The listeners of the filter `lookup`, a value of the filter's type (a pair for a
+    // filter on two or three arguments), or null.
+    template <typename Key>
+    listener_map<F>* find_listeners(Key const& lookup) {
+        return find_listeners_for(filter_key::of(lookup));
+    }
+
+    // Leaves the filter `lookup`; a null listener is recorded at `no_listener`. A
+    // filter left without listeners goes with its map (a walk's map keeps its
+    // entries until the walk ends).
+    void leave_filter(filter_key const& lookup, void const* listener,
+                      trace_point const& no_listener);
+};
+
+extern template class filter_map<functor>;
+extern template class filter_map<serializer_functor>;
+
+// The trace points of a filtered join: of a missing functor or listener, of a
+// missing value, then those of its step into the filter's map.
+struct join_points {
+    trace_point join;
+    trace_point values;
+    trace_point no_functor;
+    trace_point no_listener;
+};
+
+// Joins with the filter `lookup` (which points at the caller's values, copied into
+// the filter map for a new filter) once the functor, listener and values are given;
+// otherwise records what is missing and frees the functor.
+template <typename F>
+void add_filtered(filter_map<F>& filters, filter_key const& lookup, not_deduced<F> const* functor,
+                  void const* listener, std::initializer_list<void const*> values,
+                  join_points const& at);
+
+// A call of the functors of one map: `call` casts a functor to the map's shape and
+// calls it with the arguments that `arguments` points at.
+template <typename F>
+struct caller {
+    void (*call)(F const& functor, void const* arguments);
+    void const* arguments;
+};
+
+// How a notification reaches the listeners of each map: a walk over every listener
+// (passing over `listener` when it is set), or a call of `listener` only.
+struct road {
+    void const* listener;
+    bool is_one_listener;
+};
+
+inline road walking(void const* skipped) {
+    return road{skipped, false};
+}
+inline road calling_only(void const* listener) {
+    return road{listener, true};
+}
+
+// A walk locks the map meanwhile, so listeners may join and leave it from inside; a
 // running functor is held for its call, so its listener may leave or join again.
 // A globals::exception leaves as a copy of itself, after the unlock; any other
-// exception passes unchanged, also after the unlock.
-template <typename F, typename Call>
-void walk(listener_map<F>& map, void const* skipped, Call const& call) {
-    try {
-        walk_lock<listener_map<F>> const locked(map);
-        for (auto const& [listener, functor] : map) {
-            if (skipped != nullptr && listener == skipped) {
-                continue;
-            }
-            functor_pointer<F> const running = functor;
-            call(*running);
-        }
-    } catch (globals::exception const& error) {
-        throw globals::exception(error);
-    }
-}
+// exception passes unchanged, also after the unlock. The call of one listener
+// locks nothing and catches nothing.
+template <typename F>
+void travel(road const& way, listener_map<F>& map, caller<F> const& call);
 
-// Calls the one listener's functor, if the map holds it; nothing is locked or caught.
-template <typename F, typename Call>
-void run_one(listener_map<F>& map, void const* listener, Call const& call) {
-    auto const found = map.find(listener);
-    if (found != map.end()) {
-        functor_pointer<F> const running = found->second;
-        call(*running);
+// Travels the map of a filter, when the arguments match one.
+template <typename F>
+void travel(road const& way, listener_map<F>* map, caller<F> const& call) {
+    if (map != nullptr) {
+        travel(way, *map, call);
     }
-}
-
-// The two roads of a notification through the typed maps, as steps for a block's
-// visit_matching: every listener (passing over `skipped`), or only `listener`.
-inline auto walking(void const* skipped) {
-    return [skipped](auto& map, auto const& call) { walk(map, skipped, call); };
-}
-inline auto calling_only(void const* listener) {
-    return [listener](auto& map, auto const& call) { run_one(map, listener, call); };
 }
 
 }  // namespace events::detail

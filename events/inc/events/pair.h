@@ -4,13 +4,14 @@
 
 namespace events {
 
-// The key of a listener filter on two argument values; a filter on three is a pair
-// whose first half is itself a pair.
+// A filter on two argument values; a filter on three is a pair whose first half is
+// itself a pair. A filter map is looked up with one (filter_map::find_listeners),
+// and it finds the filter that its values were joined with.
 //
-// Either half holds its value or points at a value held elsewhere. A stored key
-// (an outer map's entry) holds copies; a look-up key points at the caller's values,
-// so notification and leaves find their filters without copying an argument. Only
-// the halves' operator< is used (std::less for pointers: by address).
+// Either half holds its value or points at a value held elsewhere. A stored pair
+// holds copies; a look-up pair points at the caller's values, so a look-up copies
+// no argument. Only the halves' operator< is used (std::less for pointers: by
+// address).
 template <typename A, typename B>
 class pair {
 public:

@@ -5,6 +5,7 @@
 
 #include <events/argument.h>
 #include <events/base_event.h>
+#include <events/listener_store.h>
 #include <globals/functional.h>
 
 namespace events {
@@ -28,31 +29,34 @@ public:
     ternary_event(std::string const& name, bool copy, typed_listeners* typed = nullptr,
                   serializer_listeners* serializers = nullptr)
         : base_event(name, copy),
-          m_argument_1(copy),
-          m_argument_2(copy),
-          m_argument_3(copy),
+          m_argument_1(copy,
+                       detail::argument_points_in(file, 95, "get_argument_1", 103, "set_argument_1",
+                                                  113, "set_argument_1_with_void_pointer")),
+          m_argument_2(
+              copy, detail::argument_points_in(file, 130, "get_argument_2", 138, "set_argument_2",
+                                               148, "set_argument_2_with_void_pointer")),
+          m_argument_3(
+              copy, detail::argument_points_in(file, 165, "get_argument_3", 173, "set_argument_3",
+                                               183, "set_argument_3_with_void_pointer")),
           m_template_listeners(typed),
           m_serializer_listeners(serializers) {}
     ~ternary_event() override = default;
 
-    void set_argument_1(A1 const& value) { m_argument_1.set(value, at(103, "set_argument_1")); }
-    void set_argument_2(A2 const& value) { m_argument_2.set(value, at(138, "set_argument_2")); }
-    void set_argument_3(A3 const& value) { m_argument_3.set(value, at(173, "set_argument_3")); }
-    A1 const& get_argument_1() const { return m_argument_1.get(at(95, "get_argument_1")); }
-    A2 const& get_argument_2() const { return m_argument_2.get(at(130, "get_argument_2")); }
-    A3 const& get_argument_3() const { return m_argument_3.get(at(165, "get_argument_3")); }
+    void set_argument_1(A1 const& value) { m_argument_1.set(value); }
+    void set_argument_2(A2 const& value) { m_argument_2.set(value); }
+    void set_argument_3(A3 const& value) { m_argument_3.set(value); }
+    A1 const& get_argument_1() const { return m_argument_1.get(); }
+    A2 const& get_argument_2() const { return m_argument_2.get(); }
+    A3 const& get_argument_3() const { return m_argument_3.get(); }
 
     void set_argument_1_with_void_pointer(void const* value) override {
-        m_argument_1.set(value, at(113, "set_argument_1_with_void_pointer"),
-                         at(115, "set_argument_1_with_void_pointer"));
+        m_argument_1.set_from(value);
     }
     void set_argument_2_with_void_pointer(void const* value) override {
-        m_argument_2.set(value, at(148, "set_argument_2_with_void_pointer"),
-                         at(150, "set_argument_2_with_void_pointer"));
+        m_argument_2.set_from(value);
     }
     void set_argument_3_with_void_pointer(void const* value) override {
-        m_argument_3.set(value, at(183, "set_argument_3_with_void_pointer"),
-                         at(185, "set_argument_3_with_void_pointer"));
+        m_argument_3.set_from(value);
     }
 
     // Takes the other event's arguments: pointers to them without the copy flag
@@ -94,10 +98,10 @@ public:
         visit_typed(std::nullopt, detail::walking(m_skip_listener));
     }
     void notify_serializer_listeners() {
-        visit_serializers(at(815, "notify_serializer_listeners"), serializer_walking(nullptr));
+        visit_serializers(at(815, "notify_serializer_listeners"), detail::walking(nullptr));
     }
     void notify_serializer_listeners_with_skiping() {
-        visit_serializers(std::nullopt, serializer_walking(m_skip_listener));
+        visit_serializers(std::nullopt, detail::walking(m_skip_listener));
     }
 
     // A null listener is recorded and nobody is called: no listener joins under null.
@@ -115,12 +119,18 @@ public:
             detail::record(at(1397, "run_serializer_listener"));
             return;
         }
-        visit_serializers(std::nullopt, serializer_calling_only(listener));
+        visit_serializers(std::nullopt, detail::calling_only(listener));
     }
 
 private:
+    // The wrappers register the argument properties over the arguments themselves.
+    template <typename E>
+    friend class wrapper;
+
+    static constexpr char const* file = "events/inc/events/ternary_event";
+
     static constexpr detail::trace_point at(int line, char const* function) {
-        return detail::trace_point{"events/inc/events/ternary_event", line, function};
+        return detail::trace_point{file, line, function};
     }
 
     // Notification needs every argument; a missing one is recorded by its getter and
@@ -135,29 +145,28 @@ private:
         return false;
     }
 
-    // Runs `run` over every typed map that the arguments match; a missing block is
-    // recorded at `no_block`, when given.
-    template <typename Run>
-    void visit_typed(std::optional<detail::trace_point> const& no_block, Run const& run) {
+    // Notifies, on `way`, every typed map that the arguments match; a missing block
+    // is recorded at `no_block`, when given.
+    void visit_typed(std::optional<detail::trace_point> const& no_block, detail::road const& way) {
         if (m_template_listeners == nullptr) {
             if (no_block) {
                 detail::record(*no_block);
             }
         } else if (has_arguments()) {
-            m_template_listeners->visit_matching(get_argument_1(), get_argument_2(),
-                                                 get_argument_3(), run);
+            m_template_listeners->notify_matching(way, &get_argument_1(), &get_argument_2(),
+                                                  &get_argument_3());
         }
     }
 
-    template <typename Run>
-    void visit_serializers(std::optional<detail::trace_point> const& no_block, Run const& run) {
+    void visit_serializers(std::optional<detail::trace_point> const& no_block,
+                           detail::road const& way) {
         if (m_serializer_listeners == nullptr) {
             if (no_block) {
                 detail::record(*no_block);
             }
         } else if (has_arguments()) {
-            m_serializer_listeners->visit_matching(get_argument_1(), &get_argument_2(),
-                                                   &get_argument_3(), run);
+            m_serializer_listeners->notify_matching(*this, way, &get_argument_1(),
+                                                    &get_argument_2(), &get_argument_3());
         }
     }
 
@@ -168,14 +177,13 @@ private:
     serializer_listeners* m_serializer_listeners;
 };
 
-// The typed listeners of one wrapper: unfiltered (m_map, called with all three
-// arguments) or filtered on any subset of the arguments (called with the rest).
-// Joins and leaves behave as in base_event::listeners, whose design it shares; the
-// entries carry this file's lines.
-template <typename A1, typename A2, typename A3>
-template <typename T1, typename T2, typename T3, typename F>
-class ternary_event<A1, A2, A3>::template_listeners {
-public:
+namespace detail {
+
+// The functor shapes of a three-argument store: all three arguments for the
+// unfiltered map, then the arguments that each filter leaves open.
+template <typename T1, typename T2, typename T3>
+struct ternary_shapes {
+    using F = globals::functional::ternary<T1, T2, T3>;
     using F1 = globals::functional::binary<T2, T3>;
     using F2 = globals::functional::binary<T1, T3>;
     using F3 = globals::functional::binary<T1, T2>;
@@ -183,174 +191,61 @@ public:
     using F13 = globals::functional::unary<T2>;
     using F23 = globals::functional::unary<T1>;
     using F123 = globals::functional::generator;
-    using key123 = pair<pair<T1, T2>, T3>;
 
-    void add_to_map(void const* functor, void const* listener, detail::listener_map<F>& map) {
-        detail::add_checked(map, functor, listener, at(447, "add_to_map"), at(448, "add_to_map"));
+    static void call_all(functor const& called, void const* given) {
+        static_cast<F const&>(called).call(argument_at<T1>(given, 0), argument_at<T2>(given, 1),
+                                           argument_at<T3>(given, 2));
     }
-    void add1_to_map(void const* functor, void const* listener, detail::listener_map<F1>& map) {
-        detail::add_checked(map, functor, listener, at(463, "add1_to_map"), at(464, "add1_to_map"));
+    static void call_1(functor const& called, void const* given) {
+        static_cast<F1 const&>(called).call(argument_at<T2>(given, 1), argument_at<T3>(given, 2));
     }
-    void add2_to_map(void const* functor, void const* listener, detail::listener_map<F2>& map) {
-        detail::add_checked(map, functor, listener, at(479, "add2_to_map"), at(480, "add2_to_map"));
+    static void call_2(functor const& called, void const* given) {
+        static_cast<F2 const&>(called).call(argument_at<T1>(given, 0), argument_at<T3>(given, 2));
     }
-    void add3_to_map(void const* functor, void const* listener, detail::listener_map<F3>& map) {
-        detail::add_checked(map, functor, listener, at(495, "add3_to_map"), at(496, "add3_to_map"));
+    static void call_3(functor const& called, void const* given) {
+        static_cast<F3 const&>(called).call(argument_at<T1>(given, 0), argument_at<T2>(given, 1));
     }
-    void add12_to_map(void const* functor, void const* listener, detail::listener_map<F12>& map) {
-        detail::add_checked(map, functor, listener, at(511, "add12_to_map"),
-                            at(512, "add12_to_map"));
+    static void call_12(functor const& called, void const* given) {
+        static_cast<F12 const&>(called).call(argument_at<T3>(given, 2));
     }
-    void add13_to_map(void const* functor, void const* listener, detail::listener_map<F13>& map) {
-        detail::add_checked(map, functor, listener, at(527, "add13_to_map"),
-                            at(528, "add13_to_map"));
+    static void call_13(functor const& called, void const* given) {
+        static_cast<F13 const&>(called).call(argument_at<T2>(given, 1));
     }
-    void add23_to_map(void const* functor, void const* listener, detail::listener_map<F23>& map) {
-        detail::add_checked(map, functor, listener, at(543, "add23_to_map"),
-                            at(544, "add23_to_map"));
+    static void call_23(functor const& called, void const* given) {
+        static_cast<F23 const&>(called).call(argument_at<T1>(given, 0));
     }
-    void add123_to_map(void const* functor, void const* listener, detail::listener_map<F123>& map) {
-        detail::add_checked(map, functor, listener, at(559, "add123_to_map"),
-                            at(560, "add123_to_map"));
+    static void call_123(functor const& called, void const*) {
+        static_cast<F123 const&>(called).call();
     }
 
-    void add1(void const* functor, void const* listener, void const* a1) {
-        if (detail::is_join_given<F1>(at(375, "add1"), at(375, "add1"), functor, listener, {a1})) {
-            add1_to_map(functor, listener, m_map1.listeners_of(detail::value_of<T1>(a1)));
-        }
-    }
-    void add2(void const* functor, void const* listener, void const* a2) {
-        if (detail::is_join_given<F2>(at(383, "add2"), at(383, "add2"), functor, listener, {a2})) {
-            add2_to_map(functor, listener, m_map2.listeners_of(detail::value_of<T2>(a2)));
-        }
-    }
-    void add3(void const* functor, void const* listener, void const* a3) {
-        if (detail::is_join_given<F3>(at(391, "add3"), at(391, "add3"), functor, listener, {a3})) {
-            add3_to_map(functor, listener, m_map3.listeners_of(detail::value_of<T3>(a3)));
-        }
-    }
-    void add12(void const* functor, void const* listener, void const* a1, void const* a2) {
-        if (detail::is_join_given<F12>(at(399, "add12"), at(399, "add12"), functor, listener,
-                                       {a1, a2})) {
-            add12_to_map(functor, listener,
-                         m_map12.listeners_of(detail::stored_key<T1, T2>(a1, a2)));
-        }
-    }
-    void add13(void const* functor, void const* listener, void const* a1, void const* a3) {
-        if (detail::is_join_given<F13>(at(410, "add13"), at(410, "add13"), functor, listener,
-                                       {a1, a3})) {
-            add13_to_map(functor, listener,
-                         m_map13.listeners_of(detail::stored_key<T1, T3>(a1, a3)));
-        }
-    }
-    void add23(void const* functor, void const* listener, void const* a2, void const* a3) {
-        if (detail::is_join_given<F23>(at(421, "add23"), at(421, "add23"), functor, listener,
-                                       {a2, a3})) {
-            add23_to_map(functor, listener,
-                         m_map23.listeners_of(detail::stored_key<T2, T3>(a2, a3)));
-        }
-    }
-    void add123(void const* functor, void const* listener, void const* a1, void const* a2,
-                void const* a3) {
-        if (!detail::is_join_given<F123>(at(433, "add123"), at(434, "add123"), functor, listener,
-                                         {a1, a2, a3})) {
-            return;
-        }
-        key123 const stored(detail::stored_key<T1, T2>(a1, a2), detail::value_of<T3>(a3));
-        add123_to_map(functor, listener, m_map123.listeners_of(stored));
-    }
+    static constexpr shape_table table{
+        {&take_as<F>, &take_as<F1>, &take_as<F2>, &take_as<F3>, &take_as<F12>, &take_as<F13>,
+         &take_as<F23>, &take_as<F123>},
+        {&call_all, &call_1, &call_2, &call_3, &call_12, &call_13, &call_23, &call_123}};
+};
 
-    void leave_from_map(void const* listener, detail::listener_map<F>& map) {
-        detail::leave_checked(map, listener, at(575, "leave_from_map"));
-    }
-    void leave(void const* listener) {
-        detail::are_given(at(266, "leave"), {listener});
-        leave_from_map(listener, m_map);
-    }
-    void leave1(void const* listener, void const* a1) {
-        if (detail::is_leave_given(at(272, "leave1"), at(273, "leave1"), listener, {a1})) {
-            m_map1.leave(detail::value_of<T1>(a1), listener, at(586, "leave1_from_map"));
-        }
-    }
-    void leave2(void const* listener, void const* a2) {
-        if (detail::is_leave_given(at(285, "leave2"), at(286, "leave2"), listener, {a2})) {
-            m_map2.leave(detail::value_of<T2>(a2), listener, at(597, "leave2_from_map"));
-        }
-    }
-    void leave3(void const* listener, void const* a3) {
-        if (detail::is_leave_given(at(298, "leave3"), at(299, "leave3"), listener, {a3})) {
-            m_map3.leave(detail::value_of<T3>(a3), listener, at(608, "leave3_from_map"));
-        }
-    }
-    void leave12(void const* listener, void const* a1, void const* a2) {
-        if (detail::is_leave_given(at(311, "leave12"), at(311, "leave12"), listener, {a1, a2})) {
-            m_map12.leave(detail::lookup_key<T1, T2>(a1, a2), listener,
-                          at(619, "leave12_from_map"));
-        }
-    }
-    void leave13(void const* listener, void const* a1, void const* a3) {
-        if (detail::is_leave_given(at(325, "leave13"), at(325, "leave13"), listener, {a1, a3})) {
-            m_map13.leave(detail::lookup_key<T1, T3>(a1, a3), listener,
-                          at(630, "leave13_from_map"));
-        }
-    }
-    void leave23(void const* listener, void const* a2, void const* a3) {
-        if (detail::is_leave_given(at(339, "leave23"), at(339, "leave23"), listener, {a2, a3})) {
-            m_map23.leave(detail::lookup_key<T2, T3>(a2, a3), listener,
-                          at(641, "leave23_from_map"));
-        }
-    }
-    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) {
-        if (detail::is_leave_given(at(353, "leave123"), at(353, "leave123"), listener,
-                                   {a1, a2, a3})) {
-            pair<T1, T2> const first = detail::lookup_key<T1, T2>(a1, a2);
-            m_map123.leave(key123(&first, static_cast<T3 const*>(a3)), listener,
-                           at(652, "leave123_from_map"));
-        }
-    }
+}  // namespace detail
 
-    // The maps whose filters the arguments match, in notification order, each with
-    // the call of its functors: run(map, call).
-    template <typename Run>
-    void visit_matching(T1 const& a1, T2 const& a2, T3 const& a3, Run const& run) {
-        run(m_map, [&](F const& functor) { functor.call(a1, a2, a3); });
-        if (auto* const map = m_map1.find_listeners(a1)) {
-            run(*map, [&](F1 const& functor) { functor.call(a2, a3); });
-        }
-        if (auto* const map = m_map2.find_listeners(a2)) {
-            run(*map, [&](F2 const& functor) { functor.call(a1, a3); });
-        }
-        if (auto* const map = m_map3.find_listeners(a3)) {
-            run(*map, [&](F3 const& functor) { functor.call(a1, a2); });
-        }
-        pair<T1, T2> const key12(&a1, &a2);
-        if (auto* const map = m_map12.find_listeners(key12)) {
-            run(*map, [&](F12 const& functor) { functor.call(a3); });
-        }
-        if (auto* const map = m_map13.find_listeners(pair<T1, T3>(&a1, &a3))) {
-            run(*map, [&](F13 const& functor) { functor.call(a2); });
-        }
-        if (auto* const map = m_map23.find_listeners(pair<T2, T3>(&a2, &a3))) {
-            run(*map, [&](F23 const& functor) { functor.call(a1); });
-        }
-        if (auto* const map = m_map123.find_listeners(key123(&key12, &a3))) {
-            run(*map, [](F123 const& functor) { functor.call(); });
-        }
-    }
+// The typed listeners of one wrapper: unfiltered (m_map, called with all three
+// arguments) or filtered on any subset of the arguments (called with the rest),
+// kept by detail::ternary_store over the shapes of T1, T2 and T3.
+template <typename A1, typename A2, typename A3>
+template <typename T1, typename T2, typename T3, typename F>
+class ternary_event<A1, A2, A3>::template_listeners : public detail::ternary_store {
+    using shapes = detail::ternary_shapes<T1, T2, T3>;
 
-    detail::listener_map<F> m_map;
-    detail::filter_map<T1, F1> m_map1;
-    detail::filter_map<T2, F2> m_map2;
-    detail::filter_map<T3, F3> m_map3;
-    detail::filter_map<pair<T1, T2>, F12> m_map12;
-    detail::filter_map<pair<T1, T3>, F13> m_map13;
-    detail::filter_map<pair<T2, T3>, F23> m_map23;
-    detail::filter_map<key123, F123> m_map123;
+public:
+    using F1 = typename shapes::F1;
+    using F2 = typename shapes::F2;
+    using F3 = typename shapes::F3;
+    using F12 = typename shapes::F12;
+    using F13 = typename shapes::F13;
+    using F23 = typename shapes::F23;
+    using F123 = typename shapes::F123;
 
-private:
-    static constexpr detail::trace_point at(int line, char const* function) {
-        return ternary_event::at(line, function);
-    }
+    template_listeners()
+        : detail::ternary_store(detail::key_type_of<T1>, detail::key_type_of<T2>,
+                                detail::key_type_of<T3>, shapes::table) {}
 };
 
 }  // namespace events

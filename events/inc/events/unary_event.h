@@ -4,6 +4,7 @@
 
 #include <events/argument.h>
 #include <events/base_event.h>
+#include <events/listener_store.h>
 #include <globals/functional.h>
 
 namespace events {
@@ -16,22 +17,24 @@ template <typename A1>
 class unary_event : public base_event {
 public:
     class template_listeners;
+    using typed_listeners = template_listeners;
     using serializer_listeners = base_event::listeners<A1, void*, void*, serializer_functor>;
 
     unary_event(std::string const& name, bool copy, template_listeners* typed = nullptr,
                 serializer_listeners* serializers = nullptr)
         : base_event(name, copy),
-          m_argument(copy),
+          m_argument(copy,
+                     detail::argument_points_in(file, 250, "get_argument", 258, "set_argument", 268,
+                                                "set_argument_1_with_void_pointer")),
           m_template_listeners(typed),
           m_serializer_listeners(serializers) {}
     ~unary_event() override = default;
 
-    void set_argument(A1 const& value) { m_argument.set(value, at(258, "set_argument")); }
-    A1 const& get_argument() const { return m_argument.get(at(250, "get_argument")); }
+    void set_argument(A1 const& value) { m_argument.set(value); }
+    A1 const& get_argument() const { return m_argument.get(); }
 
     void set_argument_1_with_void_pointer(void const* value) override {
-        m_argument.set(value, at(268, "set_argument_1_with_void_pointer"),
-                       at(270, "set_argument_1_with_void_pointer"));
+        m_argument.set_from(value);
     }
 
     void copy_arguments(base_event const* other) override {
@@ -48,42 +51,46 @@ public:
             return;
         }
         if (detail::are_given(at(54, "notify"), {m_template_listeners})) {
-            visit_every_map(detail::walking(nullptr), serializer_walking(nullptr));
+            visit_every_map(detail::walking(nullptr));
         }
     }
 
     void notify_with_skiping() {
         if (detail::are_given(at(171, "notify_with_skiping"), {m_template_listeners})) {
-            visit_every_map(detail::walking(m_skip_listener), serializer_walking(m_skip_listener));
+            visit_every_map(detail::walking(m_skip_listener));
         }
     }
 
     void notify(void const* listener) override {
         if (detail::are_given(at(123, "notify"), {listener})) {
-            visit_every_map(detail::calling_only(listener), serializer_calling_only(listener));
+            visit_every_map(detail::calling_only(listener));
         }
     }
 
 private:
+    // Its wrapper registers the argument property over the argument itself.
+    template <typename E>
+    friend class wrapper;
+
+    static constexpr char const* file = "events/inc/events/unary_event";
+
     static constexpr detail::trace_point at(int line, char const* function) {
-        return detail::trace_point{"events/inc/events/unary_event", line, function};
+        return detail::trace_point{file, line, function};
     }
 
-    // Runs the typed step over every typed map that the argument matches, then the
-    // serializer step over every serializer map.
-    template <typename RunTyped, typename RunSerializer>
-    void visit_every_map(RunTyped const& run_typed, RunSerializer const& run_serializer) {
+    // Notifies, on `way`, every typed map that the argument matches, then every
+    // serializer map.
+    void visit_every_map(detail::road const& way) {
         if (!m_argument.is_set()) {
             get_argument();
             return;
         }
         A1 const& a1 = get_argument();
         if (m_template_listeners != nullptr) {
-            m_template_listeners->visit_matching(a1, run_typed);
+            m_template_listeners->notify_matching(way, &a1);
         }
         if (m_serializer_listeners != nullptr) {
-            void* const* const no_more = nullptr;
-            m_serializer_listeners->visit_matching(a1, no_more, no_more, run_serializer);
+            m_serializer_listeners->notify_matching(*this, way, &a1, nullptr, nullptr);
         }
     }
 
@@ -92,50 +99,38 @@ private:
     serializer_listeners* m_serializer_listeners;
 };
 
-// The typed listeners of one one-argument wrapper: unfiltered, or filtered on the
-// argument. Joins and leaves behave as in base_event::listeners.
-template <typename A1>
-class unary_event<A1>::template_listeners {
-public:
-    using F = globals::functional::unary<A1>;
+namespace detail {
+
+// The functor shapes of a one-argument store: the argument for the unfiltered map,
+// nothing for the map of its filter.
+template <typename T1>
+struct unary_shapes {
+    using F = globals::functional::unary<T1>;
     using F1 = globals::functional::generator;
 
-    void add_to_map(void const* functor, void const* listener) {
-        detail::add_checked(m_map, functor, listener, at(__LINE__, "add_to_map"),
-                            at(__LINE__, "add_to_map"));
+    static void call_all(functor const& called, void const* given) {
+        static_cast<F const&>(called).call(argument_at<T1>(given, 0));
     }
-    void add1(void const* functor, void const* listener, void const* a1) {
-        if (detail::is_join_given<F1>(at(__LINE__, "add1"), at(__LINE__, "add1"), functor, listener,
-                                      {a1})) {
-            detail::join(m_map1.listeners_of(detail::value_of<A1>(a1)), listener,
-                         detail::adopt<F1>(functor));
-        }
-    }
-    void leave(void const* listener) {
-        detail::leave_checked(m_map, listener, at(__LINE__, "leave"));
-    }
-    void leave1(void const* listener, void const* a1) {
-        if (detail::is_leave_given(at(__LINE__, "leave1"), at(__LINE__, "leave1"), listener,
-                                   {a1})) {
-            m_map1.leave(detail::value_of<A1>(a1), listener, at(__LINE__, "leave1"));
-        }
+    static void call_1(functor const& called, void const*) {
+        static_cast<F1 const&>(called).call();
     }
 
-    template <typename Run>
-    void visit_matching(A1 const& a1, Run const& run) {
-        run(m_map, [&a1](F const& functor) { functor.call(a1); });
-        if (auto* const map = m_map1.find_listeners(a1)) {
-            run(*map, [](F1 const& functor) { functor.call(); });
-        }
-    }
+    static constexpr shape_table table{{&take_as<F>, &take_as<F1>}, {&call_all, &call_1}};
+};
 
-    detail::listener_map<F> m_map;
-    detail::filter_map<A1, F1> m_map1;
+}  // namespace detail
 
-private:
-    static constexpr detail::trace_point at(int line, char const* function) {
-        return unary_event::at(line, function);
-    }
+// The typed listeners of one one-argument wrapper: unfiltered, or filtered on the
+// argument, kept by detail::unary_store over the shapes of A1.
+template <typename A1>
+class unary_event<A1>::template_listeners : public detail::unary_store {
+    using shapes = detail::unary_shapes<A1>;
+
+public:
+    using F = typename shapes::F;
+    using F1 = typename shapes::F1;
+
+    template_listeners() : detail::unary_store(detail::key_type_of<A1>, shapes::table) {}
 };
 
 }  // namespace events

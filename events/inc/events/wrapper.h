@@ -5,9 +5,11 @@
 #include <string>
 #include <type_traits>
 
+#include <events/argument.h>
 #include <events/base_event.h>
 #include <events/base_wrapper.h>
 #include <events/binary_event.h>
+#include <events/listener_store.h>
 #include <events/ternary_event.h>
 #include <globals/functional.h>
 #include <protocol/property_method.h>
@@ -38,268 +40,193 @@ constexpr bool is_argument_property = protocol::detail::tag_of<A>() != protocol:
                                       && (!std::is_pointer_v<A> || has_finder<A>::value);
 
 // Registers the argument as the method property `name` of the new event, over the
-// event's own accessors.
-template <typename E, typename A>
-void add_argument_property(E& event, std::string const& name, A const& (E::*getter)() const,
-                           void (E::*setter)(A const&)) {
+// argument's accessors, which are the event's. The property is the same class for
+// every event with an argument of type A.
+template <typename A>
+void add_argument_property(base_event& event, std::string const& name, argument<A>& held) {
     if constexpr (is_argument_property<A>) {
-        event.create_property(
-            name, new protocol::property_method<E, A>(protocol::detail::tag_of<A>(), name, &event,
-                                                      getter, setter, false));
+        event.create_property(name, new protocol::property_method<argument<A>, A>(
+                                        protocol::detail::tag_of<A>(), name, &held,
+                                        &argument<A>::get, &argument<A>::set, false));
     }
 }
 
-// Number of top-level entries of the given maps: listeners of an unfiltered map,
-// filter keys of a filtered one. Queued changes are not counted.
-template <typename... Maps>
-std::int32_t count_entries(Maps const&... maps) {
-    return static_cast<std::int32_t>((maps.size() + ...));
-}
-
-constexpr char const* binary_event_file = "events/inc/events/binary_event";
-
-// Records that a wrapper does not support a join and frees its functor, whose shape
-// is that of the arguments the listener would have received.
-template <typename F>
-void refuse_join(trace_point const& at, void const* functor) {
-    record(at);
-    discard<F>(functor);
-}
+// The properties of the plain argument types that most events share are built once,
+// in the events library; a library that registers events of other argument types
+// builds those where it instantiates its event shapes.
+extern template void add_argument_property(base_event&, std::string const&, argument<bool>&);
+extern template void add_argument_property(base_event&, std::string const&, argument<int>&);
+extern template void add_argument_property(base_event&, std::string const&, argument<unsigned>&);
+extern template void add_argument_property(base_event&, std::string const&, argument<std::string>&);
+extern template void add_argument_property(base_event&, std::string const&,
+                                           argument<globals::byte_array>&);
 
 // The part every typed wrapper shares: the serializer listeners, which receive the
-// event serialized, unfiltered or filtered on any of the three arguments. The
-// typed block and the event class are the deriving wrapper's.
-template <typename SerializerBlock>
+// event serialized, unfiltered or filtered on any of the three arguments. The store
+// belongs to the deriving wrapper, which outlives this part.
 class wrapper_with_serializers : public base_wrapper {
 public:
-    using base_wrapper::base_wrapper;
+    wrapper_with_serializers(std::int32_t number_of_arguments, std::string const& name,
+                             serializer_store& serializers);
 
-    void leave_all(void const*) override {}
-
-    void leave_from_serialize(void const* listener) override {
-        m_serializer_listeners.leave(listener);
-    }
-    void leave1_from_serialize(void const* listener, void const* a1) override {
-        m_serializer_listeners.leave1(listener, a1);
-    }
-    void leave2_from_serialize(void const* listener, void const* a2) override {
-        m_serializer_listeners.leave2(listener, a2);
-    }
-    void leave3_from_serialize(void const* listener, void const* a3) override {
-        m_serializer_listeners.leave3(listener, a3);
-    }
-    void leave12_from_serialize(void const* listener, void const* a1, void const* a2) override {
-        m_serializer_listeners.leave12(listener, a1, a2);
-    }
-    void leave13_from_serialize(void const* listener, void const* a1, void const* a3) override {
-        m_serializer_listeners.leave13(listener, a1, a3);
-    }
-    void leave23_from_serialize(void const* listener, void const* a2, void const* a3) override {
-        m_serializer_listeners.leave23(listener, a2, a3);
-    }
+    void leave_all(void const* listener) override;
+    void leave_from_serialize(void const* listener) override;
+    void leave1_from_serialize(void const* listener, void const* a1) override;
+    void leave2_from_serialize(void const* listener, void const* a2) override;
+    void leave3_from_serialize(void const* listener, void const* a3) override;
+    void leave12_from_serialize(void const* listener, void const* a1, void const* a2) override;
+    void leave13_from_serialize(void const* listener, void const* a1, void const* a3) override;
+    void leave23_from_serialize(void const* listener, void const* a2, void const* a3) override;
     void leave123_from_serialize(void const* listener, void const* a1, void const* a2,
-                                 void const* a3) override {
-        m_serializer_listeners.leave123(listener, a1, a2, a3);
-    }
-
-    void join_helper_for_serialize(void const* functor, void const* listener) override {
-        m_serializer_listeners.add_to_map(functor, listener, m_serializer_listeners.m_map);
-    }
+                                 void const* a3) override;
+    void join_helper_for_serialize(void const* functor, void const* listener) override;
     void join1_helper_for_serialize(void const* functor, void const* listener,
-                                    void const* a1) override {
-        m_serializer_listeners.add1(functor, listener, a1);
-    }
+                                    void const* a1) override;
     void join2_helper_for_serialize(void const* functor, void const* listener,
-                                    void const* a2) override {
-        m_serializer_listeners.add2(functor, listener, a2);
-    }
+                                    void const* a2) override;
     void join3_helper_for_serialize(void const* functor, void const* listener,
-                                    void const* a3) override {
-        m_serializer_listeners.add3(functor, listener, a3);
-    }
+                                    void const* a3) override;
     void join12_helper_for_serialize(void const* functor, void const* listener, void const* a1,
-                                     void const* a2) override {
-        m_serializer_listeners.add12(functor, listener, a1, a2);
-    }
+                                     void const* a2) override;
     void join13_helper_for_serialize(void const* functor, void const* listener, void const* a1,
-                                     void const* a3) override {
-        m_serializer_listeners.add13(functor, listener, a1, a3);
-    }
+                                     void const* a3) override;
     void join23_helper_for_serialize(void const* functor, void const* listener, void const* a2,
-                                     void const* a3) override {
-        m_serializer_listeners.add23(functor, listener, a2, a3);
-    }
+                                     void const* a3) override;
     void join123_helper_for_serialize(void const* functor, void const* listener, void const* a1,
-                                      void const* a2, void const* a3) override {
-        m_serializer_listeners.add123(functor, listener, a1, a2, a3);
-    }
+                                      void const* a2, void const* a3) override;
 
 protected:
-    ~wrapper_with_serializers() = default;
+    ~wrapper_with_serializers();
 
-    std::int32_t serializer_joins() const {
-        auto const& block = m_serializer_listeners;
-        return count_entries(block.m_map, block.m_map1, block.m_map2, block.m_map3, block.m_map12,
-                             block.m_map13, block.m_map23, block.m_map123);
-    }
+    std::int32_t serializer_joins() const;
 
-    SerializerBlock m_serializer_listeners;
+private:
+    serializer_store& m_serializers;
 };
 
-// The typed part of the two- and three-argument wrappers: the typed block of their
-// event class E, its joins and leaves unfiltered and filtered on 1, 2 and 12, and
-// the making of events with their first two argument properties.
-template <typename E>
-class wrapper_with_blocks : public wrapper_with_serializers<typename E::serializer_listeners> {
+// The typed part of a three-argument wrapper: every filter of its store.
+class ternary_wrapper : public wrapper_with_serializers {
 public:
-    wrapper_with_blocks(std::int32_t number_of_arguments, std::string const& name)
-        : wrapper_with_serializers<typename E::serializer_listeners>(number_of_arguments, name) {}
+    ternary_wrapper(std::string const& name, ternary_store& typed, serializer_store& serializers);
 
-    void leave(void const* listener) override { m_template_listeners.leave(listener); }
-    void leave1(void const* listener, void const* a1) override {
-        m_template_listeners.leave1(listener, a1);
-    }
-    void leave2(void const* listener, void const* a2) override {
-        m_template_listeners.leave2(listener, a2);
-    }
-    void leave12(void const* listener, void const* a1, void const* a2) override {
-        m_template_listeners.leave12(listener, a1, a2);
-    }
-
-    void join_helper(void const* functor, void const* listener) override {
-        m_template_listeners.add_to_map(functor, listener, m_template_listeners.m_map);
-    }
-    void join1_helper(void const* functor, void const* listener, void const* a1) override {
-        m_template_listeners.add1(functor, listener, a1);
-    }
-    void join2_helper(void const* functor, void const* listener, void const* a2) override {
-        m_template_listeners.add2(functor, listener, a2);
-    }
+    // The unfiltered typed listener only; its filtered joins stay.
+    void leave(void const* listener) override;
+    void leave1(void const* listener, void const* a1) override;
+    void leave2(void const* listener, void const* a2) override;
+    void leave3(void const* listener, void const* a3) override;
+    void leave12(void const* listener, void const* a1, void const* a2) override;
+    void leave13(void const* listener, void const* a1, void const* a3) override;
+    void leave23(void const* listener, void const* a2, void const* a3) override;
+    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) override;
+    std::int32_t get_number_of_joins() const override;
+    void join_helper(void const* functor, void const* listener) override;
+    void join1_helper(void const* functor, void const* listener, void const* a1) override;
+    void join2_helper(void const* functor, void const* listener, void const* a2) override;
+    void join3_helper(void const* functor, void const* listener, void const* a3) override;
     void join12_helper(void const* functor, void const* listener, void const* a1,
-                       void const* a2) override {
-        m_template_listeners.add12(functor, listener, a1, a2);
-    }
+                       void const* a2) override;
+    void join13_helper(void const* functor, void const* listener, void const* a1,
+                       void const* a3) override;
+    void join23_helper(void const* functor, void const* listener, void const* a2,
+                       void const* a3) override;
+    void join123_helper(void const* functor, void const* listener, void const* a1, void const* a2,
+                        void const* a3) override;
 
 protected:
-    ~wrapper_with_blocks() = default;
+    ~ternary_wrapper();
 
-    // A new event over this wrapper's blocks, with "argument_1" and "argument_2".
-    std::unique_ptr<E> make_event(std::string const& name, bool copy) {
-        auto event =
-            std::make_unique<E>(name, copy, &m_template_listeners, &this->m_serializer_listeners);
-        add_argument_property(*event, "argument_1", &E::get_argument_1, &E::set_argument_1);
-        add_argument_property(*event, "argument_2", &E::get_argument_2, &E::set_argument_2);
-        return event;
-    }
+private:
+    ternary_store& m_typed;
+};
 
+// The typed part of a two-argument wrapper: its store has the filters on 1, 2 and
+// 12; the forms that filter on a third argument record their entry and free the
+// functor. Its serializer store takes every filter, though a two-argument event
+// never notifies those on a third.
+class binary_wrapper : public wrapper_with_serializers {
+public:
+    binary_wrapper(std::string const& name, binary_store& typed, serializer_store& serializers);
+
+    void leave(void const* listener) override;
+    void leave1(void const* listener, void const* a1) override;
+    void leave2(void const* listener, void const* a2) override;
+    void leave3(void const* listener, void const* a3) override;
+    void leave12(void const* listener, void const* a1, void const* a2) override;
+    void leave13(void const* listener, void const* a1, void const* a3) override;
+    void leave23(void const* listener, void const* a2, void const* a3) override;
+    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) override;
+    std::int32_t get_number_of_joins() const override;
+    void join_helper(void const* functor, void const* listener) override;
+    void join1_helper(void const* functor, void const* listener, void const* a1) override;
+    void join2_helper(void const* functor, void const* listener, void const* a2) override;
+    void join3_helper(void const* functor, void const* listener, void const* a3) override;
+    void join12_helper(void const* functor, void const* listener, void const* a1,
+                       void const* a2) override;
+    void join13_helper(void const* functor, void const* listener, void const* a1,
+                       void const* a3) override;
+    void join23_helper(void const* functor, void const* listener, void const* a2,
+                       void const* a3) override;
+    void join123_helper(void const* functor, void const* listener, void const* a1, void const* a2,
+                        void const* a3) override;
+
+protected:
+    ~binary_wrapper();
+
+private:
+    binary_store& m_typed;
+};
+
+// The two stores of a wrapper of the event class E. A wrapper derives from it
+// before its operations' part, so the stores are made before that part refers to
+// them and go after it.
+template <typename E>
+struct stores_of {
     typename E::typed_listeners m_template_listeners;
+    typename E::serializer_listeners m_serializer_listeners;
 };
 
 }  // namespace detail
 
-// The wrapper of a three-argument event: every filter of the typed block.
+// The wrapper of a three-argument event: it makes the events, with the properties
+// "argument_1" to "argument_3"; its operations are detail::ternary_wrapper's.
 template <typename A1, typename A2, typename A3>
-class wrapper<ternary_event<A1, A2, A3>>
-    : public detail::wrapper_with_blocks<ternary_event<A1, A2, A3>> {
+class wrapper<ternary_event<A1, A2, A3>> : private detail::stores_of<ternary_event<A1, A2, A3>>,
+                                           public detail::ternary_wrapper {
 public:
     using event_type = ternary_event<A1, A2, A3>;
 
-    explicit wrapper(std::string const& name) : detail::wrapper_with_blocks<event_type>(3, name) {}
+    explicit wrapper(std::string const& name)
+        : detail::ternary_wrapper(name, this->m_template_listeners, this->m_serializer_listeners) {}
     virtual ~wrapper() = default;
 
     base_event* create_event(std::string const& name, bool copy) override {
-        auto event = this->make_event(name, copy);
-        detail::add_argument_property(*event, "argument_3", &event_type::get_argument_3,
-                                      &event_type::set_argument_3);
+        auto event = std::make_unique<event_type>(name, copy, &this->m_template_listeners,
+                                                  &this->m_serializer_listeners);
+        detail::add_argument_property(*event, "argument_1", event->m_argument_1);
+        detail::add_argument_property(*event, "argument_2", event->m_argument_2);
+        detail::add_argument_property(*event, "argument_3", event->m_argument_3);
         return event.release();
-    }
-
-    void leave3(void const* listener, void const* a3) override {
-        this->m_template_listeners.leave3(listener, a3);
-    }
-    void leave13(void const* listener, void const* a1, void const* a3) override {
-        this->m_template_listeners.leave13(listener, a1, a3);
-    }
-    void leave23(void const* listener, void const* a2, void const* a3) override {
-        this->m_template_listeners.leave23(listener, a2, a3);
-    }
-    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) override {
-        this->m_template_listeners.leave123(listener, a1, a2, a3);
-    }
-
-    std::int32_t get_number_of_joins() const override {
-        auto const& typed = this->m_template_listeners;
-        return detail::count_entries(typed.m_map, typed.m_map1, typed.m_map2, typed.m_map3,
-                                     typed.m_map12, typed.m_map13, typed.m_map23, typed.m_map123) +
-               this->serializer_joins();
-    }
-
-    void join3_helper(void const* functor, void const* listener, void const* a3) override {
-        this->m_template_listeners.add3(functor, listener, a3);
-    }
-    void join13_helper(void const* functor, void const* listener, void const* a1,
-                       void const* a3) override {
-        this->m_template_listeners.add13(functor, listener, a1, a3);
-    }
-    void join23_helper(void const* functor, void const* listener, void const* a2,
-                       void const* a3) override {
-        this->m_template_listeners.add23(functor, listener, a2, a3);
-    }
-    void join123_helper(void const* functor, void const* listener, void const* a1, void const* a2,
-                        void const* a3) override {
-        this->m_template_listeners.add123(functor, listener, a1, a2, a3);
     }
 };
 
-// The wrapper of a two-argument event: its typed block has the filters on 1, 2 and
-// 12; the forms that filter on a third argument are refused. Its serializer block
-// takes every filter, though a two-argument event never notifies those on a third.
+// The wrapper of a two-argument event: it makes the events, with the properties
+// "argument_1" and "argument_2"; its operations are detail::binary_wrapper's.
 template <typename A1, typename A2>
-class wrapper<binary_event<A1, A2>> : public detail::wrapper_with_blocks<binary_event<A1, A2>> {
+class wrapper<binary_event<A1, A2>> : private detail::stores_of<binary_event<A1, A2>>,
+                                      public detail::binary_wrapper {
 public:
     using event_type = binary_event<A1, A2>;
 
-    explicit wrapper(std::string const& name) : detail::wrapper_with_blocks<event_type>(2, name) {}
+    explicit wrapper(std::string const& name)
+        : detail::binary_wrapper(name, this->m_template_listeners, this->m_serializer_listeners) {}
     virtual ~wrapper() = default;
 
     base_event* create_event(std::string const& name, bool copy) override {
-        return this->make_event(name, copy).release();
-    }
-
-    void leave3(void const*, void const*) override { detail::record(at(341, "leave3")); }
-    void leave13(void const*, void const*, void const*) override {
-        detail::record(at(342, "leave13"));
-    }
-    void leave23(void const*, void const*, void const*) override {
-        detail::record(at(343, "leave23"));
-    }
-    void leave123(void const*, void const*, void const*, void const*) override {
-        detail::record(at(344, "leave123"));
-    }
-
-    std::int32_t get_number_of_joins() const override {
-        auto const& typed = this->m_template_listeners;
-        return detail::count_entries(typed.m_map, typed.m_map1, typed.m_map2, typed.m_map12) +
-               this->serializer_joins();
-    }
-
-    void join3_helper(void const* functor, void const*, void const*) override {
-        detail::refuse_join<globals::functional::binary<A1, A2>>(at(379, "add3"), functor);
-    }
-    void join13_helper(void const* functor, void const*, void const*, void const*) override {
-        detail::refuse_join<globals::functional::unary<A2>>(at(380, "add13"), functor);
-    }
-    void join23_helper(void const* functor, void const*, void const*, void const*) override {
-        detail::refuse_join<globals::functional::unary<A1>>(at(381, "add23"), functor);
-    }
-    void join123_helper(void const* functor, void const*, void const*, void const*,
-                        void const*) override {
-        detail::refuse_join<globals::functional::generator>(at(383, "add123"), functor);
-    }
-
-private:
-    static constexpr detail::trace_point at(int line, char const* function) {
-        return detail::trace_point{detail::binary_event_file, line, function};
+        auto event = std::make_unique<event_type>(name, copy, &this->m_template_listeners,
+                                                  &this->m_serializer_listeners);
+        detail::add_argument_property(*event, "argument_1", event->m_argument_1);
+        detail::add_argument_property(*event, "argument_2", event->m_argument_2);
+        return event.release();
     }
 };
 

@@ -9,10 +9,33 @@ namespace quillon::stl {
 // object is not owned. A virtual member is reached through the object's virtual
 // table, as any pointer-to-member call is.
 
+namespace detail {
+
+// Hands an argument on to a member's parameter of type P. A parameter that takes a
+// non-const reference receives the very object the argument refers to: the event
+// stores pass every argument on as const, but the object is the caller's, which
+// gives it to the listener to change (a slave's handle_command(byte_array&)), and
+// the caller hands in an object it may change.
+template <typename P, typename Argument>
+decltype(auto) as_parameter(Argument&& argument) {
+    using parameter = std::remove_reference_t<P>;
+    if constexpr (std::is_lvalue_reference_v<P> && !std::is_const_v<parameter>) {
+        static_assert(std::is_same_v<parameter, std::decay_t<Argument>> ||
+                          std::is_base_of_v<parameter, std::decay_t<Argument>>,
+                      "a parameter taking a reference receives an object of its own type");
+        return const_cast<parameter&>(static_cast<parameter const&>(argument));
+    } else {
+        return std::forward<Argument>(argument);
+    }
+}
+
+}  // namespace detail
+
 template <typename Member>
 class bbinder1st;
 
-// Binds `void (C::*)(A)`; the argument is passed on as received.
+// Binds `void (C::*)(A)`; the argument is passed on as received, a const one to a
+// parameter taking a reference as the object itself.
 template <typename C, typename A>
 class bbinder1st<void (C::*)(A)> {
 public:
@@ -20,7 +43,7 @@ public:
     bbinder1st(member_type member, C* object) : m_member(member), m_object(object) {}
     template <typename Argument>
     void operator()(Argument&& argument) const {
-        (m_object->*m_member)(std::forward<Argument>(argument));
+        (m_object->*m_member)(detail::as_parameter<A>(std::forward<Argument>(argument)));
     }
 
 private:
@@ -39,8 +62,8 @@ public:
     tbinder1st(member_type member, C* object) : m_member(member), m_object(object) {}
     template <typename Argument1, typename Argument2>
     void operator()(Argument1&& argument_1, Argument2&& argument_2) const {
-        (m_object->*m_member)(std::forward<Argument1>(argument_1),
-                              std::forward<Argument2>(argument_2));
+        (m_object->*m_member)(detail::as_parameter<A1>(std::forward<Argument1>(argument_1)),
+                              detail::as_parameter<A2>(std::forward<Argument2>(argument_2)));
     }
 
 private:
@@ -59,9 +82,9 @@ public:
     qbinder1st(member_type member, C* object) : m_member(member), m_object(object) {}
     template <typename Argument1, typename Argument2, typename Argument3>
     void operator()(Argument1&& argument_1, Argument2&& argument_2, Argument3&& argument_3) const {
-        (m_object->*m_member)(std::forward<Argument1>(argument_1),
-                              std::forward<Argument2>(argument_2),
-                              std::forward<Argument3>(argument_3));
+        (m_object->*m_member)(detail::as_parameter<A1>(std::forward<Argument1>(argument_1)),
+                              detail::as_parameter<A2>(std::forward<Argument2>(argument_2)),
+                              detail::as_parameter<A3>(std::forward<Argument3>(argument_3)));
     }
 
 private:

@@ -8,35 +8,36 @@ namespace globals::functional {
 // An argument type may be a reference (unary<byte_array&>): `A const&` is then that
 // reference and the listener receives the caller's object itself.
 
+// What every shape is: a store can switch a functor off and delete it without
+// knowing its shape, so one kind of map holds them all. Only the code that calls a
+// functor casts it back to the shape it was stored as.
+class functor {
+public:
+    virtual void destroyed() const = 0;
+    virtual ~functor() = default;
+};
+
 template <typename A>
-class unary {
+class unary : public functor {
 public:
     virtual void call(A const& argument) const = 0;
-    virtual void destroyed() const = 0;
-    virtual ~unary() = default;
 };
 
 template <typename A1, typename A2>
-class binary {
+class binary : public functor {
 public:
     virtual void call(A1 const& argument_1, A2 const& argument_2) const = 0;
-    virtual void destroyed() const = 0;
-    virtual ~binary() = default;
 };
 
 template <typename A1, typename A2, typename A3>
-class ternary {
+class ternary : public functor {
 public:
     virtual void call(A1 const& argument_1, A2 const& argument_2, A3 const& argument_3) const = 0;
-    virtual void destroyed() const = 0;
-    virtual ~ternary() = default;
 };
 
-class generator {
+class generator : public functor {
 public:
     virtual void call() const = 0;
-    virtual void destroyed() const = 0;
-    virtual ~generator() = default;
 };
 
 // The helpers put a binder (quillon::stl) behind one of the shapes above.

@@ -28,18 +28,17 @@ private:
 base_wrapper* wrapper_of(std::string const& name, manager::priority at, char const* purpose,
                          char const* function) {
     return manager::wrapper_at(manager::registered(name, purpose), at,
-                               detail::in_registration(__LINE__, function),
-                               detail::in_registration(__LINE__, function));
+                               detail::in_registration(31, function),
+                               detail::in_registration(32, function));
 }
 
 }  // namespace
 
 void register_plain_event(std::string const& name) {
-    manager::register_wrappers(
-        name, [&name](manager::priority) { return new wrapper<event>(name); },
-        detail::in_registration(__LINE__, "register_plain_event"),
-        detail::in_registration(__LINE__, "register_plain_event"),
-        detail::in_registration(__LINE__, "register_plain_event"));
+    manager::register_wrappers(name, &events::detail::make_wrapper<event>,
+                               detail::in_registration(40, "register_plain_event"),
+                               detail::in_registration(41, "register_plain_event"),
+                               detail::in_registration(42, "register_plain_event"));
 }
 
 void join_serializer_listener(std::string const& name, manager::priority at, void const* key,

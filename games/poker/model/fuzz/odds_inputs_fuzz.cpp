@@ -1,12 +1,15 @@
 // Odds over arbitrary hands and boards: the input gives the number of hands, each
 // hand's cards, the board and a second board as raw suits and ranks, as the server's
-// cards could come. A refused calculation is fine; when one is accepted on the turn
-// or the river (few boards left), it must end with one finite percentage per hand,
-// adding up to 100, or all 0.
+// cards could come. A refused calculation is fine, and one with a card that may not
+// take part (hidden, outside the deck or given twice, as the target itself reads the
+// cards) must be refused; when one is accepted on the turn or the river (few boards
+// left), it must end with one finite percentage per hand, adding up to 100, or all 0.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -62,6 +65,41 @@ bool wait_for_results(ledger::odds_calculator const& calculator) {
     return calculator.is_results_ready();
 }
 
+// The target's own reading of which cards may take part, written apart from the
+// calculator's: each card of the deck in play, once; a second-board card equal to the
+// board's card at its position is that same card.
+class deck_check {
+public:
+    explicit deck_check(bool is_short_deck)
+        : m_lowest(is_short_deck ? card::six : card::two) {}
+
+    void add(std::vector<card> const& cards) {
+        for (card const& added : cards) {
+            add(added);
+        }
+    }
+    void add_second_board(std::vector<card> const& second, std::vector<card> const& board) {
+        for (std::size_t index = 0; index < second.size(); ++index) {
+            if (index >= board.size() || second[index] != board[index]) {
+                add(second[index]);
+            }
+        }
+    }
+    bool has_unusable_card() const { return m_has_unusable_card; }
+
+private:
+    void add(card const& added) {
+        bool const is_of_deck =
+            added.rank >= m_lowest && added.rank <= card::ace && added.suit <= card::heart;
+        bool const is_new = m_seen.insert({added.rank, added.suit}).second;
+        m_has_unusable_card = m_has_unusable_card || !is_of_deck || !is_new;
+    }
+
+    card::rank_type m_lowest;
+    std::set<std::pair<int, unsigned>> m_seen;
+    bool m_has_unusable_card = false;
+};
+
 void check_results(std::vector<double> const& results, std::size_t hands) {
     if (results.size() != hands) {
         fuzz_support::fail("not one result per hand");
@@ -116,6 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     calculator.calculate();
     bool const is_refused = !vt_registrator::recorded().empty();
     vt_registrator::set_recording(false);
+    deck_check cards(is_short_deck);
+    for (std::vector<card> const& hand : hands) {
+        cards.add(hand);
+    }
+    cards.add(board);
+    cards.add_second_board(second_board, board);
+    if (cards.has_unusable_card() && !is_refused) {
+        fuzz_support::fail("a card that may not take part was accepted");
+    }
     if (!is_refused && wait_for_results(calculator)) {
         check_results(calculator.get_results(), hands.size());
     }

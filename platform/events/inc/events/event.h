@@ -18,8 +18,8 @@ public:
     // One wrapper's listeners: typed ones called with nothing, serializer ones with the
     // event serialized.
     struct listener_block {
-        detail::listener_map<globals::functional::generator> typed;
-        detail::listener_map<globals::functional::unary<globals::byte_array>> serializers;
+        detail::typed_map typed;
+        detail::serializer_map serializers;
     };
 
     event(std::string const& name, bool copy, listener_block* listeners = nullptr);
@@ -101,91 +101,64 @@ constexpr trace_point in_framework_event(int line, char const* function) {
 }
 }  // namespace detail
 
-// The wrapper of a one-argument event: typed listeners unfiltered or filtered on the
-// argument; the typed forms that filter on a second or third argument are refused.
+namespace detail {
+
+// The typed part of a one-argument wrapper: its store has the argument-1 filter;
+// the forms that filter on a second or third argument record their entry, and a
+// join frees its functor.
+class unary_wrapper : public wrapper_with_serializers {
+public:
+    unary_wrapper(std::string const& name, unary_store& typed, serializer_store& serializers);
+
+    void leave(void const* listener) override;
+    void leave1(void const* listener, void const* a1) override;
+    void leave2(void const* listener, void const* a2) override;
+    void leave3(void const* listener, void const* a3) override;
+    void leave12(void const* listener, void const* a1, void const* a2) override;
+    void leave13(void const* listener, void const* a1, void const* a3) override;
+    void leave23(void const* listener, void const* a2, void const* a3) override;
+    void leave123(void const* listener, void const* a1, void const* a2, void const* a3) override;
+    std::int32_t get_number_of_joins() const override;
+    void join_helper(void const* functor, void const* listener) override;
+    void join1_helper(void const* functor, void const* listener, void const* a1) override;
+    void join2_helper(void const* functor, void const* listener, void const* a2) override;
+    void join3_helper(void const* functor, void const* listener, void const* a3) override;
+    void join12_helper(void const* functor, void const* listener, void const* a1,
+                       void const* a2) override;
+    void join13_helper(void const* functor, void const* listener, void const* a1,
+                       void const* a3) override;
+    void join23_helper(void const* functor, void const* listener, void const* a2,
+                       void const* a3) override;
+    void join123_helper(void const* functor, void const* listener, void const* a1, void const* a2,
+                        void const* a3) override;
+
+protected:
+    ~unary_wrapper();
+
+private:
+    unary_store& m_typed;
+};
+
+}  // namespace detail
+
+// The wrapper of a one-argument event: it makes the events, with the property
+// "argument_1"; its operations are detail::unary_wrapper's.
 template <typename A1>
-class wrapper<unary_event<A1>>
-    : public detail::wrapper_with_serializers<typename unary_event<A1>::serializer_listeners> {
+class wrapper<unary_event<A1>> : private detail::stores_of<unary_event<A1>>,
+                                 public detail::unary_wrapper {
 public:
     using event_type = unary_event<A1>;
 
     explicit wrapper(std::string const& name)
-        : detail::wrapper_with_serializers<typename event_type::serializer_listeners>(1, name) {}
+        : detail::unary_wrapper(name, this->m_template_listeners, this->m_serializer_listeners) {}
     virtual ~wrapper() = default;
 
     base_event* create_event(std::string const& name, bool copy) override {
-        auto event = std::make_unique<event_type>(name, copy, &m_template_listeners,
+        auto event = std::make_unique<event_type>(name, copy, &this->m_template_listeners,
                                                   &this->m_serializer_listeners);
-        detail::add_argument_property(*event, "argument_1", &event_type::get_argument,
-                                      &event_type::set_argument);
+        detail::add_argument_property(*event, "argument_1", event->m_argument);
         return event.release();
     }
-
-    void leave(void const* listener) override { m_template_listeners.leave(listener); }
-    void leave1(void const* listener, void const* a1) override {
-        m_template_listeners.leave1(listener, a1);
-    }
-    void leave2(void const*, void const*) override { refuse_leave(__LINE__, "leave2"); }
-    void leave3(void const*, void const*) override { refuse_leave(__LINE__, "leave3"); }
-    void leave12(void const*, void const*, void const*) override {
-        refuse_leave(__LINE__, "leave12");
-    }
-    void leave13(void const*, void const*, void const*) override {
-        refuse_leave(__LINE__, "leave13");
-    }
-    void leave23(void const*, void const*, void const*) override {
-        refuse_leave(__LINE__, "leave23");
-    }
-    void leave123(void const*, void const*, void const*, void const*) override {
-        refuse_leave(__LINE__, "leave123");
-    }
-
-    std::int32_t get_number_of_joins() const override {
-        return detail::count_entries(m_template_listeners.m_map, m_template_listeners.m_map1) +
-               this->serializer_joins();
-    }
-
-    void join_helper(void const* functor, void const* listener) override {
-        m_template_listeners.add_to_map(functor, listener);
-    }
-    void join1_helper(void const* functor, void const* listener, void const* a1) override {
-        m_template_listeners.add1(functor, listener, a1);
-    }
-    void join2_helper(void const* functor, void const*, void const*) override {
-        refuse<with_argument>(__LINE__, "add2", functor);
-    }
-    void join3_helper(void const* functor, void const*, void const*) override {
-        refuse<with_argument>(__LINE__, "add3", functor);
-    }
-    void join12_helper(void const* functor, void const*, void const*, void const*) override {
-        refuse<with_nothing>(__LINE__, "add12", functor);
-    }
-    void join13_helper(void const* functor, void const*, void const*, void const*) override {
-        refuse<with_nothing>(__LINE__, "add13", functor);
-    }
-    void join23_helper(void const* functor, void const*, void const*, void const*) override {
-        refuse<with_argument>(__LINE__, "add23", functor);
-    }
-    void join123_helper(void const* functor, void const*, void const*, void const*,
-                        void const*) override {
-        refuse<with_nothing>(__LINE__, "add123", functor);
-    }
-
-private:
-    // The shapes a refused functor can have: it would have received the argument, or
-    // nothing when the filter covered it.
-    using with_argument = globals::functional::unary<A1>;
-    using with_nothing = globals::functional::generator;
-
-    static void refuse_leave(int line, char const* function) {
-        detail::record(detail::in_framework_event(line, function));
-    }
-    template <typename F>
-    static void refuse(int line, char const* function, void const* functor) {
-        detail::refuse_join<F>(detail::in_framework_event(line, function), functor);
-    }
-
-    typename event_type::template_listeners m_template_listeners;
 };
 
 }  // namespace events

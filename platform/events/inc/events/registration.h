@@ -47,11 +47,10 @@ struct event_class<A1, A2, A3> {
 // Five wrappers of the one-argument event; a name already registered keeps its own.
 template <typename A1>
 void register_unary_event(std::string const& name) {
-    manager::register_wrappers(
-        name, [&name](manager::priority) { return new wrapper<unary_event<A1>>(name); },
-        detail::in_registration(__LINE__, "register_unary_event"),
-        detail::in_registration(__LINE__, "register_unary_event"),
-        detail::in_registration(__LINE__, "register_unary_event"));
+    manager::register_wrappers(name, &events::detail::make_wrapper<unary_event<A1>>,
+                               detail::in_registration(52, "register_unary_event"),
+                               detail::in_registration(53, "register_unary_event"),
+                               detail::in_registration(54, "register_unary_event"));
 }
 
 // Five wrappers of the argument-less event; a name already registered keeps its own.
