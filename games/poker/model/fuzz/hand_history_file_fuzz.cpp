@@ -28,6 +28,7 @@
 #include <session/table_session.h>
 
 #include "../tests/poker_events.h"
+#include "../tests/poker_table.h"
 
 namespace db = vantorin::database;
 namespace poker_model = poker::holdem_ledger;
@@ -96,12 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
     }
 
-    session::table_session tables;
-    tables.use_models(
-        3, session::models_of<poker_model::match, poker_model::board, poker_model::table_options,
-                              poker_model::table_category_options>());
+    // Poker's models built on the creation events, as the director builds them.
+    poker_model::testing::poker_session poker;
+    session::table_session& tables = poker.tables;
     session::table_spec spec;
-    spec.product = 3;
     spec.container =
         is_cyclone ? session::container_kind::cyclone : session::container_kind::cash_game;
     spec.container_id = container_id;

@@ -21,6 +21,7 @@
 #include <holdem_ledger/table_options.h>
 
 #include "../tests/poker_events.h"
+#include "../tests/poker_table.h"
 
 namespace db = vantorin::database;
 namespace poker_model = poker::holdem_ledger;
@@ -61,12 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    session::table_session tables;
-    tables.use_models(
-        3, session::models_of<poker_model::match, poker_model::board, poker_model::table_options,
-                              poker_model::table_category_options>());
+    // Poker's models built on the creation events, as the director builds them.
+    poker_model::testing::poker_session poker;
+    session::table_session& tables = poker.tables;
     session::table_spec spec;
-    spec.product = 3;
     spec.container = (data[0] & 0x20) != 0 ? session::container_kind::tournament
                                            : session::container_kind::cash_game;
     for (unsigned id = 11; id <= 16; ++id) {
