@@ -7,9 +7,9 @@
 #include <database/kinds.h>
 #include <events/registration.h>
 #include <session/table_session.h>
+#include <test_support/captured_log.h>
 #include <test_support/records_traces.h>
 
-#include "captured_log.h"
 #include "directors.h"
 
 namespace {
@@ -113,7 +113,7 @@ TYPED_TEST(ManagerLife, CreateAfterDestroyJoinsOnce) {
 
 // Only the backgammon manager writes a line when it is made.
 TYPED_TEST(ManagerLife, OnlyBackgammonLogsItsCreation) {
-    director_tests::captured_log log;
+    test_support::captured_log log;
     TestFixture::manager::create();
     EXPECT_EQ(log.take(), TypeParam::product == 2 ? "info manager tavla_director ...\n" : "");
 }

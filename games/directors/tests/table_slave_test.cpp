@@ -14,8 +14,8 @@
 #include <network/manager.h>
 #include <session/director_binding.h>
 #include <session/table_session.h>
+#include <test_support/captured_log.h>
 
-#include "captured_log.h"
 #include "directors.h"
 
 namespace {
@@ -56,7 +56,7 @@ protected:
         return session::command_bytes(Director::step_event, *m_table, nullptr, "[{}]");
     }
 
-    director_tests::captured_log m_log;
+    test_support::captured_log m_log;
     session::table_session m_session;
     db::table* m_table = nullptr;
     vantorin::controller::slave* m_slave = nullptr;
@@ -72,7 +72,7 @@ TYPED_TEST(TableSlave, IsTheDirectorsOwnSlaveOverItsConnection) {
 
 // Construction, then "e_connecting" and "e_connected" as the session raises them.
 TYPED_TEST(TableSlave, LogsItsConnectionInThreeLines) {
-    director_tests::captured_log log;
+    test_support::captured_log log;
     vantorin::controller::slave* const other =
         this->m_session.connect(TypeParam::binding(), "table_8");
     EXPECT_EQ(log.take(),

@@ -12,9 +12,9 @@
 #include <events/manager.h>
 #include <globals/exception.h>
 #include <tavla_ledger/board.h>
+#include <test_support/captured_log.h>
 
 #include "backgammon_events.h"
-#include "captured_log.h"
 #include "tables.h"
 
 namespace {
@@ -58,7 +58,7 @@ public:
                                   std::vector<std::string> const& expected_seen = {}) {
         bool is_logged = false;
         {
-            tavla_tests::captured_log log;
+            test_support::captured_log log;
             board alone(nullptr, 1, "alone");
             alone.initialize_ended();
             is_logged = log.text().find("critical " + expected_line) != std::string::npos;

@@ -11,9 +11,9 @@
 #include <globals/byte_array.h>
 #include <tavla_ledger/game.h>
 #include <tavla_ledger/match.h>
+#include <test_support/captured_log.h>
 #include <test_support/records_traces.h>
 
-#include "captured_log.h"
 #include "tables.h"
 #include "traces.h"
 
@@ -92,7 +92,7 @@ TEST_F(Match, WinnerReachesTheMatchLengthAlone) {
         table.get_options()->set_match_to(c.match_to);
         played.set_score(1, c.score_1);
         played.set_score(2, c.score_2);
-        tavla_tests::captured_log log;
+        test_support::captured_log log;
         EXPECT_EQ(played.get_winner(), c.winner);
         std::string const expected =
             c.is_logged ? "critical Can't determine the winner for table: 7. Both player's scores "

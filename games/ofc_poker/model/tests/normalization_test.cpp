@@ -7,12 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "captured_log.h"
+#include <test_support/captured_log.h>
+
 #include "ofc_table.h"
 
 using ofc_poker::pineapple_ledger::game;
 using ofc_poker::pineapple_ledger::match;
-using ofc_poker::pineapple_ledger::testing::captured_log;
+using test_support::captured_log;
 
 namespace {
 

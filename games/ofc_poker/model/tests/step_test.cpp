@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <globals/byte_array.h>
+#include <test_support/captured_log.h>
 #include <test_support/records_traces.h>
 
-#include "captured_log.h"
 #include "steps.h"
 
 using ofc_poker::pineapple_ledger::card;
@@ -167,7 +167,7 @@ TEST_F(Step, TheUndoStepIsACopyNotTheReverse) {
 }
 
 TEST_F(Step, PrintWritesTypeCardsAndMovementsAtCritical) {
-    ofc_poker::pineapple_ledger::testing::captured_log log;
+    test_support::captured_log log;
     step_of(step::move, 1, {0, 1, 3, 4}).print();
     step deal = step_of(step::deal, 2, {1});
     deal.add_dealt_card(card(card::club, card::ten));

@@ -19,8 +19,8 @@
 #include <database/store.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
+#include <test_support/captured_log.h>
 
-#include "captured_log.h"
 #include "hand_history_files.h"
 #include "poker_steps.h"
 #include "poker_table_test.h"
@@ -351,7 +351,7 @@ TEST_F(HandHistoryFile, AReadOnlyFolderKeepsTheFileAsItWas) {
 }
 
 TEST_F(HandHistoryFile, OpensOnlyUnderTheKeyItWasWrittenWith) {
-    poker::holdem_ledger::testing::captured_log log;
+    test_support::captured_log log;
     db::table* const table = open_followed();
     play_hand(table, 1);
     EXPECT_EQ(restored_hands(m_history->restore_matches()).hands.size(), 1u);

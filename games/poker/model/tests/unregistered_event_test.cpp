@@ -6,8 +6,8 @@
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/table_options.h>
+#include <test_support/captured_log.h>
 
-#include "captured_log.h"
 #include "poker_steps.h"
 #include "poker_table.h"
 
@@ -20,9 +20,9 @@ namespace db = vantorin::database;
 using poker::holdem_ledger::board;
 using poker::holdem_ledger::match;
 using poker::holdem_ledger::step;
-using poker::holdem_ledger::testing::captured_log;
 using poker::holdem_ledger::testing::make_step;
 using poker::holdem_ledger::testing::raise_step;
+using test_support::captured_log;
 
 class UnregisteredEvent : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,11 +10,11 @@
 
 #include <globals/logger.h>
 
-namespace poker::holdem_ledger::testing {
+namespace test_support {
 
-// The lines the shared logger writes while it lives, with their levels; logging is on
-// meanwhile. The logger it replaces stays replaced: tests that capture live in test
-// programs that do not mind.
+// What is logged through the shared logger while it lives, logging switched on
+// meanwhile; then a sink-less logger and logging as it was. Read as lines with
+// their levels or as text, one "<level> <message>" line each.
 class captured_log {
 public:
     struct line {
@@ -24,9 +25,12 @@ public:
     captured_log() : m_sink(std::make_shared<sink>()) {
         globals::setup_logger({m_sink});
         globals::logger->set_level(spdlog::level::trace);
-        globals::logging_enabled = true;
+        m_was_enabled = globals::logging_enabled.exchange(true);
     }
-    ~captured_log() { globals::logging_enabled = false; }
+    ~captured_log() {
+        globals::logging_enabled = m_was_enabled;
+        globals::setup_logger({});
+    }
     captured_log(captured_log const&) = delete;
     captured_log& operator=(captured_log const&) = delete;
 
@@ -45,6 +49,16 @@ public:
         return found;
     }
 
+    // Every line so far.
+    std::string text() const { return text_from(0); }
+
+    // The lines since the last take; the next take starts after them.
+    std::string take() {
+        std::size_t const first = m_taken;
+        m_taken = lines().size();
+        return text_from(first);
+    }
+
 private:
     struct sink : spdlog::sinks::base_sink<std::mutex> {
         void sink_it_(spdlog::details::log_msg const& message) override {
@@ -58,7 +72,22 @@ private:
         std::vector<line> lines;
     };
 
+    std::string text_from(std::size_t first) const {
+        std::vector<line> const all = lines();
+        std::string text;
+        for (std::size_t index = first; index < all.size(); ++index) {
+            spdlog::string_view_t const level = spdlog::level::to_string_view(all[index].level);
+            text.append(level.data(), level.size())
+                .append(" ")
+                .append(all[index].text)
+                .append("\n");
+        }
+        return text;
+    }
+
     std::shared_ptr<sink> m_sink;
+    std::size_t m_taken = 0;
+    bool m_was_enabled = false;
 };
 
-}  // namespace poker::holdem_ledger::testing
+}  // namespace test_support
