@@ -17,6 +17,7 @@
 #include <globals/byte_array.h>
 #include <globals/exception.h>
 #include <globals/logger.h>
+#include <protocol/json_text.h>
 #include <protocol/protocol_type.h>
 
 namespace frontend::gui {
@@ -44,7 +45,12 @@ product_director const directors[] = {
     throw globals::exception(reason);
 }
 
+// Text the parser may not be given (a repeated member name, too deep) reads as no
+// document, as text that is no JSON does.
 QJsonDocument parse_json(std::string const& text) {
+    if (!protocol::utilities::is_parsable_json_text(text)) {
+        return QJsonDocument();
+    }
     return QJsonDocument::fromJson(QByteArray(text.data(), static_cast<int>(text.size())));
 }
 
