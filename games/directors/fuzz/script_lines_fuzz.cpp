@@ -40,7 +40,7 @@ std::string table_line_of(script_line const& read) {
     std::string line =
         fmt::format("table {}{} {} {} {}", read.product, container_word(read.container),
                     read.table_id, read.seats.size(), read.game_type);
-    for (session::seat_spec const& seat : read.seats) {
+    for (session::seat_setup const& seat : read.seats) {
         line += seat.player_id == 0 ? std::string(" 0")
                                     : fmt::format(" {}:{}", seat.player_id, seat.balance);
     }
@@ -54,8 +54,8 @@ bool same_table(script_line const& first, script_line const& second) {
         return false;
     }
     for (std::size_t index = 0; index < first.seats.size(); ++index) {
-        session::seat_spec const& one = first.seats[index];
-        session::seat_spec const& other = second.seats[index];
+        session::seat_setup const& one = first.seats[index];
+        session::seat_setup const& other = second.seats[index];
         bool const is_empty = one.player_id == 0;
         if (one.player_id != other.player_id || (!is_empty && one.balance != other.balance)) {
             return false;
@@ -69,7 +69,7 @@ void check_table(script_line const& read, std::string const& line) {
         read.seats.empty() || read.seats.size() > 10) {
         fail("a table line out of its limits was read", line);
     }
-    for (session::seat_spec const& seat : read.seats) {
+    for (session::seat_setup const& seat : read.seats) {
         if (!std::isfinite(seat.balance)) {
             fail("a balance that is no finite number was read", line);
         }
@@ -84,7 +84,7 @@ void check_table(script_line const& read, std::string const& line) {
     if (!same_table(read, again)) {
         fail("a table line read back from its parts reads otherwise", written);
     }
-    session::game_type_spec found;
+    session::game_type_setup found;
     if (frontend::gui::find_game_type(read.product, read.game_type, found) &&
         (found.id != read.game_type || found.play_item_count > 52)) {
         fail("a game type was found under another id", line);

@@ -72,11 +72,11 @@ protected:
     // A table of the product whose seats start in state 5; player 13 holds no seat.
     db::table* open(unsigned product, unsigned table_id,
                     container_kind container = container_kind::cash_game) {
-        session::table_spec spec = table_of(product, table_id, container);
-        for (session::seat_spec& seat : spec.seats) {
+        session::table_setup setup = table_of(product, table_id, container);
+        for (session::seat_setup& seat : setup.seats) {
             seat.state = untouched;
         }
-        return m_session.open_table(spec);
+        return m_session.open_table(setup);
     }
 
     session::table_session m_session;

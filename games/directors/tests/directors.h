@@ -78,7 +78,7 @@ std::vector<session::director_binding> all_directors();
 
 // A table of the product: two players (11 and 12) with 100.0 each, its first game
 // type, in the product's container of that kind.
-session::table_spec table_of(
+session::table_setup table_of(
     unsigned product, unsigned table_id = 7,
     session::container_kind container = session::container_kind::cash_game);
 

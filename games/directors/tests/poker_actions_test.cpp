@@ -41,11 +41,11 @@ protected:
     db::table* open(unsigned product, unsigned table_id,
                     container_kind container = container_kind::cash_game,
                     std::uint32_t state = untouched) {
-        session::table_spec spec = table_of(product, table_id, container);
-        for (session::seat_spec& seat : spec.seats) {
+        session::table_setup setup = table_of(product, table_id, container);
+        for (session::seat_setup& seat : setup.seats) {
             seat.state = state;
         }
-        return m_session.open_table(spec);
+        return m_session.open_table(setup);
     }
 
     db::player const* player(unsigned id) { return m_session.get_player(id); }

@@ -121,9 +121,9 @@ TEST(Registration, SekaBoundBeforePokerChangesStatesOnce) {
     unsigned table_id = 1;
     for (unsigned product : {3U, 4U}) {
         SCOPED_TRACE(product);
-        session::table_spec spec = director_tests::table_of(product, table_id++);
-        spec.seats[1].state = 5;
-        db::table* const table = tables.open_table(spec);
+        session::table_setup setup = director_tests::table_of(product, table_id++);
+        setup.seats[1].state = 5;
+        db::table* const table = tables.open_table(setup);
         events::utilities::raise<db::table*, player_ref, unsigned>("e_table_player_change_state",
                                                                    table, tables.get_player(12), 2);
         EXPECT_EQ((*table->get_seats())[1].state, 2u);

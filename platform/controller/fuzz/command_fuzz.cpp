@@ -42,12 +42,12 @@ void open_tables(session::table_session& tables) {
     unsigned table_id = 1;
     for (unsigned product = 1; product <= 4; ++product) {
         for (session::container_kind const kind : kinds) {
-            session::table_spec spec;
-            spec.product = product;
-            spec.container = kind;
-            spec.table_id = table_id++;
-            spec.seats = {{11, true}, {12, true}};
-            tables.open_table(spec);
+            session::table_setup setup;
+            setup.product = product;
+            setup.container = kind;
+            setup.table_id = table_id++;
+            setup.seats = {{11, true}, {12, true}};
+            tables.open_table(setup);
         }
     }
 }

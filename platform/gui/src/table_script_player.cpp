@@ -188,18 +188,18 @@ void table_script_player::open(script_line const& line) {
     if (m_tables.count(line.table_id) != 0) {
         refuse(fmt::format("table {} is open already", line.table_id));
     }
-    session::table_spec spec;
-    spec.product = line.product;
-    spec.container = line.container;
-    spec.table_id = line.table_id;
-    spec.seats = line.seats;
-    if (!find_game_type(line.product, line.game_type, spec.game_type)) {
+    session::table_setup setup;
+    setup.product = line.product;
+    setup.container = line.container;
+    setup.table_id = line.table_id;
+    setup.seats = line.seats;
+    if (!find_game_type(line.product, line.game_type, setup.game_type)) {
         refuse(fmt::format("product {} has no game type {}", line.product, line.game_type));
     }
     open_table opened;
     opened.product = line.product;
     opened.slave_name = fmt::format("table_{}", line.table_id);
-    opened.table = m_session->open_table(spec);
+    opened.table = m_session->open_table(setup);
     try {
         m_session->start_match(opened.table, first_match);
         if (line.product != seka_product) {

@@ -130,8 +130,8 @@ void read_product(std::string const& token, script_line& read) {
 }
 
 // "<player id>[:<balance>]", or "0" for a seat without a player.
-session::seat_spec read_seat(std::string const& token) {
-    session::seat_spec seat;
+session::seat_setup read_seat(std::string const& token) {
+    session::seat_setup seat;
     std::size_t const colon = token.find(':');
     if (token == "0") {
         return seat;
@@ -223,10 +223,10 @@ script_line read_script_line(std::string const& line) {
     return read;
 }
 
-bool find_game_type(unsigned product, unsigned id, session::game_type_spec& found) {
+bool find_game_type(unsigned product, unsigned id, session::game_type_setup& found) {
     struct known_type {
         unsigned product;
-        session::game_type_spec type;
+        session::game_type_setup type;
     };
     // Backgammon's ids name its start variants (3 is hyper, three checkers a side).
     static known_type const known[] = {

@@ -110,7 +110,7 @@ TEST(TableScriptReader, PassesOverBlankLinesAndComments) {
 }
 
 TEST(TableScriptReader, KnowsEachProductsGameTypes) {
-    session::game_type_spec found;
+    session::game_type_setup found;
     ASSERT_TRUE(frontend::gui::find_game_type(2, 3, found));
     EXPECT_EQ(found.id, 3u);
     EXPECT_EQ(found.play_item_count, 3u);

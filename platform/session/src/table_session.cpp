@@ -92,10 +92,10 @@ db::table_container* add_container(container_kind container, db::product* produc
     }
 }
 
-// The store's game type of the spec; one it refuses, or one of that id with other
+// The store's game type of the setup; one it refuses, or one of that id with other
 // values, throws.
-db::game_type const* game_type_for(table_spec const& spec) {
-    game_type_spec const& wanted = spec.game_type;
+db::game_type const* game_type_for(table_setup const& setup) {
+    game_type_setup const& wanted = setup.game_type;
     db::game_type const* const type =
         store::add_game_type(wanted.id, wanted.type, wanted.play_item_count, wanted.is_short_deck);
     if (type == nullptr) {
@@ -172,39 +172,39 @@ db::player* table_session::get_player(unsigned id) {
     return store::add_player(partner, id, fmt::format("player_{}", id));
 }
 
-db::table* table_session::open_table(table_spec const& spec) {
-    db::product* const product = get_product(spec.product);
+db::table* table_session::open_table(table_setup const& setup) {
+    db::product* const product = get_product(setup.product);
     if (product == nullptr) {
-        throw globals::exception(fmt::format("Unknown product - {}", spec.product));
+        throw globals::exception(fmt::format("Unknown product - {}", setup.product));
     }
-    if (spec.seats.size() > db::table_options::max_number_of_seats) {
+    if (setup.seats.size() > db::table_options::max_number_of_seats) {
         throw globals::exception(fmt::format("Table id - {}, Seats - {}: more than {}",
-                                             spec.table_id, spec.seats.size(),
+                                             setup.table_id, setup.seats.size(),
                                              db::table_options::max_number_of_seats));
     }
-    db::game_type const* const type = game_type_for(spec);
+    db::game_type const* const type = game_type_for(setup);
     auto const* const present = static_cast<db::table_container const*>(
-        store::find(kind_of(spec.container), product, spec.container_id));
-    if (present != nullptr && present->get_table(spec.table_id) != nullptr) {
-        throw globals::exception(fmt::format("Table id - {}: open already", spec.table_id));
+        store::find(kind_of(setup.container), product, setup.container_id));
+    if (present != nullptr && present->get_table(setup.table_id) != nullptr) {
+        throw globals::exception(fmt::format("Table id - {}: open already", setup.table_id));
     }
     set_up_category(product);
-    db::table_container* const container = container_for(spec);
+    db::table_container* const container = container_for(setup);
     db::table_options* const options = container->get_current_table_options();
     if (options == nullptr) {
         throw globals::exception(
-            fmt::format("Table id - {}: its container has no current options", spec.table_id));
+            fmt::format("Table id - {}: its container has no current options", setup.table_id));
     }
-    options->set_number_of_seats(static_cast<unsigned>(spec.seats.size()));
+    options->set_number_of_seats(static_cast<unsigned>(setup.seats.size()));
     options->set_game_type(*type);
 
     std::string const name =
-        spec.table_name.empty() ? fmt::format("table_{}", spec.table_id) : spec.table_name;
-    db::table* const table =
-        store::add_table(container, spec.table_id, name, static_cast<unsigned>(spec.seats.size()));
+        setup.table_name.empty() ? fmt::format("table_{}", setup.table_id) : setup.table_name;
+    db::table* const table = store::add_table(container, setup.table_id, name,
+                                              static_cast<unsigned>(setup.seats.size()));
     m_tables.push_back(table);
-    for (std::size_t index = 0; index < spec.seats.size(); ++index) {
-        seat_spec const& wanted = spec.seats[index];
+    for (std::size_t index = 0; index < setup.seats.size(); ++index) {
+        seat_setup const& wanted = setup.seats[index];
         db::table::seat& seat = (*table->get_seats())[index];
         seat.player = wanted.player_id != 0 ? get_player(wanted.player_id) : nullptr;
         seat.is_ready = wanted.is_ready;
@@ -213,24 +213,24 @@ db::table* table_session::open_table(table_spec const& spec) {
         seat.seat_to_be_in_match = wanted.player_id != 0 && wanted.seat_to_be_in_match;
     }
 
-    int const id = static_cast<int>(spec.table_id);
+    int const id = static_cast<int>(setup.table_id);
     if (auto* const cash = dynamic_cast<db::cash_game*>(container)) {
         raise<db::cash_game*, int, std::string>("e_cash_game_table_create", cash, id, "new");
     }
     raise<db::table*, int, std::string>("e_board_create", table, id, "new");
-    if (spec.initialize_board) {
+    if (setup.initialize_board) {
         initialize_board(table);
     }
     return table;
 }
 
-db::table_container* table_session::container_for(table_spec const& spec) {
-    db::product* const product = get_product(spec.product);
-    db::kind const of = kind_of(spec.container);
-    if (auto* const present = store::find(of, product, spec.container_id)) {
+db::table_container* table_session::container_for(table_setup const& setup) {
+    db::product* const product = get_product(setup.product);
+    db::kind const of = kind_of(setup.container);
+    if (auto* const present = store::find(of, product, setup.container_id)) {
         return static_cast<db::table_container*>(present);
     }
-    db::table_container* const made = add_container(spec.container, product, spec.container_id);
+    db::table_container* const made = add_container(setup.container, product, setup.container_id);
     create_options(made);
     return made;
 }

@@ -109,14 +109,14 @@ session::game_models test_models() {
 }
 
 // Three seats: player 11 ready in seat 1, seat 2 free, player 12 sitting out in seat 3.
-session::table_spec poker_table() {
-    session::table_spec spec;
-    spec.product = 3;
-    spec.container_id = 5;
-    spec.table_id = 9;
-    spec.seats = {{11, true, 0, 1500.0, true}, {}, {12, false, 5, 800.0, false}};
-    spec.game_type = {2, 5, 52, false};
-    return spec;
+session::table_setup poker_table() {
+    session::table_setup setup;
+    setup.product = 3;
+    setup.container_id = 5;
+    setup.table_id = 9;
+    setup.seats = {{11, true, 0, 1500.0, true}, {}, {12, false, 5, 800.0, false}};
+    setup.game_type = {2, 5, 52, false};
+    return setup;
 }
 
 // Every listener joined anywhere in the registry.
@@ -267,11 +267,11 @@ TEST_F(TableSession, EachContainerKindGetsItsOptionsTheSameWay) {
     unsigned table_id = 1;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        session::table_spec spec = poker_table();
-        spec.product = 4;
-        spec.container = c.container;
-        spec.table_id = table_id++;
-        db::table* const table = m_session->open_table(spec);
+        session::table_setup setup = poker_table();
+        setup.product = 4;
+        setup.container = c.container;
+        setup.table_id = table_id++;
+        db::table* const table = m_session->open_table(setup);
         EXPECT_EQ(table->is_tournament_table(), c.is_tournament);
         EXPECT_EQ(table->is_cyclone_table(), c.is_cyclone);
         EXPECT_NE(dynamic_cast<test_options*>(table->get_table_options(0)), nullptr);
@@ -386,32 +386,32 @@ TEST_F(TableSession, AHeldHistoryHearsOfEachNewMatchAndGoesWithItsTable) {
     EXPECT_THROW(m_session->start_match(table, 3), globals::exception);
 }
 
-// A spec the store refuses, or that clashes with what is there, throws and opens
+// A setup the store refuses, or that clashes with what is there, throws and opens
 // nothing.
-TEST_F(TableSession, SpecsTheStoreRefusesAreErrors) {
+TEST_F(TableSession, SetupsTheStoreRefusesAreErrors) {
     struct refused_case {
         char const* name;
-        session::table_spec spec;
+        session::table_setup setup;
     };
     std::vector<refused_case> cases(5, {"", poker_table()});
     cases[0].name = "eleven seats";
-    cases[0].spec.seats.resize(11);
+    cases[0].setup.seats.resize(11);
     cases[1].name = "53 play items";
-    cases[1].spec.game_type.play_item_count = 53;
+    cases[1].setup.game_type.play_item_count = 53;
     cases[2].name = "game type id 0";
-    cases[2].spec.game_type.id = 0;
+    cases[2].setup.game_type.id = 0;
     cases[3].name = "an unknown product";
-    cases[3].spec.product = 9;
+    cases[3].setup.product = 9;
     cases[4].name = "a game type id in use with other values";
-    cases[4].spec.table_id = 10;
-    cases[4].spec.game_type.is_short_deck = true;
+    cases[4].setup.table_id = 10;
+    cases[4].setup.game_type.is_short_deck = true;
     db::table const* const open = m_session->open_table(poker_table());
     std::size_t const tables = store::count(db::kind::table);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(m_session->open_table(c.spec), globals::exception);
+        EXPECT_THROW(m_session->open_table(c.setup), globals::exception);
     }
-    session::table_spec again = poker_table();
+    session::table_setup again = poker_table();
     again.seats.resize(2);
     EXPECT_THROW(m_session->open_table(again), globals::exception);
     EXPECT_EQ(store::count(db::kind::table), tables);

@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     session::table_session tables;
     tables.use_models(2, session::models_of<tavla::match, tavla::board, tavla::table_options,
                                             tavla::table_category_options>());
-    session::table_spec spec;
-    spec.product = 2;
-    spec.seats = {{11, true}, {12, true}};
+    session::table_setup setup;
+    setup.product = 2;
+    setup.seats = {{11, true}, {12, true}};
     unsigned const checkers =
         data[0] >= 128 ? data[0] % (db::game_type::max_play_item_count + 1) : 15;
-    spec.game_type = {1u + data[0] % 10, 0, checkers, false};
-    db::table* const table = tables.open_table(spec);
+    setup.game_type = {1u + data[0] % 10, 0, checkers, false};
+    db::table* const table = tables.open_table(setup);
     tables.start_match(table, 1);
     tables.start_game(table, 1);
     fuzz_support::play_lines<tavla::step>(tables, table, {2, "e_backgammon_step", nullptr},

@@ -236,7 +236,7 @@ TEST_F(Game, KeepsEveryStepOfItsTableOnly) {
     tavla_tests::table_choice other;
     other.table_id = 8;
     vantorin::database::table* const second =
-        m_table.get_session().open_table(tavla_tests::backgammon_spec(other));
+        m_table.get_session().open_table(tavla_tests::backgammon_setup(other));
     raise_step(second, make_step(1, step::move, {13, 8}));
     raise_step(nullptr, make_step(1, step::move, {13, 8}));
     EXPECT_EQ(m_game->get_steps().size(), types.size());

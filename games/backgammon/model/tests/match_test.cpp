@@ -24,7 +24,7 @@ using tavla_tests::backgammon_table;
 using tavla_tests::table_choice;
 using functions = std::vector<std::string>;
 
-table_choice whole_model(std::vector<session::seat_spec> seats = {{11, true}, {12, true}}) {
+table_choice whole_model(std::vector<session::seat_setup> seats = {{11, true}, {12, true}}) {
     table_choice choice;
     choice.seats = std::move(seats);
     choice.is_whole_model = true;
@@ -163,14 +163,14 @@ TEST_F(Match, SeatsOutsideTheMatchReadZero) {
 TEST_F(Match, NextAndPreviousPlayersGoRound) {
     struct search_case {
         char const* name;
-        std::vector<session::seat_spec> seats;
+        std::vector<session::seat_setup> seats;
         unsigned position;
         unsigned next;
         unsigned previous;
         std::size_t entries;
     };
-    std::vector<session::seat_spec> const only_second = {{0, true}, {12, true}};
-    std::vector<session::seat_spec> const three = {{11, true}, {0, true}, {13, true}};
+    std::vector<session::seat_setup> const only_second = {{0, true}, {12, true}};
+    std::vector<session::seat_setup> const three = {{11, true}, {0, true}, {13, true}};
     search_case const cases[] = {
         {"nobody", {{0, true}, {0, true}}, 1, 0, 0, 0},
         {"only seat 2, after 2", only_second, 2, 2, 2, 0},

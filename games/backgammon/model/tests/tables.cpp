@@ -11,14 +11,14 @@ namespace tavla_tests {
 
 namespace tavla = backgammon::tavla_ledger;
 
-session::table_spec backgammon_spec(table_choice const& choice) {
-    session::table_spec spec;
-    spec.product = 2;
-    spec.table_id = choice.table_id;
-    spec.seats = choice.seats;
-    spec.game_type = {choice.game_type_id, 0, choice.checkers_per_side, false};
-    spec.initialize_board = false;
-    return spec;
+session::table_setup backgammon_setup(table_choice const& choice) {
+    session::table_setup setup;
+    setup.product = 2;
+    setup.table_id = choice.table_id;
+    setup.seats = choice.seats;
+    setup.game_type = {choice.game_type_id, 0, choice.checkers_per_side, false};
+    setup.initialize_board = false;
+    return setup;
 }
 
 backgammon_table::backgammon_table(unsigned game_type_id, unsigned checkers_per_side)
@@ -32,7 +32,7 @@ backgammon_table::backgammon_table(table_choice const& choice) {
     } else {
         m_session.use_models(2, session::models_of<void, tavla::board, void>());
     }
-    m_table = m_session.open_table(backgammon_spec(choice));
+    m_table = m_session.open_table(backgammon_setup(choice));
 }
 
 backgammon_table::~backgammon_table() = default;

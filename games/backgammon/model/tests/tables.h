@@ -15,14 +15,14 @@ namespace tavla_tests {
 struct table_choice {
     unsigned game_type_id = 1;
     unsigned checkers_per_side = 15;
-    std::vector<session::seat_spec> seats = {{11, true}, {12, true}};
+    std::vector<session::seat_setup> seats = {{11, true}, {12, true}};
     bool is_whole_model = false;
     unsigned table_id = 7;
 };
 
-// The spec of a backgammon cash-game table of that choice; the board is initialized by the
+// The setup of a backgammon cash-game table of that choice; the board is initialized by the
 // test.
-session::table_spec backgammon_spec(table_choice const& choice);
+session::table_setup backgammon_setup(table_choice const& choice);
 
 // A backgammon table of a table session, whose objects the session builds on the creation
 // events as the backgammon director will.

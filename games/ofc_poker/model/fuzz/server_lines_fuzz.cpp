@@ -39,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     tables.use_models(1, session::models_of<pineapple::match, pineapple::board,
                                             pineapple::table_options,
                                             pineapple::table_category_options>());
-    session::table_spec spec;
-    spec.product = 1;
+    session::table_setup setup;
+    setup.product = 1;
     if (data[0] >= 128) {
-        spec.container = session::container_kind::tournament;
+        setup.container = session::container_kind::tournament;
     }
     for (unsigned seat = 0; seat <= data[0] % 4u; ++seat) {
-        spec.seats.push_back({11 + seat, true});
+        setup.seats.push_back({11 + seat, true});
     }
-    db::table* const table = tables.open_table(spec);
+    db::table* const table = tables.open_table(setup);
     tables.start_match(table, 1);
     tables.start_game(table, 1);
     fuzz_support::play_lines<pineapple::step>(

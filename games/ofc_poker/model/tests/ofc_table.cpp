@@ -34,21 +34,21 @@ void OfcTable::TearDown() {
     m_session.reset();
 }
 
-db::table* OfcTable::open_table(std::vector<session::seat_spec> const& seats, unsigned table_id,
+db::table* OfcTable::open_table(std::vector<session::seat_setup> const& seats, unsigned table_id,
                                 bool is_tournament) {
-    session::table_spec spec;
-    spec.product = 1;
-    spec.container =
+    session::table_setup setup;
+    setup.product = 1;
+    setup.container =
         is_tournament ? session::container_kind::tournament : session::container_kind::cash_game;
-    spec.table_id = table_id;
-    spec.seats = seats;
-    db::table* const table = m_session->open_table(spec);
+    setup.table_id = table_id;
+    setup.seats = seats;
+    db::table* const table = m_session->open_table(setup);
     take_entries();
     return table;
 }
 
 db::table* OfcTable::open_full_table(unsigned count, unsigned table_id, bool is_tournament) {
-    std::vector<session::seat_spec> seats(count);
+    std::vector<session::seat_setup> seats(count);
     for (unsigned index = 0; index < count; ++index) {
         seats[index].player_id = 11 + index;
     }

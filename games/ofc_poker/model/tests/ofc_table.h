@@ -36,9 +36,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A cash-game table (or a tournament table) of product 1 with one seat per spec;
+    // A cash-game table (or a tournament table) of product 1 with one seat per setup;
     // a seat with a player id of 0 is empty.
-    vantorin::database::table* open_table(std::vector<session::seat_spec> const& seats,
+    vantorin::database::table* open_table(std::vector<session::seat_setup> const& seats,
                                           unsigned table_id = 1, bool is_tournament = false);
     // A table of `count` seats, each with a ready player (ids 11, 12, ...).
     vantorin::database::table* open_full_table(unsigned count, unsigned table_id = 1,

@@ -100,15 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // Poker's models built on the creation events, as the director builds them.
     poker_model::testing::poker_session poker;
     session::table_session& tables = poker.tables;
-    session::table_spec spec;
-    spec.container =
+    session::table_setup setup;
+    setup.container =
         is_cyclone ? session::container_kind::cyclone : session::container_kind::cash_game;
-    spec.container_id = container_id;
-    spec.table_id = table_id;
+    setup.container_id = container_id;
+    setup.table_id = table_id;
     for (unsigned id = 11; id <= 16; ++id) {
-        spec.seats.push_back({id, true, 0, 100.0});
+        setup.seats.push_back({id, true, 0, 100.0});
     }
-    db::table* const table = tables.open_table(spec);
+    db::table* const table = tables.open_table(setup);
     (*table->get_seats())[own_player - 11].entry_transaction_id = entry_transaction;
     auto* const history =
         tables.hold_history(std::make_unique<poker_model::table_history>(table, own_player));

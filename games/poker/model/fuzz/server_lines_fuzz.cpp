@@ -34,7 +34,7 @@ void register_poker_events() {
 }
 
 // A game type from one byte: its id, poker's own type (5 is badugi), the deck.
-session::game_type_spec game_type_of(std::uint8_t picked) {
+session::game_type_setup game_type_of(std::uint8_t picked) {
     unsigned const items = picked >= 128 ? picked % (db::game_type::max_play_item_count + 1) : 52;
     bool const is_short_deck = (picked & 0x40) != 0;
     return {1u + picked % 10, picked % 7u, is_short_deck ? 36u : items, is_short_deck};
@@ -65,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // Poker's models built on the creation events, as the director builds them.
     poker_model::testing::poker_session poker;
     session::table_session& tables = poker.tables;
-    session::table_spec spec;
-    spec.container = (data[0] & 0x20) != 0 ? session::container_kind::tournament
-                                           : session::container_kind::cash_game;
+    session::table_setup setup;
+    setup.container = (data[0] & 0x20) != 0 ? session::container_kind::tournament
+                                            : session::container_kind::cash_game;
     for (unsigned id = 11; id <= 16; ++id) {
-        spec.seats.push_back({id, true, 0, 100.0 * (id - 10)});
+        setup.seats.push_back({id, true, 0, 100.0 * (id - 10)});
     }
-    spec.game_type = game_type_of(data[0]);
-    db::table* const table = tables.open_table(spec);
+    setup.game_type = game_type_of(data[0]);
+    db::table* const table = tables.open_table(setup);
     tables.hold_history(std::make_unique<poker_model::table_history>(table, 0));
     tables.start_match(table, 1);
     tables.start_game(table, 1);

@@ -21,14 +21,14 @@ using poker::holdem_ledger::match;
 using poker::holdem_ledger::testing::card_of;
 using poker::holdem_ledger::testing::cards_of;
 using poker::holdem_ledger::testing::poker_session;
-using session::seat_spec;
+using session::seat_setup;
 
 class BoardQueries : public poker::holdem_ledger::testing::poker_table_test {
 protected:
     BoardQueries() : poker_table_test("board") {}
 
     // A reset board and its match at a table of these seats and game type.
-    board* start(std::vector<seat_spec> const& seats, session::game_type_spec const& type = {}) {
+    board* start(std::vector<seat_setup> const& seats, session::game_type_setup const& type = {}) {
         m_table = m_session.open(seats, session::container_kind::cash_game, type);
         m_match = m_session.start(m_table);
         board* const played = poker_session::board_of(m_table);
@@ -41,7 +41,7 @@ protected:
     match* m_match = nullptr;
 };
 
-std::vector<seat_spec> four_players() {
+std::vector<seat_setup> four_players() {
     return {{1, true, 0, 100.0}, {2, true, 0, 100.0}, {3, true, 0, 100.0}, {4, true, 0, 100.0}};
 }
 

@@ -25,7 +25,7 @@ using poker::holdem_ledger::testing::property_list;
 using poker::holdem_ledger::testing::raise_individual_step;
 using poker::holdem_ledger::testing::raise_step;
 using poker::holdem_ledger::testing::six_players;
-using session::seat_spec;
+using session::seat_setup;
 
 class PokerBoard : public poker::holdem_ledger::testing::poker_table_test {
 protected:

@@ -24,7 +24,7 @@ protected:
     Deck() : poker_table_test("board") {}
 
     // A reset board of a six-seat table of the game type given, with a new full deck.
-    board* board_with_deck(session::game_type_spec const& type = {}) {
+    board* board_with_deck(session::game_type_setup const& type = {}) {
         board* const played = poker_session::board_of(
             m_session.open(six_players(), session::container_kind::cash_game, type));
         played->reset();

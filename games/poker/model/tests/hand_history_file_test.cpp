@@ -134,12 +134,12 @@ TEST_F(HandHistoryFile, TheFirstHandCreatesTheFoldersAndTheTree) {
 
 TEST_F(HandHistoryFile, ACycloneEntryPlayedAtTwoTablesSharesOneFile) {
     db::table* const first = m_session.open(six_players(), container_kind::cyclone);
-    session::table_spec spec;
-    spec.container = container_kind::cyclone;
-    spec.container_id = first->get_owner()->get_id();
-    spec.table_id = 77;
-    spec.seats = six_players();
-    db::table* const second = m_session.tables.open_table(spec);
+    session::table_setup setup;
+    setup.container = container_kind::cyclone;
+    setup.container_id = first->get_owner()->get_id();
+    setup.table_id = 77;
+    setup.seats = six_players();
+    db::table* const second = m_session.tables.open_table(setup);
     for (db::table* table : {first, second}) {
         (*table->get_seats())[self_id - 1].entry_transaction_id = 501;
     }

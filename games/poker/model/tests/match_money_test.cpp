@@ -15,14 +15,14 @@ namespace db = vantorin::database;
 using poker::holdem_ledger::board;
 using poker::holdem_ledger::match;
 using poker::holdem_ledger::testing::poker_session;
-using session::seat_spec;
+using session::seat_setup;
 
 class MatchMoney : public poker::holdem_ledger::testing::poker_table_test {
 protected:
     MatchMoney() : poker_table_test("match") {}
 
     // A match of four seated players with its board reset, at a table of that game type.
-    match* start(session::game_type_spec const& type = {}) {
+    match* start(session::game_type_setup const& type = {}) {
         m_table = m_session.open(
             {{1, true, 0, 100.0}, {2, true, 0, 100.0}, {3, true, 0, 100.0}, {4, true, 0, 100.0}},
             session::container_kind::cash_game, type);

@@ -22,7 +22,7 @@ using poker::holdem_ledger::testing::poker_session;
 using poker::holdem_ledger::testing::raise_step;
 using poker::holdem_ledger::testing::six_players;
 using session::container_kind;
-using session::seat_spec;
+using session::seat_setup;
 
 class MatchRules : public poker::holdem_ledger::testing::poker_table_test {
 protected:
@@ -32,10 +32,10 @@ protected:
     // with a balance of 100, and 'f' folded, 'a' all-in (balance 0), 'c' cashed out
     // (state 3, balance 50), 's' sitting out (state 1), 'p' playing.
     match* seated(std::string const& layout, container_kind container = container_kind::cash_game) {
-        std::vector<seat_spec> seats;
+        std::vector<seat_setup> seats;
         for (std::size_t index = 0; index < layout.size(); ++index) {
             unsigned const id = static_cast<unsigned>(index + 1);
-            seats.push_back(layout[index] == '.' ? seat_spec{} : seat_spec{id, true, 0, 100.0});
+            seats.push_back(layout[index] == '.' ? seat_setup{} : seat_setup{id, true, 0, 100.0});
         }
         m_table = m_session.open(seats, container);
         match* const played = m_session.start(m_table);

@@ -29,7 +29,7 @@ using poker::holdem_ledger::testing::raise_run_it_twice;
 using poker::holdem_ledger::testing::raise_step;
 using poker::holdem_ledger::testing::six_players;
 using session::container_kind;
-using session::seat_spec;
+using session::seat_setup;
 
 class PokerMatch : public poker::holdem_ledger::testing::poker_table_test {
 protected:
@@ -44,7 +44,7 @@ protected:
 TEST_F(PokerMatch, FillsItsSeatsFromTheTableSeatsToBeInTheMatch) {
     struct fill_case {
         char const* name;
-        seat_spec seat;
+        seat_setup seat;
         container_kind container;
         bool has_player;
         std::uint32_t sit_out_state;
@@ -72,7 +72,7 @@ TEST_F(PokerMatch, FillsItsSeatsFromTheTableSeatsToBeInTheMatch) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         // The tested seat is seat 3 of six; seats 1 and 6 play, the rest are free.
-        std::vector<seat_spec> seats{{1, true, 0, 10.0}, {}, c.seat, {}, {}, {2, true, 0, 20.0}};
+        std::vector<seat_setup> seats{{1, true, 0, 10.0}, {}, c.seat, {}, {}, {2, true, 0, 20.0}};
         db::table* const table = m_session.open(seats, c.container);
         (*table->get_seats())[2].reserve_time = 45;
         match* const played = m_session.start(table);
@@ -192,7 +192,7 @@ TEST_F(PokerMatch, KeepsTheFirstTournamentTour) {
 
 TEST_F(PokerMatch, KeepsEveryStepAndFollowsShowAndWin) {
     // Everybody all-in: once the cards are shown the hand is an all-in hand.
-    std::vector<seat_spec> seats{{1, true, 0, 0.0}, {2, true, 0, 0.0}};
+    std::vector<seat_setup> seats{{1, true, 0, 0.0}, {2, true, 0, 0.0}};
     db::table* const table = m_session.open(seats);
     match* const played = m_session.start(table);
     EXPECT_FALSE(played->is_all_in_hand());

@@ -15,7 +15,7 @@ namespace poker::holdem_ledger::testing {
 
 // A table session in which poker's match, board and options are built on the creation
 // events as the director builds them, with the poker step events registered as the
-// director registers them. Tables open with their seats: seat_spec{player id, is ready,
+// director registers them. Tables open with their seats: seat_setup{player id, is ready,
 // state, balance}.
 class poker_session {
 public:
@@ -26,16 +26,16 @@ public:
     }
 
     vantorin::database::table* open(
-        std::vector<session::seat_spec> const& seats,
+        std::vector<session::seat_setup> const& seats,
         session::container_kind container = session::container_kind::cash_game,
-        session::game_type_spec const& type = {}) {
-        session::table_spec spec;
-        spec.container = container;
-        spec.container_id = ++m_containers;
-        spec.table_id = ++m_tables;
-        spec.seats = seats;
-        spec.game_type = type;
-        return tables.open_table(spec);
+        session::game_type_setup const& type = {}) {
+        session::table_setup setup;
+        setup.container = container;
+        setup.container_id = ++m_containers;
+        setup.table_id = ++m_tables;
+        setup.seats = seats;
+        setup.game_type = type;
+        return tables.open_table(setup);
     }
 
     // The table's new poker match.
@@ -57,8 +57,8 @@ private:
 };
 
 // Six seats with players 1 to 6, ready and playing, balances 100 to 600.
-inline std::vector<session::seat_spec> six_players() {
-    std::vector<session::seat_spec> seats;
+inline std::vector<session::seat_setup> six_players() {
+    std::vector<session::seat_setup> seats;
     for (unsigned id = 1; id <= 6; ++id) {
         seats.push_back({id, true, 0, 100.0 * id});
     }

@@ -34,9 +34,9 @@ protected:
     }
 
     db::table* open() {
-        session::table_spec spec;
-        spec.seats = {{1, true, 0, 100.0}, {2, true, 0, 200.0}};
-        return m_tables.open_table(spec);
+        session::table_setup setup;
+        setup.seats = {{1, true, 0, 100.0}, {2, true, 0, 200.0}};
+        return m_tables.open_table(setup);
     }
 
     session::table_session m_tables;

@@ -43,11 +43,11 @@ public:
         m_session.use_models(
             4, session::models_of<seka_model::match, seka_model::board, seka_model::table_options,
                                   seka_model::table_category_options>());
-        session::table_spec spec;
-        spec.product = 4;
-        spec.seats = {{17, true, 0, 1500.0}, {18, true, 0, 800.0}, {19, true, 0, 650.0}};
-        spec.game_type = {4, 0, 3, false};
-        m_table = m_session.open_table(spec);
+        session::table_setup setup;
+        setup.product = 4;
+        setup.seats = {{17, true, 0, 1500.0}, {18, true, 0, 800.0}, {19, true, 0, 650.0}};
+        setup.game_type = {4, 0, 3, false};
+        m_table = m_session.open_table(setup);
         m_history = std::make_unique<seka_model::table_history>(m_table);
         m_history->set_self_player_id(17);
         m_session.start_match(m_table, 1);

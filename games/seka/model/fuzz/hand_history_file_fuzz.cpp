@@ -109,11 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     session::table_session tables;
     tables.use_models(4, seka_fuzz::models());
-    session::table_spec spec;
-    spec.product = 4;
-    spec.seats = {{own_player, true, 0, 1500.0}, {0, false}, {18, true, 0, 800.0}};
-    spec.game_type = {4, 0, 3, false};
-    db::table* const table = tables.open_table(spec);
+    session::table_setup setup;
+    setup.product = 4;
+    setup.seats = {{own_player, true, 0, 1500.0}, {0, false}, {18, true, 0, 800.0}};
+    setup.game_type = {4, 0, 3, false};
+    db::table* const table = tables.open_table(setup);
     auto* const history = tables.hold_history(std::make_unique<trinka::table_history>(table));
     history->set_self_player_id(own_player);
 

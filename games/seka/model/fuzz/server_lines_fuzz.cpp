@@ -25,22 +25,22 @@ namespace trinka = seka::trinka_ledger;
 
 namespace {
 
-session::table_spec table_shape(std::uint8_t shape) {
-    session::table_spec spec;
-    spec.product = 4;
+session::table_setup table_shape(std::uint8_t shape) {
+    session::table_setup setup;
+    setup.product = 4;
     if (shape >= 128) {
-        spec.container = session::container_kind::tournament;
+        setup.container = session::container_kind::tournament;
     }
     for (unsigned seat = 0; seat <= shape % 10u; ++seat) {
         // Every third seat empty; the others ready, one of them sitting out.
-        spec.seats.push_back(seat % 3 == 2
-                                 ? session::seat_spec{0, false}
-                                 : session::seat_spec{11 + seat, true, seat == 3 ? 5u : 0u, 100.0});
+        setup.seats.push_back(
+            seat % 3 == 2 ? session::seat_setup{0, false}
+                          : session::seat_setup{11 + seat, true, seat == 3 ? 5u : 0u, 100.0});
     }
     // Within the store's limit, so that the table always opens.
-    spec.game_type = {4, 0, (shape / 2u) % (db::game_type::max_play_item_count + 1u),
-                      (shape & 0x40u) != 0};
-    return spec;
+    setup.game_type = {4, 0, (shape / 2u) % (db::game_type::max_play_item_count + 1u),
+                       (shape & 0x40u) != 0};
+    return setup;
 }
 
 void check_shares(std::map<unsigned, double> const& shares) {

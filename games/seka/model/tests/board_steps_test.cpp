@@ -24,7 +24,7 @@ using seka::trinka_ledger::testing::open_card;
 using seka::trinka_ledger::testing::raise_individual_step;
 using seka::trinka_ledger::testing::raise_step;
 using seka::trinka_ledger::testing::step_of;
-using session::seat_spec;
+using session::seat_setup;
 
 namespace {
 

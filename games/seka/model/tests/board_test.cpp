@@ -19,7 +19,7 @@ using seka::trinka_ledger::match;
 using seka::trinka_ledger::testing::card_of;
 using seka::trinka_ledger::testing::cards_of;
 using seka::trinka_ledger::testing::open_card;
-using session::seat_spec;
+using session::seat_setup;
 
 namespace {
 
@@ -27,11 +27,11 @@ using SekaBoard = seka::trinka_ledger::testing::SekaTable;
 using entries = std::vector<std::string>;
 
 // Six seats, players on 2 and 5.
-std::vector<seat_spec> const six_seats = {{0, false, 0, 0.0},   {12, true, 0, 100.0},
-                                          {0, false, 0, 0.0},   {0, false, 0, 0.0},
-                                          {15, true, 0, 100.0}, {0, false, 0, 0.0}};
+std::vector<seat_setup> const six_seats = {{0, false, 0, 0.0},   {12, true, 0, 100.0},
+                                           {0, false, 0, 0.0},   {0, false, 0, 0.0},
+                                           {15, true, 0, 100.0}, {0, false, 0, 0.0}};
 
-std::vector<seat_spec> const four_players = {
+std::vector<seat_setup> const four_players = {
     {11, true, 0, 100.0}, {12, true, 0, 100.0}, {13, true, 0, 100.0}, {14, true, 0, 100.0}};
 
 }  // namespace

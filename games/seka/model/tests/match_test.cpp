@@ -15,7 +15,7 @@ using seka::trinka_ledger::match;
 using seka::trinka_ledger::step;
 using seka::trinka_ledger::testing::raise_step;
 using seka::trinka_ledger::testing::step_of;
-using session::seat_spec;
+using session::seat_setup;
 
 namespace {
 
@@ -128,7 +128,7 @@ std::vector<bool> as_list(seat_fields const& f) {
 TEST_F(SekaMatch, SeatsFollowTheTableSeatsAtConstruction) {
     struct seat_case {
         char const* name;
-        seat_spec table_seat;
+        seat_setup table_seat;
         bool has_player;
         unsigned sit_out_state;
     };
@@ -140,7 +140,7 @@ TEST_F(SekaMatch, SeatsFollowTheTableSeatsAtConstruction) {
         {"ready, state 5", {14, true, 5, 500.0}, true, 1},
         {"not ready, state 5", {15, false, 5, 500.0}, false, 0},
     };
-    std::vector<seat_spec> seats;
+    std::vector<seat_setup> seats;
     for (seat_case const& c : cases) {
         seats.push_back(c.table_seat);
     }

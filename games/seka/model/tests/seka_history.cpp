@@ -63,7 +63,7 @@ void SekaHistory::play_hand(vantorin::database::table* table, int match_id,
     m_session->end_match(table);
 }
 
-std::vector<session::seat_spec> two_players() {
+std::vector<session::seat_setup> two_players() {
     return {{17, true, 0, 1500.0}, {0, false, 0, 0.0}, {18, true, 0, 800.0}};
 }
 

@@ -39,6 +39,6 @@ protected:
 };
 
 // Player 17 on seat 1 with 1500, player 18 on seat 3 with 800, seat 2 empty.
-std::vector<session::seat_spec> two_players();
+std::vector<session::seat_setup> two_players();
 
 }  // namespace seka::trinka_ledger::testing

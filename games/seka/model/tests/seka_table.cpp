@@ -56,15 +56,16 @@ void SekaTable::TearDown() {
     m_session.reset();
 }
 
-table* SekaTable::open_table(std::vector<session::seat_spec> const& seats, unsigned table_id,
-                             session::container_kind container, session::game_type_spec game_type) {
-    session::table_spec spec;
-    spec.product = 4;
-    spec.container = container;
-    spec.table_id = table_id;
-    spec.seats = seats;
-    spec.game_type = game_type;
-    return m_session->open_table(spec);
+table* SekaTable::open_table(std::vector<session::seat_setup> const& seats, unsigned table_id,
+                             session::container_kind container,
+                             session::game_type_setup game_type) {
+    session::table_setup setup;
+    setup.product = 4;
+    setup.container = container;
+    setup.table_id = table_id;
+    setup.seats = seats;
+    setup.game_type = game_type;
+    return m_session->open_table(setup);
 }
 
 match* SekaTable::start_match(table* on_table, int id) {

@@ -37,9 +37,9 @@ protected:
     // A seka cash-game table (or one of another container) with those seats, three
     // cards in play, the full deck.
     vantorin::database::table* open_table(
-        std::vector<session::seat_spec> const& seats, unsigned table_id = 1,
+        std::vector<session::seat_setup> const& seats, unsigned table_id = 1,
         session::container_kind container = session::container_kind::cash_game,
-        session::game_type_spec game_type = {4, 0, 3, false});
+        session::game_type_setup game_type = {4, 0, 3, false});
     // "e_match_create" for the table: its new seka match.
     match* start_match(vantorin::database::table* table, int id = 1);
 

@@ -14,7 +14,7 @@ using seka::trinka_ledger::match;
 using seka::trinka_ledger::step;
 using seka::trinka_ledger::testing::raise_step;
 using seka::trinka_ledger::testing::step_of;
-using session::seat_spec;
+using session::seat_setup;
 
 namespace {
 
@@ -24,7 +24,7 @@ using entries = std::vector<std::string>;
 enum class walk { next, previous, next_sit_out };
 
 // Four seats, players on 1, 2 and 4, nobody folded or all-in.
-std::vector<seat_spec> const four_seats = {
+std::vector<seat_setup> const four_seats = {
     {11, true, 0, 100.0}, {12, true, 0, 100.0}, {0, false, 0, 0.0}, {14, true, 0, 100.0}};
 
 unsigned walk_from(match const& m, walk direction, unsigned position, int filter) {
@@ -132,7 +132,7 @@ TEST_F(SekaTurnOrder, AnAllInHandNeedsShownCardsAndAtMostOnePlayerToAct) {
     int table_id = 1;
     for (all_in_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<seat_spec> seats;
+        std::vector<seat_setup> seats;
         for (double balance : c.balances) {
             seats.push_back({static_cast<unsigned>(10 + seats.size() + 1), true, 0, balance});
         }

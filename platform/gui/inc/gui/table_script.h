@@ -45,7 +45,7 @@ struct script_line {
     unsigned table_id = 0;  // table, update, end
     unsigned game_type = 0;
     // One per seat, seat 1 first; a seat without a player has player id 0.
-    std::vector<session::seat_spec> seats;
+    std::vector<session::seat_setup> seats;
     std::string slave;                            // command
     script_object object = script_object::board;  // update
     std::string json;                             // command, update
@@ -64,7 +64,7 @@ bool is_passed_over(std::string const& line);
 // The game type of a product's tables by its id, as the script names it; false for
 // an id the product does not know. Ids are unique over all products: backgammon 1
 // to 9 (its start variants), open-face poker 10, poker 11 to 14, seka 15.
-bool find_game_type(unsigned product, unsigned id, session::game_type_spec& found);
+bool find_game_type(unsigned product, unsigned id, session::game_type_setup& found);
 
 // Plays table scripts over its own table session. The session and the directors
 // come with the first line played: the four director libraries are loaded from

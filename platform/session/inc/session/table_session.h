@@ -28,10 +28,10 @@ class slave;
 //                                           poker::holdem_ledger::board,
 //                                           poker::holdem_ledger::table_options,
 //                                           poker::holdem_ledger::table_category_options>());
-//   session::table_spec spec;                           // a poker cash-game table
-//   spec.seats = {{11, true, 0, 1500.0}, {}, {12, true, 0, 800.0}};
-//   spec.game_type = {1, 0, 52, false};
-//   vantorin::database::table* table = tables.open_table(spec);
+//   session::table_setup setup;                           // a poker cash-game table
+//   setup.seats = {{11, true, 0, 1500.0}, {}, {12, true, 0, 800.0}};
+//   setup.game_type = {1, 0, 52, false};
+//   vantorin::database::table* table = tables.open_table(setup);
 //   tables.start_match(table, 1);                       // "e_match_create"
 //   tables.start_game(table, 1);                        // "e_game_create"
 //   events::utilities::raise<...>("e_poker_step", ...); // play
@@ -50,7 +50,7 @@ namespace session {
 // Products: 1 open-face poker, 2 backgammon, 3 poker, 4 seka.
 enum class container_kind : std::uint32_t { cash_game = 0, tournament = 1, cyclone = 2 };
 
-struct seat_spec {
+struct seat_setup {
     unsigned player_id = 0;  // 0: nobody sits there
     bool is_ready = true;
     std::uint32_t state = 0;  // a vantorin::database::table::seat_state
@@ -58,21 +58,21 @@ struct seat_spec {
     bool seat_to_be_in_match = true;  // taken only where somebody sits
 };
 
-struct game_type_spec {
+struct game_type_setup {
     unsigned id = 1;  // names the variant; never 0
     unsigned type = 0;
     unsigned play_item_count = 52;  // at most 52
     bool is_short_deck = false;
 };
 
-struct table_spec {
+struct table_setup {
     unsigned product = 3;
     container_kind container = container_kind::cash_game;
     unsigned container_id = 1;
     unsigned table_id = 1;
-    std::string table_name;        // empty: "table_<id>"
-    std::vector<seat_spec> seats;  // at most 10; the options' number of seats
-    game_type_spec game_type;
+    std::string table_name;         // empty: "table_<id>"
+    std::vector<seat_setup> seats;  // at most 10; the options' number of seats
+    game_type_setup game_type;
     // Calls the board's initialize_ended() once the table is open; without it,
     // call initialize_board when the board's data is set.
     bool initialize_board = true;
@@ -122,10 +122,10 @@ public:
     // Builds the product's container of that kind and id when it is new (raising its
     // options event and its category's), sets the container's options to the seats
     // and game type, adds the table with its seats and raises
-    // "e_cash_game_table_create" (cash games) and "e_board_create". A spec the store
+    // "e_cash_game_table_create" (cash games) and "e_board_create". A setup the store
     // refuses (over 10 seats, over 52 items, game type id 0, an unknown product)
     // throws globals::exception.
-    vantorin::database::table* open_table(table_spec const& spec);
+    vantorin::database::table* open_table(table_setup const& setup);
     // Ends the table's match, frees its histories and removes it from the store.
     void close_table(vantorin::database::table* table);
 
@@ -172,7 +172,7 @@ private:
     struct connection;
 
     void hold(std::unique_ptr<vantorin::database::table_history> history);
-    vantorin::database::table_container* container_for(table_spec const& spec);
+    vantorin::database::table_container* container_for(table_setup const& setup);
     void set_up_category(vantorin::database::product* product);
     vantorin::database::table* checked(vantorin::database::table* table) const;
 
