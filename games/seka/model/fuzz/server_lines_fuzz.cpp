@@ -3,7 +3,7 @@
 // ten seats, a cash game or a tournament, and a game type of 0 to 52 play items, short
 // deck or not. A table history watches the hand. After the lines the board and match
 // are asked what the user interface asks of them; the showdown shares over the seats'
-// cards must be percentages adding up to 100.
+// cards must be percentages adding up to 100. The input played twice ends the same.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +13,9 @@
 #include <vector>
 
 #include <fuzz_support/reading.h>
+#include <fuzz_support/same_twice.h>
+#include <fuzz_support/table_bench.h>
 #include <fuzz_support/table_play.h>
-#include <globals/exception.h>
 #include <trinka_ledger/odds_calculator.h>
 #include <trinka_ledger/table_history.h>
 
@@ -37,7 +38,7 @@ session::table_setup table_shape(std::uint8_t shape) {
             seat % 3 == 2 ? session::seat_setup{0, false}
                           : session::seat_setup{11 + seat, true, seat == 3 ? 5u : 0u, 100.0});
     }
-    // Within the store's limit, so that the table always opens.
+    setup.container_id = setup.table_id = static_cast<unsigned>(setup.seats.size());
     setup.game_type = {4, 0, (shape / 2u) % (db::game_type::max_play_item_count + 1u),
                        (shape & 0x40u) != 0};
     return setup;
@@ -90,30 +91,37 @@ void ask_the_table(db::table* table) {
     seka_board->get_total_pot();
 }
 
-}  // namespace
+// The seka step events and models, as the seka director registers and builds them.
+fuzz_support::table_bench& bench() {
+    static auto* const made = new fuzz_support::table_bench([](session::table_session& tables) {
+        seka_fuzz::register_events();
+        tables.use_models(4, seka_fuzz::models());
+    });
+    return *made;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    seka_fuzz::register_events();
-    if (size == 0) {
-        return 0;
-    }
-    session::table_session tables;
-    tables.use_models(4, seka_fuzz::models());
-    db::table* table = nullptr;
-    try {
-        table = tables.open_table(table_shape(data[0]));
-    } catch (globals::exception const&) {
-        return 0;  // a table the store refuses is the harness's own set-up, no finding
-    }
-    tables.start_match(table, 1);
-    tables.start_game(table, 1);
-    tables.hold_history(std::make_unique<trinka::table_history>(table));
+std::string play(std::uint8_t const* data, std::size_t size) {
+    db::table* const table = bench().renew(table_shape(data[0]));
+    bench().follow(std::make_unique<trinka::table_history>(table));
+    bench().start_match(1);
+    bench().tables().start_game(table, 1);
     if (auto* const seka_board = dynamic_cast<trinka::board*>(table->get_board(0))) {
         seka_board->reset();
     }
     fuzz_support::play_lines<trinka::step>(
-        tables, table, {4, "e_seka_step", "e_seka_individual_step"}, data + 1, size - 1);
+        bench().tables(), table, {4, "e_seka_step", "e_seka_individual_step"}, data + 1, size - 1);
     ask_the_table(table);
-    tables.end_match(table);
+    std::string const state = fuzz_support::state_of(*table);
+    bench().finish();
+    return state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    fuzz_support::check_same_twice([&] { return play(data, size); });
     return 0;
 }
