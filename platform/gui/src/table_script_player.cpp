@@ -33,13 +33,24 @@ constexpr unsigned first_game = 1;
 struct product_director {
     unsigned product;
     char const* library;
+    // Whether the running match holds the seats' money, rather than the table.
+    bool is_money_in_match;
 };
 product_director const directors[] = {
-    {3, "holdem_director"},
-    {2, "tavla_director"},
-    {4, "trinka_director"},
-    {1, "pineapple_director"},
+    {3, "holdem_director", true},
+    {2, "tavla_director", false},
+    {4, "trinka_director", false},
+    {1, "pineapple_director", false},
 };
+
+bool is_money_in_match(unsigned product) {
+    for (product_director const& director : directors) {
+        if (director.product == product) {
+            return director.is_money_in_match;
+        }
+    }
+    return false;
+}
 
 [[noreturn]] void refuse(std::string const& reason) {
     throw globals::exception(reason);
@@ -93,10 +104,13 @@ bool names_table(QJsonObject const& command, db::table const& table) {
            is("id", static_cast<double>(table.get_id())) && is_product;
 }
 
-std::string balances_of(db::table const& table) {
+// What each seat of the table holds: the match's balance where the match holds the
+// money, else the table's.
+std::string balances_of(db::table const& table, db::match const* money_holder) {
     QJsonArray balances;
     for (unsigned seat = 1; seat <= table.get_seats()->size(); ++seat) {
-        balances.append(table.get_balance(seat));
+        balances.append(money_holder != nullptr ? money_holder->get_balance(seat)
+                                                : table.get_balance(seat));
     }
     return compact(QJsonDocument(balances));
 }
@@ -261,16 +275,21 @@ void table_script_player::update(script_line const& line) {
     }
 }
 
-// What the hand left, read before it ends; the balances after, as the end of a
-// match may settle them.
+// What the hand left, read before it ends. The balances as they stand: a running
+// match that holds the money gives its seats' balances; else the table's, read
+// after the match ends, as its end may settle them.
 void table_script_player::end(script_line const& line) {
     open_table const ended = live_table(line.table_id);
     db::match const* const match = ended.table->get_match(0);
     std::string const board = serialized(ended.table->get_board(0));
     std::string const match_data = serialized(match);
     std::string const game = serialized(match != nullptr ? match->get_game(0) : nullptr);
+    bool const is_match_balance = match != nullptr && is_money_in_match(ended.product);
+    std::string balances = is_match_balance ? balances_of(*ended.table, match) : "";
     m_session->end_match(ended.table);
-    std::string const balances = balances_of(*ended.table);
+    if (!is_match_balance) {
+        balances = balances_of(*ended.table, nullptr);
+    }
 
     m_tables.erase(line.table_id);
     m_session->disconnect(ended.slave);
