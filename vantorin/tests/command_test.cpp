@@ -149,7 +149,7 @@ TEST_F(Command, ABadCommandThrowsAndRaisesNothing) {
     };
     bad_case const cases[] = {
         {"unknown event", at_table("e_no_such_event") + bob + R"(,"args":["7"]})",
-         "event \"e_no_such_event\" is no table action or step"},
+         "event \"e_no_such_event\" is no table action or step of the poker director (product 3)"},
         {"registered but not allowed", at_table("e_command_test_unallowed") + R"(,"args":["7"]})",
          "is no table action or step"},
         {"a creation event", at_table("e_match_create") + R"(,"args":["1","new"]})",
@@ -258,6 +258,28 @@ TEST_F(Command, TheFrameworksEventsCannotBeAllowed) {
         EXPECT_FALSE(vantorin::controller::is_command_event(name));
     }
     EXPECT_EQ(take_entries("controller").size(), 4u);
+}
+
+// An event allowed for the tables of one product is a command at those tables only;
+// one allowed for every product is a command at every table.
+TEST_F(Command, AnEventAllowedForAProductIsACommandAtItsTablesOnly) {
+    using vantorin::controller::is_command_event;
+    std::string const command = at_table("e_command_test_unallowed") + R"(,"args":["7"]})";
+    vantorin::controller::allow_command_event("e_command_test_unallowed", 4);
+    EXPECT_TRUE(is_command_event("e_command_test_unallowed", 4));
+    EXPECT_FALSE(is_command_event("e_command_test_unallowed", 3));
+    EXPECT_TRUE(is_command_event("e_command_test_unallowed"));
+    try {
+        handle(command);
+        ADD_FAILURE() << "not refused";
+    } catch (globals::exception const& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Command refused: event \"e_command_test_unallowed\" is no table action or step "
+                  "of the poker director (product 3)");
+    }
+    vantorin::controller::allow_command_event("e_command_test_unallowed", 3);
+    EXPECT_NO_THROW(handle(command));
+    EXPECT_TRUE(is_command_event("e_command_test_action", 2));
 }
 
 // Containers of one kind and id under two products: the command names its product.

@@ -186,17 +186,28 @@ int number_of_arguments(std::string const& event) {
     return 0;
 }
 
+// "the poker director (product 3)", or the product's number alone when it has no name.
+std::string director_of(database::table const& table) {
+    database::object const* const container = table.get_owner();
+    database::object const* const product = container != nullptr ? container->get_owner() : nullptr;
+    if (product == nullptr || product->get_name().empty()) {
+        return fmt::format("the director of product {}", table.get_product_id());
+    }
+    return fmt::format("the {} director (product {})", product->get_name(), table.get_product_id());
+}
+
 }  // namespace
 
 command read_command(globals::byte_array const& bytes) {
     QJsonObject const object = parse(bytes);
     command read;
     read.event = object.value(QLatin1String("event")).toString().toStdString();
-    if (!is_command_event(read.event) ||
-        events::manager::m_event_wrappers_map.count(read.event) == 0) {
-        refuse("event " + quoted(read.event) + " is no table action or step");
-    }
     read.table = find_table(object);
+    if (!is_command_event(read.event, read.table->get_product_id()) ||
+        events::manager::m_event_wrappers_map.count(read.event) == 0) {
+        refuse("event " + quoted(read.event) + " is no table action or step of " +
+               director_of(*read.table));
+    }
     read.player = find_player(object);
     QJsonValue const arguments = object.value(QLatin1String("args"));
     if (!arguments.isUndefined() && !arguments.isArray()) {
