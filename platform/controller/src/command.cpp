@@ -1,8 +1,8 @@
 #include "command.h"
 
 #include <cmath>
-#include <string_view>
 #include <memory>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <QByteArray>
@@ -31,12 +31,16 @@ using database::kind;
 using database::store;
 
 // Outside text in a message: at most 64 bytes of it, and its length beyond that.
-std::string quoted(std::string const& text) {
+std::string excerpt(std::string const& text, char const* quote) {
     constexpr std::size_t shown = 64;
     if (text.size() <= shown) {
-        return "\"" + text + "\"";
+        return quote + text + quote;
     }
-    return fmt::format("\"{}...\" ({} bytes)", text.substr(0, shown), text.size());
+    return fmt::format("{}{}...{} ({} bytes)", quote, text.substr(0, shown), quote, text.size());
+}
+
+std::string quoted(std::string const& text) {
+    return excerpt(text, "\"");
 }
 
 [[noreturn]] void refuse(std::string const& reason) {
@@ -196,6 +200,14 @@ std::string director_of(database::table const& table) {
     return fmt::format("the {} director (product {})", product->get_name(), table.get_product_id());
 }
 
+// The command's "args" item of that index refused by the event's argument of that
+// number: named both ways, with what it holds.
+[[noreturn]] void refuse_argument(command const& read, int index, int number) {
+    refuse(fmt::format("event {} refuses \"args\" item {} (its argument {}): {}",
+                       quoted(read.event), index + 1, number,
+                       excerpt(read.arguments[static_cast<std::size_t>(index)], "")));
+}
+
 }  // namespace
 
 command read_command(globals::byte_array const& bytes) {
@@ -241,26 +253,28 @@ void raise_command(command const& read) {
         refuse(fmt::format("event {} takes {} arguments after the table and player, not {}",
                            quoted(read.event), values, read.arguments.size()));
     }
-    std::string text = "{";
+    // One value read at a time, so that a refusal names the value refused.
+    std::vector<std::string> texts;
     for (int index = 0; index < values; ++index) {
         int const number = first_value + index;
         if (argument_property(first, number) == nullptr) {
             refuse(fmt::format("argument {} of event {} cannot come in a command", number,
                                quoted(read.event)));
         }
-        text += fmt::format("{}\"argument_{}\":{}", index == 0 ? "" : ",", number,
-                            read.arguments[static_cast<std::size_t>(index)]);
+        texts.push_back(fmt::format("{{\"argument_{}\":{}}}", number,
+                                    read.arguments[static_cast<std::size_t>(index)]));
     }
-    text += "}";
 
     for (events::base_event* event : made.events) {
         event->set_argument_1_with_void_pointer(&read.table);
         if (takes_player) {
             event->set_argument_2_with_void_pointer(&read.player);
         }
-        globals::byte_array values_text(text);
-        if (values > 0 && !event->deserialize(values_text)) {
-            refuse(fmt::format("the arguments of event {} are refused", quoted(read.event)));
+        for (int index = 0; index < values; ++index) {
+            globals::byte_array value_text(texts[static_cast<std::size_t>(index)]);
+            if (!event->deserialize(value_text)) {
+                refuse_argument(read, index, first_value + index);
+            }
         }
     }
 

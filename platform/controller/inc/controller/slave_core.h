@@ -27,9 +27,11 @@ public:
     //    "player": {"partner": n, "id": n},  (when the event takes a player)
     //    "args": [value, ...]}               (the event's further arguments)
     // Each value has the form the event's property reads ("5", a step's object, a
-    // finder). The command is outside input: every part of it is checked before
-    // anything is raised, and a command refused for any reason throws
-    // globals::exception and raises nothing. A listener's exception passes on.
+    // finder). The event must be one allowed for the table's product
+    // (<controller/command_events.h>). The command is outside input: every part of
+    // it is checked before anything is raised, and a command refused for any reason
+    // throws globals::exception saying why (a refused value is named by its place
+    // in "args") and raises nothing. A listener's exception passes on.
     virtual void handle_command(globals::byte_array& command);
     // The connection's progress: each call is counted.
     virtual void connected();
