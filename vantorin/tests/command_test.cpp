@@ -283,6 +283,33 @@ TEST_F(Command, AnEventAllowedForAProductIsACommandAtItsTablesOnly) {
     EXPECT_TRUE(is_command_event("e_command_test_action", 2));
 }
 
+// Whoever commands the slave hears why each command came to nothing, a listener's
+// broken rule included, as the exception leaves; an applied command tells nothing.
+TEST_F(Command, TheRefusalListenerHearsEachRefusalOnce) {
+    std::vector<std::string> heard;
+    vantorin::controller::refusal_listener const before =
+        vantorin::controller::set_refusal_listener(
+            [&heard](std::string const& reason) { heard.push_back(reason); });
+    EXPECT_FALSE(before);
+    std::string const bob = R"(,"player":{"partner":1,"id":11})";
+    std::vector<std::string> thrown;
+    for (char const* value : {"7", "seven", "13"}) {
+        try {
+            handle(at_table("e_command_test_action") + bob + R"(,"args":[")" + value + "\"]}");
+        } catch (globals::exception const& error) {
+            thrown.push_back(error.what());
+        }
+    }
+    EXPECT_EQ(heard, thrown);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Command refused: event \"e_command_test_action\" "
+                                        "refuses \"args\" item 1 (its argument 3): \"seven\"",
+                                        "Unlucky number"}));
+    EXPECT_TRUE(vantorin::controller::set_refusal_listener(nullptr));
+    EXPECT_THROW(handle("no JSON"), globals::exception);
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 // Containers of one kind and id under two products: the command names its product.
 TEST_F(Command, ATableOwnerUnderSeveralProductsNeedsItsProduct) {
     db::product* const seka = store::add_product(4, "seka");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <controller/command_events.h>
+#include <controller/slave_core.h>
 #include <database/finder.h>
 #include <database/multi_parent_finder.h>
 #include <database/store.h>
@@ -208,9 +210,7 @@ std::string director_of(database::table const& table) {
                        excerpt(read.arguments[static_cast<std::size_t>(index)], "")));
 }
 
-}  // namespace
-
-command read_command(globals::byte_array const& bytes) {
+command resolve(globals::byte_array const& bytes) {
     QJsonObject const object = parse(bytes);
     command read;
     read.event = object.value(QLatin1String("event")).toString().toStdString();
@@ -231,7 +231,7 @@ command read_command(globals::byte_array const& bytes) {
     return read;
 }
 
-void raise_command(command const& read) {
+void fire(command const& read) {
     firing made{events::manager::create_events(read.event, true)};
     if (made.events.empty()) {
         refuse("event " + quoted(read.event) + " has no objects");
@@ -284,4 +284,40 @@ void raise_command(command const& read) {
     }
 }
 
+refusal_listener& refusal_heard() {
+    static refusal_listener listener;
+    return listener;
+}
+
+// A broken rule on the way is told to the refusal listener before it goes on.
+template <typename Work>
+auto telling_refusals(Work&& work) {
+    try {
+        return work();
+    } catch (globals::exception const& error) {
+        if (refusal_heard()) {
+            refusal_heard()(error.what());
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+command read_command(globals::byte_array const& bytes) {
+    return telling_refusals([&bytes] { return resolve(bytes); });
+}
+
+void raise_command(command const& read) {
+    telling_refusals([&read] { fire(read); });
+}
+
 }  // namespace vantorin::controller::detail
+
+namespace vantorin::controller {
+
+refusal_listener set_refusal_listener(refusal_listener listener) {
+    return std::exchange(detail::refusal_heard(), std::move(listener));
+}
+
+}  // namespace vantorin::controller

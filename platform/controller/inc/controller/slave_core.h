@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <database/client_info.h>
@@ -56,5 +57,15 @@ private:
     unsigned m_connected_calls = 0;
     unsigned m_connecting_calls = 0;
 };
+
+// The road by which whoever commands the slaves learns why a command came to
+// nothing: the listener hears the reason of each command that handle_command
+// refuses, and of each broken rule (globals::exception) that a listener of the
+// raised event throws, before the exception leaves the base slave. A table slave
+// drops such a command after its critical log line; this is the caller's side. An
+// empty listener tells no one, as at the start. Gives the listener it replaces.
+// One thread, as the commands.
+using refusal_listener = std::function<void(std::string const& reason)>;
+refusal_listener set_refusal_listener(refusal_listener listener);
 
 }  // namespace vantorin::controller
