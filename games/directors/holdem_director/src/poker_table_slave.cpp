@@ -30,11 +30,6 @@ void poker_table_slave::handle_command(globals::byte_array& command) {
     director_design::apply_command(*this, command);
 }
 
-void poker_table_slave::command_received(globals::byte_array const& command) {
-    globals::byte_array received(command);
-    handle_command(received);
-}
-
 void poker_table_slave::connecting() {
     director_design::scope const connecting_now(true, __LINE__, "connecting", slave_file);
     globals::logger->info("{} connecting...", get_name());

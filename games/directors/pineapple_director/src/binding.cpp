@@ -5,8 +5,15 @@
 #include <pineapple_director/manager.h>
 #include <pineapple_director/ofc_poker_table_slave.h>
 
+namespace {
+
+constexpr unsigned open_face_product = 1;
+
+}  // namespace
+
 void pineapple_director_bind() noexcept {
-    director_design::allow_commands({"e_ofc_poker_step", "e_ofc_poker_individual_step"});
+    director_design::allow_commands(open_face_product,
+                                    {"e_ofc_poker_step", "e_ofc_poker_individual_step"});
     ofc_poker::pineapple_director::manager::create();
 }
 

@@ -20,11 +20,6 @@ void backgammon_table_slave::handle_command(globals::byte_array& command) {
     director_design::apply_command(*this, command);
 }
 
-void backgammon_table_slave::command_received(globals::byte_array const& command) {
-    globals::byte_array received(command);
-    handle_command(received);
-}
-
 void backgammon_table_slave::connecting() {
     globals::logger->info("{} connecting...", get_name());
     slave::connecting();

@@ -5,8 +5,15 @@
 #include <tavla_director/backgammon_table_slave.h>
 #include <tavla_director/manager.h>
 
+namespace {
+
+constexpr unsigned backgammon_product = 2;
+
+}  // namespace
+
 void tavla_director_bind() noexcept {
     director_design::allow_commands(
+        backgammon_product,
         {"e_backgammon_step", "e_backgammon_step_canceled", "e_opponent_confirmation"});
     backgammon::tavla_director::manager::create();
 }

@@ -5,10 +5,16 @@
 #include <trinka_director/manager.h>
 #include <trinka_director/seka_table_slave.h>
 
+namespace {
+
+constexpr unsigned seka_product = 4;
+
+}  // namespace
+
 void trinka_director_bind() noexcept {
     // The state change is the framework's; seka applies it at its tables, even unaided.
     director_design::allow_commands(
-        {"e_seka_step", "e_seka_individual_step", "e_table_player_change_state"});
+        seka_product, {"e_seka_step", "e_seka_individual_step", "e_table_player_change_state"});
     seka::trinka_director::manager::create();
 }
 
