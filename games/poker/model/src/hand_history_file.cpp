@@ -15,6 +15,7 @@
 
 #include <database/kinds.h>
 #include <database/seat.h>
+#include <game_kit/xml_depth.h>
 #include <globals/config.h>
 #include <globals/simple_crypt.h>
 #include <holdem_ledger/board.h>
@@ -116,8 +117,8 @@ bool is_kind_word(QString const& text) {
 enum class reading { missing, read, damaged };
 
 // Reads and decrypts the document of a file without changing it. A file that cannot be
-// opened, is past the size limit, does not decrypt, is no XML or whose element is not
-// ROOT is damaged; an empty file holds no document.
+// opened, is past the size limit, does not decrypt, is no XML, nests deeper than the DOM
+// can take or whose element is not ROOT is damaged; an empty file holds no document.
 reading read_document(QString const& path, QDomDocument& document) {
     QFileInfo const info(path);
     if (!info.exists()) {
@@ -143,7 +144,8 @@ reading read_document(QString const& path, QDomDocument& document) {
     }
     SimpleCrypt crypt(hand_history_key());
     QString const plain = crypt.decryptToString(QString::fromLatin1(bytes));
-    if (crypt.lastError() != SimpleCrypt::no_error || !document.setContent(plain) ||
+    if (crypt.lastError() != SimpleCrypt::no_error || !games::kit::is_shallow_xml(plain) ||
+        !document.setContent(plain) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
         return reading::damaged;
     }

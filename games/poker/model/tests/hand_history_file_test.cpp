@@ -17,6 +17,7 @@
 
 #include <database/seat.h>
 #include <database/store.h>
+#include <game_kit/xml_depth.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
 #include <test_support/captured_log.h>
@@ -47,6 +48,12 @@ using poker::holdem_ledger::testing::write_bytes;
 using session::container_kind;
 
 constexpr int self_id = 3;
+
+// ROOT holding `depth - 1` nested elements.
+QString nested_xml(int depth) {
+    return "<ROOT>" + QString("<GAME>").repeated(depth - 1) +
+           QString("</GAME>").repeated(depth - 1) + "</ROOT>";
+}
 
 // Hands at a table whose history writes the own player's hands into a temporary data
 // folder.
@@ -300,6 +307,11 @@ TEST_F(HandHistoryFile, SetsADamagedFileAsideWhole) {
              return valid + QByteArray(table_history::max_file_size, 'A');
          },
          false},
+        {"nested one past the bound",
+         [](QByteArray const&) { return encrypt(nested_xml(games::kit::max_xml_depth + 1)); },
+         false},
+        // Overflowed the DOM parser's stack.
+        {"nested 40,000 deep", [](QByteArray const&) { return encrypt(nested_xml(40000)); }, false},
         {"unreadable", [](QByteArray const& valid) { return valid; }, true},
     };
     for (auto const& c : cases) {

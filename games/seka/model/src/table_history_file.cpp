@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <database/seat.h>
+#include <game_kit/xml_depth.h>
 #include <globals/byte_array.h>
 #include <globals/config.h>
 #include <globals/number_to_string.h>
@@ -70,8 +71,8 @@ QByteArray read_within_limit(QFile& file) {
 }
 
 // Reads the hand-history document without changing the file. A file that cannot be
-// opened or parsed, is past the size limit or whose top element is not ROOT is
-// unreadable.
+// opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
+// top element is not ROOT is unreadable.
 file_reading read_history_document(QString const& path, QDomDocument& document) {
     QFileInfo const info(path);
     if (!info.exists()) {
@@ -85,7 +86,8 @@ file_reading read_history_document(QString const& path, QDomDocument& document) 
         return file_reading::unreadable;
     }
     QByteArray const bytes = read_within_limit(file);
-    if (bytes.size() > table_history::max_file_size || !document.setContent(bytes) ||
+    if (bytes.size() > table_history::max_file_size || !games::kit::is_shallow_xml(bytes) ||
+        !document.setContent(bytes) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
         return file_reading::unreadable;
     }
