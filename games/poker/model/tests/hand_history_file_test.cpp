@@ -253,6 +253,46 @@ TEST_F(HandHistoryFile, ReadsEachGameAsOutsideInput) {
               players_before);
 }
 
+// As in seka's files: "inf" and "nan" are no numbers. A total pot that is none reads 1, a
+// balance or a bounty that is none, or not above 0, is left unread.
+TEST_F(HandHistoryFile, ReadsOnlyFiniteNumbers) {
+    struct number_case {
+        char const* text;
+        double total_pot;
+        double balance;
+        table_history::bounty_map bounties;
+    };
+    double const seat_balance = 300.0;
+    number_case const cases[] = {
+        {"42.5", 42.5, 42.5, {{self_id, 42.5}}}, {"0.000000", 1.0, seat_balance, {}},
+        {"-3", -3.0, seat_balance, {}},          {"", 1.0, seat_balance, {}},
+        {"not a number", 1.0, seat_balance, {}}, {"inf", 1.0, seat_balance, {}},
+        {"-inf", 1.0, seat_balance, {}},         {"nan", 1.0, seat_balance, {}},
+        {"1e400", 1.0, seat_balance, {}},
+    };
+    db::table* const table = open_followed();
+    db::table::seat const& own_seat = (*table->get_seats())[self_id - 1];
+    ASSERT_EQ(own_seat.balance, seat_balance);
+    QString const seat_text =
+        QString::fromStdString(own_seat.serialize(protocol::utilities::text).to_string());
+    int match_id = 0;
+    for (number_case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        ++match_id;  // bounties stay noted by match id
+        QString const number = QString(c.text).toHtmlEscaped();
+        write_games(
+            cash_file(table), table->get_id(),
+            game_xml(match_id, "TOTALPOT=\"" + number + "\"",
+                     "<PLAYER id=\"3\" cards=\"0 12\" balance=\"" + number + "\" bounty=\"" +
+                         number + "\" pos=\"3\" seat=\"" + seat_text.toHtmlEscaped() + "\"/>"));
+        restored_hands const restored(m_history->restore_matches());
+        ASSERT_EQ(restored.hands.size(), 1u);
+        EXPECT_EQ(restored.hands[0].total_pot, c.total_pot);
+        EXPECT_EQ(restored.hands[0].history->get_seats()->at(self_id - 1).balance, c.balance);
+        EXPECT_EQ(m_history->get_tournament_bounty_by_match_id(match_id), c.bounties);
+    }
+}
+
 TEST_F(HandHistoryFile, SplitsStepsAndCardsAsWritten) {
     db::table* const table = open_followed();
     QString const a = QString::fromStdString(
