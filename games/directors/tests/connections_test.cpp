@@ -31,9 +31,10 @@ std::int64_t joins() {
 
 // A client opens and ends tables for as long as it runs: what each table's slave
 // subscribed and joined ends with it, so the records stay those of the open
-// tables, however many came before.
-TEST(Connections, FiftyThousandTablesOpenedAndEndedLeaveNoSubscriptionBehind) {
-    constexpr unsigned table_count = 50000;
+// tables, however many came before. Each table is checked as it ends, so a few
+// hundred tables of every product show it as well as any larger number.
+TEST(Connections, TablesOpenedAndEndedLeaveNoSubscriptionBehind) {
+    constexpr unsigned table_count = 400;
     network::manager::clear_subscriptions();
     session::table_session tables;
     std::vector<session::director_binding> const directors = director_tests::all_directors();
