@@ -89,38 +89,12 @@ design::join_row<manager> const joins[] = {
 
 }  // namespace
 
-manager* manager::m_manager = nullptr;
-
-manager* manager::create() noexcept {
-    return design::create<manager>(game::holds_scopes);
-}
-
-manager* manager::get() noexcept {
-    return design::get<manager>(game::holds_scopes);
-}
-
-void manager::destroy() noexcept {
-    design::destroy(game::holds_scopes, joins);
-}
+DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(game, registrations, joins);
 
 manager::manager() noexcept {
     design::scope const running(game::holds_scopes, __LINE__, "manager");
     register_events();
     join_to_events();
-}
-
-manager::~manager() {
-    design::scope const running(game::holds_scopes, __LINE__, "~manager");
-}
-
-void manager::register_events() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "register_events");
-    design::register_all(registrations);
-}
-
-void manager::join_to_events() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "join_to_events");
-    design::join_all(this, joins);
 }
 
 void manager::table_category_options_create(db::table_category* category, int index,

@@ -49,3 +49,31 @@ void destroy(bool holds_scopes, join_row<Manager> const (&joins)[N]) noexcept {
 }
 
 }  // namespace director_design
+
+// Defines, in a director's manager.cpp inside its namespace, the members of
+// DIRECTOR_DESIGN_MANAGER_LIFE but the constructor, which each director writes: `Game`
+// gives holds_scopes, `registrations` and `joins` are the director's event tables.
+#define DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(Game, registrations, joins)                        \
+    manager* manager::m_manager = nullptr;                                                     \
+                                                                                               \
+    manager* manager::create() noexcept {                                                      \
+        return director_design::create<manager>(Game::holds_scopes);                           \
+    }                                                                                          \
+    manager* manager::get() noexcept {                                                         \
+        return director_design::get<manager>(Game::holds_scopes);                              \
+    }                                                                                          \
+    void manager::destroy() noexcept {                                                         \
+        director_design::destroy(Game::holds_scopes, joins);                                   \
+    }                                                                                          \
+                                                                                               \
+    manager::~manager() {                                                                      \
+        director_design::scope const running(Game::holds_scopes, __LINE__, "~manager");        \
+    }                                                                                          \
+    void manager::register_events() noexcept {                                                 \
+        director_design::scope const running(Game::holds_scopes, __LINE__, "register_events"); \
+        director_design::register_all(registrations);                                          \
+    }                                                                                          \
+    void manager::join_to_events() noexcept {                                                  \
+        director_design::scope const running(Game::holds_scopes, __LINE__, "join_to_events");  \
+        director_design::join_all(this, joins);                                                \
+    }

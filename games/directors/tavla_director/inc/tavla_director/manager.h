@@ -3,6 +3,7 @@
 #include <string>
 
 #include <database/kinds.h>
+#include <director_design/manager_members.h>
 
 namespace backgammon::tavla_director {
 
@@ -16,17 +17,7 @@ namespace backgammon::tavla_director {
 // One thread, the framework's; nothing here throws.
 class manager {
 public:
-    static manager* create() noexcept;
-    static manager* get() noexcept;
-    static void destroy() noexcept;
-
-    manager() noexcept;
-    virtual ~manager();
-    manager(manager const&) = delete;
-    manager& operator=(manager const&) = delete;
-
-    void register_events() noexcept;
-    void join_to_events() noexcept;
+    DIRECTOR_DESIGN_MANAGER_LIFE;
 
     // Creation handlers: each acts on objects of product 2 only.
     void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;
@@ -45,9 +36,6 @@ public:
     // 2.0 and the other seat 0.0. Joined at priority 3, while the table still holds
     // the finished match.
     void match_delete(vantorin::database::table* table, int id) noexcept;
-
-    // The manager create() made; null before it and after destroy().
-    static manager* m_manager;
 };
 
 }  // namespace backgammon::tavla_director
