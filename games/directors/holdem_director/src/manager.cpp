@@ -63,17 +63,15 @@ design::registration_row const registrations[] = {
 };
 
 constexpr auto normal = events::manager::normal;
+using creation = design::creation_joins<manager>;
 design::join_row<manager> const joins[] = {
-    {"e_table_category_options_create", normal,
-     &join_handler<&manager::table_category_options_create>},
-    {"e_cash_game_table_options_create", normal,
-     &join_handler<&manager::cash_game_table_options_create>},
-    {"e_tournament_table_options_create", normal,
-     &join_handler<&manager::tournament_table_options_create>},
+    creation::table_category_options,
+    creation::cash_game_table_options,
+    creation::tournament_table_options,
     {"e_cyclone_table_options_create", normal,
      &join_handler<&manager::cyclone_table_options_create>},
-    {"e_board_create", normal, &join_handler<&manager::board_create>},
-    {"e_match_create", normal, &join_handler<&manager::match_create>},
+    creation::board,
+    creation::match,
     {"e_table_player_change_state", normal, &join_handler<&manager::table_player_change_state>},
     {"e_fold_and_watch", normal, &join_handler<&manager::fold_and_watch>},
     {"e_poker_straddle", normal, &join_handler<&manager::straddle>},
@@ -97,30 +95,10 @@ manager::manager() noexcept {
     join_to_events();
 }
 
-void manager::table_category_options_create(db::table_category* category, int index,
-                                            std::string const& mode) noexcept {
-    design::table_category_options_create<game>(category, index, mode);
-}
-
-void manager::cash_game_table_options_create(db::cash_game* cash) noexcept {
-    design::cash_game_table_options_create<game>(cash);
-}
-
-void manager::tournament_table_options_create(db::tournament* tournament, int index,
-                                              std::string const& mode) noexcept {
-    design::tournament_table_options_create<game>(tournament, index, mode);
-}
+DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(game);
 
 void manager::cyclone_table_options_create(db::cyclone_distributor* cyclone) noexcept {
     design::cyclone_table_options_create<game>(cyclone);
-}
-
-void manager::board_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::board_create<game>(table, id, mode);
-}
-
-void manager::match_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::match_create<game>(table, id, mode);
 }
 
 void manager::table_player_change_state(db::table* table, db::player const* player,

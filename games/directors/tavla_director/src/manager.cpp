@@ -21,7 +21,6 @@ namespace db = vantorin::database;
 namespace design = director_design;
 using design::register_as;
 using design::registration_row;
-constexpr auto normal = events::manager::normal;
 
 struct game {
     static constexpr unsigned product = 2;
@@ -49,17 +48,15 @@ registration_row const registrations[] = {
 };
 
 using design::join_handler;
+using creation = design::creation_joins<manager>;
 design::join_row<manager> const joins[] = {
-    {"e_cash_game_table_options_create", normal,
-     &join_handler<&manager::cash_game_table_options_create>},
-    {"e_tournament_table_options_create", normal,
-     &join_handler<&manager::tournament_table_options_create>},
-    {"e_table_category_options_create", normal,
-     &join_handler<&manager::table_category_options_create>},
-    {"e_board_create", normal, &join_handler<&manager::board_create>},
+    creation::cash_game_table_options,
+    creation::tournament_table_options,
+    creation::table_category_options,
+    creation::board,
     {"e_cash_game_table_create", events::manager::low,
      &join_handler<&manager::cash_game_table_create>},
-    {"e_match_create", normal, &join_handler<&manager::match_create>},
+    creation::match,
     {"e_match_delete", events::manager::high, &join_handler<&manager::match_delete>},
 };
 
@@ -75,27 +72,7 @@ manager::manager() noexcept {
     join_to_events();
 }
 
-void manager::cash_game_table_options_create(db::cash_game* cash) noexcept {
-    design::cash_game_table_options_create<game>(cash);
-}
-
-void manager::tournament_table_options_create(db::tournament* tournament, int index,
-                                              std::string const& mode) noexcept {
-    design::tournament_table_options_create<game>(tournament, index, mode);
-}
-
-void manager::table_category_options_create(db::table_category* category, int index,
-                                            std::string const& mode) noexcept {
-    design::table_category_options_create<game>(category, index, mode);
-}
-
-void manager::board_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::board_create<game>(table, id, mode);
-}
-
-void manager::match_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::match_create<game>(table, id, mode);
-}
+DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(game);
 
 void manager::cash_game_table_create(db::cash_game* cash, int id, std::string const&) noexcept {
     design::scope const running(game::holds_scopes, __LINE__, "cash_game_table_create");

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include <database/kinds.h>
+
 // The members every director's `manager` class declares for itself. The four classes
 // share no base: each library exports its own manager::create(), get(), destroy()
 // and m_manager, so each class names them, through these lists, and its manager.cpp
@@ -23,3 +27,14 @@
     void join_to_events() noexcept;              \
                                                  \
     static manager* m_manager
+
+// The creation handlers every director has; each acts on objects of the director's
+// own product only (director_design/creation.h).
+#define DIRECTOR_DESIGN_CREATION_HANDLERS                                                          \
+    void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;             \
+    void tournament_table_options_create(vantorin::database::tournament* tournament, int index,    \
+                                         std::string const& mode) noexcept;                        \
+    void table_category_options_create(vantorin::database::table_category* category, int index,    \
+                                       std::string const& mode) noexcept;                          \
+    void board_create(vantorin::database::table* table, int id, std::string const& mode) noexcept; \
+    void match_create(vantorin::database::table* table, int id, std::string const& mode) noexcept

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include <database/kinds.h>
 #include <director_design/manager_members.h>
 
@@ -21,14 +19,8 @@ public:
     DIRECTOR_DESIGN_MANAGER_LIFE;
 
     // Creation handlers: each acts on objects of product 3 only.
-    void table_category_options_create(vantorin::database::table_category* category, int index,
-                                       std::string const& mode) noexcept;
-    void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;
-    void tournament_table_options_create(vantorin::database::tournament* tournament, int index,
-                                         std::string const& mode) noexcept;
+    DIRECTOR_DESIGN_CREATION_HANDLERS;
     void cyclone_table_options_create(vantorin::database::cyclone_distributor* cyclone) noexcept;
-    void board_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
-    void match_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
 
     // A change of seat state at every table but a seka one, where the seka director
     // applies it. A player who holds no seat throws.

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-
-#include <database/kinds.h>
 #include <director_design/manager_members.h>
 
 namespace ofc_poker::pineapple_director {
@@ -19,13 +16,7 @@ public:
     DIRECTOR_DESIGN_MANAGER_LIFE;
 
     // Creation handlers: each acts on objects of product 1 only.
-    void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;
-    void tournament_table_options_create(vantorin::database::tournament* tournament, int index,
-                                         std::string const& mode) noexcept;
-    void table_category_options_create(vantorin::database::table_category* category, int index,
-                                       std::string const& mode) noexcept;
-    void board_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
-    void match_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
+    DIRECTOR_DESIGN_CREATION_HANDLERS;
 };
 
 }  // namespace ofc_poker::pineapple_director

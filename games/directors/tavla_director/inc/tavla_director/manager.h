@@ -20,13 +20,7 @@ public:
     DIRECTOR_DESIGN_MANAGER_LIFE;
 
     // Creation handlers: each acts on objects of product 2 only.
-    void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;
-    void tournament_table_options_create(vantorin::database::tournament* tournament, int index,
-                                         std::string const& mode) noexcept;
-    void table_category_options_create(vantorin::database::table_category* category, int index,
-                                       std::string const& mode) noexcept;
-    void board_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
-    void match_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
+    DIRECTOR_DESIGN_CREATION_HANDLERS;
     // Switches rearrangement on for the new table of a backgammon cash game; joined at
     // priority 1, after the other listeners.
     void cash_game_table_create(vantorin::database::cash_game* cash, int id,
