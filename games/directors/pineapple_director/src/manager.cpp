@@ -50,9 +50,7 @@ design::join_row<manager> const joins[] = {
 DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(game, registrations, joins);
 
 manager::manager() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "manager");
-    register_events();
-    join_to_events();
+    design::construct(*this, game::holds_scopes);
 }
 
 DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(game);

@@ -65,11 +65,10 @@ design::join_row<manager> const joins[] = {
 DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(game, registrations, joins);
 
 manager::manager() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "manager");
-    design::runs_without_throwing(
-        "logging", [] { globals::logger->info("{} tavla_director ...", "manager"); });
-    register_events();
-    join_to_events();
+    design::construct(*this, game::holds_scopes, [] {
+        design::runs_without_throwing(
+            "logging", [] { globals::logger->info("{} tavla_director ...", "manager"); });
+    });
 }
 
 DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(game);

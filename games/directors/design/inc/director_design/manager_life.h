@@ -48,11 +48,28 @@ void destroy(bool holds_scopes, join_row<Manager> const (&joins)[N]) noexcept {
     delete existing;
 }
 
+// The constructor's work inside its scope entry: `first`, which must not throw (the
+// backgammon manager writes a line there), then register_events() and
+// join_to_events().
+template <typename Manager, typename First>
+void construct(Manager& made, bool holds_scopes, First const& first) noexcept {
+    scope const running(holds_scopes, __LINE__, "manager");
+    first();
+    made.register_events();
+    made.join_to_events();
+}
+
+template <typename Manager>
+void construct(Manager& made, bool holds_scopes) noexcept {
+    construct(made, holds_scopes, [] {});
+}
+
 }  // namespace director_design
 
 // Defines, in a director's manager.cpp inside its namespace, the members of
-// DIRECTOR_DESIGN_MANAGER_LIFE but the constructor, which each director writes: `Game`
-// gives holds_scopes, `registrations` and `joins` are the director's event tables.
+// DIRECTOR_DESIGN_MANAGER_LIFE but the constructor, which each director writes with
+// construct(): `Game` gives holds_scopes, `registrations` and `joins` are the
+// director's event tables. Their entries carry the line the list is used on.
 #define DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(Game, registrations, joins)                        \
     manager* manager::m_manager = nullptr;                                                     \
                                                                                                \
