@@ -64,6 +64,7 @@ design::registration_row const registrations[] = {
 
 constexpr auto normal = events::manager::normal;
 using creation = design::creation_joins<manager>;
+using actions = design::table_action_joins<manager>;
 design::join_row<manager> const joins[] = {
     creation::table_category_options,
     creation::cash_game_table_options,
@@ -72,11 +73,11 @@ design::join_row<manager> const joins[] = {
      &join_handler<&manager::cyclone_table_options_create>},
     creation::board,
     creation::match,
-    {"e_table_player_change_state", normal, &join_handler<&manager::table_player_change_state>},
+    actions::player_change_state,
     {"e_fold_and_watch", normal, &join_handler<&manager::fold_and_watch>},
     {"e_poker_straddle", normal, &join_handler<&manager::straddle>},
     {"e_poker_deck_cut_position", normal, &join_handler<&manager::deck_cut_position>},
-    {"e_table_sit", events::manager::low, &join_handler<&manager::table_sit>},
+    actions::sit,
 };
 
 [[noreturn]] void refuse_fold_and_watch(char const* reason, db::table const& table,

@@ -17,7 +17,6 @@ namespace {
 
 namespace db = vantorin::database;
 namespace design = director_design;
-using design::join_handler;
 using design::register_as;
 
 constexpr unsigned seka_product = 4;
@@ -44,16 +43,16 @@ design::registration_row const registrations[] = {
     {"e_seka_individual_step", &register_as<table_ref, player_ref, step>},
 };
 
-constexpr auto normal = events::manager::normal;
 using creation = design::creation_joins<manager>;
+using actions = design::table_action_joins<manager>;
 design::join_row<manager> const joins[] = {
     creation::table_category_options,
     creation::cash_game_table_options,
     creation::tournament_table_options,
     creation::board,
     creation::match,
-    {"e_table_player_change_state", normal, &join_handler<&manager::table_player_change_state>},
-    {"e_table_sit", events::manager::low, &join_handler<&manager::table_sit>},
+    actions::player_change_state,
+    actions::sit,
 };
 
 }  // namespace

@@ -112,4 +112,15 @@ struct creation_joins {
                                              &join_handler<&Manager::match_create>};
 };
 
+// The join rows of the seat actions of the poker and seka directors (table_actions.h):
+// a seat taken is handled at priority 1, after the other listeners.
+template <typename Manager>
+struct table_action_joins {
+    static constexpr join_row<Manager> player_change_state{
+        "e_table_player_change_state", events::manager::normal,
+        &join_handler<&Manager::table_player_change_state>};
+    static constexpr join_row<Manager> sit{"e_table_sit", events::manager::low,
+                                           &join_handler<&Manager::table_sit>};
+};
+
 }  // namespace director_design
