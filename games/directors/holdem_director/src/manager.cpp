@@ -7,6 +7,7 @@
 #include <director_design/creation.h>
 #include <director_design/event_tables.h>
 #include <director_design/manager_life.h>
+#include <director_design/products.h>
 #include <director_design/table_actions.h>
 #include <director_design/traces.h>
 #include <globals/exception.h>
@@ -26,10 +27,8 @@ using design::record;
 using design::register_as;
 using globals::number_to_string;
 
-constexpr unsigned seka_product = 4;
-
 struct game {
-    static constexpr unsigned product = 3;
+    static constexpr unsigned product = design::poker_product;
     static constexpr bool holds_scopes = true;
     using match = holdem_ledger::match;
     using board = holdem_ledger::board;
@@ -37,7 +36,9 @@ struct game {
     using table_category_options = holdem_ledger::table_category_options;
 
     // Every table but a seka one, whose director applies its state changes.
-    static bool changes_state_at(unsigned table_product) { return table_product != seka_product; }
+    static bool changes_state_at(unsigned table_product) {
+        return table_product != design::seka_product;
+    }
 };
 
 using table_ref = db::table const*;

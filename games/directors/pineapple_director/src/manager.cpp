@@ -5,6 +5,7 @@
 #include <director_design/creation.h>
 #include <director_design/event_tables.h>
 #include <director_design/manager_life.h>
+#include <director_design/products.h>
 #include <pineapple_ledger/board.h>
 #include <pineapple_ledger/match.h>
 #include <pineapple_ledger/step.h>
@@ -18,7 +19,7 @@ namespace design = director_design;
 using design::register_as;
 
 struct game {
-    static constexpr unsigned product = 1;
+    static constexpr unsigned product = design::open_face_product;
     static constexpr bool holds_scopes = false;
     using match = pineapple_ledger::match;
     using board = pineapple_ledger::board;

@@ -5,6 +5,7 @@
 #include <director_design/creation.h>
 #include <director_design/event_tables.h>
 #include <director_design/manager_life.h>
+#include <director_design/products.h>
 #include <director_design/traces.h>
 #include <globals/logger.h>
 #include <tavla_ledger/board.h>
@@ -23,7 +24,7 @@ using design::register_as;
 using design::registration_row;
 
 struct game {
-    static constexpr unsigned product = 2;
+    static constexpr unsigned product = design::backgammon_product;
     static constexpr bool holds_scopes = true;
     using match = tavla_ledger::match;
     using board = tavla_ledger::board;

@@ -5,6 +5,7 @@
 #include <director_design/creation.h>
 #include <director_design/event_tables.h>
 #include <director_design/manager_life.h>
+#include <director_design/products.h>
 #include <director_design/table_actions.h>
 #include <trinka_ledger/board.h>
 #include <trinka_ledger/match.h>
@@ -19,10 +20,8 @@ namespace db = vantorin::database;
 namespace design = director_design;
 using design::register_as;
 
-constexpr unsigned seka_product = 4;
-
 struct game {
-    static constexpr unsigned product = seka_product;
+    static constexpr unsigned product = design::seka_product;
     static constexpr bool holds_scopes = false;
     using match = trinka_ledger::match;
     using board = trinka_ledger::board;
@@ -30,7 +29,9 @@ struct game {
     using table_category_options = trinka_ledger::table_category_options;
 
     // Seka tables only: the poker director applies the state changes of the others.
-    static bool changes_state_at(unsigned table_product) { return table_product == seka_product; }
+    static bool changes_state_at(unsigned table_product) {
+        return table_product == design::seka_product;
+    }
 };
 
 using table_ref = db::table const*;
