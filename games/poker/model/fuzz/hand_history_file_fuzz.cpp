@@ -35,6 +35,7 @@
 #include <fuzz_support/reading.h>
 #include <fuzz_support/same_twice.h>
 #include <fuzz_support/table_bench.h>
+#include <game_kit/xml_depth.h>
 #include <globals/simple_crypt.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
@@ -105,7 +106,8 @@ QByteArray read_all(QString const& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The file as the history reads it: its text up to the first zero byte, decrypted.
+// The file as the history reads it: its text up to the first zero byte, decrypted; XML
+// only when shallow enough for the DOM parser.
 struct decrypted {
     bool is_decrypted = false;
     bool is_xml = false;
@@ -119,7 +121,8 @@ decrypted decrypt(QByteArray const& bytes) {
     SimpleCrypt crypt(key);
     read.text = crypt.decryptToString(QString::fromLatin1(end < 0 ? bytes : bytes.left(end)));
     read.is_decrypted = crypt.lastError() == 0;
-    read.is_xml = read.is_decrypted && read.document.setContent(read.text);
+    read.is_xml = read.is_decrypted && games::kit::is_shallow_xml(read.text) &&
+                  read.document.setContent(read.text);
     return read;
 }
 
