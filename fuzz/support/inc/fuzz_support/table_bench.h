@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <tuple>
 
 #include <database/history.h>
+#include <fuzz_support/table_play.h>
 #include <session/table_session.h>
 
 namespace vantorin::database {
@@ -74,5 +77,21 @@ private:
     kept* m_current = nullptr;
     std::unique_ptr<vantorin::database::table_history> m_history;
 };
+
+// One hand of server lines on the renewed table: match 1 and its game 1 started,
+// `ready` run on the table, then the lines played under the watch; gives what the
+// hand left (state_of) and gives the table back.
+template <typename Step, typename Ready>
+std::string play_hand(table_bench& bench, vantorin::database::table* table,
+                      game_roads const& roads, std::uint8_t const* data, std::size_t size,
+                      line_watch<Step>& watch, Ready&& ready) {
+    bench.start_match(1);
+    bench.tables().start_game(table, 1);
+    ready(*table);
+    play_lines<Step>(bench.tables(), table, roads, data, size, watch);
+    std::string const state = state_of(*table);
+    bench.finish();
+    return state;
+}
 
 }  // namespace fuzz_support

@@ -23,8 +23,8 @@ struct game_roads {
     char const* individual_step_event;  // null when the game has none
 };
 
-// What a target checks while the lines play: around every step raised, and after
-// every line of object data with whether it was read.
+// What a target checks while the lines play: around every step raised, after every
+// line of object data with whether it was read, and after the last line.
 template <typename Step>
 class line_watch {
 public:
@@ -32,6 +32,7 @@ public:
     virtual void before_step(Step const&) {}
     virtual void after_step(Step const&) {}
     virtual void after_data(char /*kind*/, bool /*is_read*/) {}
+    virtual void after_lines() {}
 };
 
 template <typename Step>
@@ -93,6 +94,7 @@ void play_lines(session::table_session& tables, vantorin::database::table* table
         }
         start = end + 1;
     }
+    watch.after_lines();
 }
 
 template <typename Step>

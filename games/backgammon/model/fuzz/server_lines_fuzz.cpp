@@ -235,15 +235,9 @@ std::string play(std::uint8_t const* data, std::size_t size) {
         data[0] >= 128 ? data[0] % (db::game_type::max_play_item_count + 1) : 15;
     setup.game_type = {1u + data[0] % 10, 0, checkers, false};
     db::table* const table = bench().renew(setup);
-    bench().start_match(1);
-    bench().tables().start_game(table, 1);
     board_watch watch(*table);
-    fuzz_support::play_lines<tavla::step>(bench().tables(), table,
-                                          {2, "e_backgammon_step", nullptr}, data + 1, size - 1,
-                                          watch);
-    std::string const state = fuzz_support::state_of(*table);
-    bench().finish();
-    return state;
+    return fuzz_support::play_hand<tavla::step>(bench(), table, {2, "e_backgammon_step", nullptr},
+                                                data + 1, size - 1, watch, [](db::table&) {});
 }
 
 }  // namespace

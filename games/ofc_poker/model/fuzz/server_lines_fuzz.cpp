@@ -79,84 +79,6 @@ bool has_twice(std::map<card_key, int> const& counted) {
     return false;
 }
 
-class board_watch : public fuzz_support::line_watch<pineapple::step> {
-public:
-    explicit board_watch(db::table const& table) : m_table(table) {}
-
-    void before_step(pineapple::step const&) override {
-        if (pineapple::board const* const board = board_of()) {
-            m_cards = cards_on(*board);
-            m_sizes = row_sizes(*board);
-        }
-    }
-
-    void after_step(pineapple::step const& step) override {
-        pineapple::board const* const board = board_of();
-        if (board == nullptr) {
-            return;
-        }
-        std::map<card_key, int> dealt;
-        bool const is_deal = step.get_type() == pineapple::step::deal;
-        if (is_deal && step.get_dealt_cards() != nullptr) {
-            for (pineapple::card const& card : *step.get_dealt_cards()) {
-                if (!card.is_null()) {
-                    ++dealt[{card.suit, card.rank}];
-                }
-            }
-        }
-        std::size_t const dealt_count =
-            is_deal && step.get_dealt_cards() != nullptr ? step.get_dealt_cards()->size() : 0;
-        check_sizes(*board, step, dealt_count);
-        check_cards(*board, dealt);
-    }
-
-private:
-    pineapple::board const* board_of() const {
-        return dynamic_cast<pineapple::board const*>(m_table.get_board(0));
-    }
-
-    // A deal lengthens the acting seat's dealt cards by one place per card.
-    void check_sizes(pineapple::board const& board, pineapple::step const& step,
-                     std::size_t dealt_count) const {
-        std::vector<std::vector<std::size_t>> expected = m_sizes;
-        if (step.get_current_player() >= 1 && step.get_current_player() <= expected.size()) {
-            expected[step.get_current_player() - 1][0] += dealt_count;
-        }
-        bool const is_kept = row_sizes(board) == expected;
-        if (!is_kept) {
-            fail("a step changed the size of a row",
-                 fmt::format("step type {}", static_cast<int>(step.get_type())));
-        }
-    }
-
-    void check_cards(pineapple::board const& board, std::map<card_key, int> const& dealt) const {
-        std::map<card_key, int> const after = cards_on(board);
-        for (auto const& [card, count] : after) {
-            auto const before = m_cards.find(card);
-            auto const given = dealt.find(card);
-            int const allowed = (before != m_cards.end() ? before->second : 0) +
-                                (given != dealt.end() ? given->second : 0);
-            if (count > allowed) {
-                fail("a step put a card on the board that it did not deal",
-                     fmt::format("suit {} rank {}: {} before, {} dealt, {} after", card.first,
-                                 card.second, allowed - (given != dealt.end() ? given->second : 0),
-                                 given != dealt.end() ? given->second : 0, count));
-            }
-        }
-        std::map<card_key, int> brought = m_cards;
-        for (auto const& [card, count] : dealt) {
-            brought[card] += count;
-        }
-        if (!has_twice(brought) && has_twice(after)) {
-            fail("a step put a card on the board twice");
-        }
-    }
-
-    db::table const& m_table;
-    std::map<card_key, int> m_cards;
-    std::vector<std::vector<std::size_t>> m_sizes;
-};
-
 // The eight fields of a score record, through the game's getters and setters.
 struct score_field {
     int (pineapple::game::*get)(unsigned, unsigned) const;
@@ -240,6 +162,87 @@ void check_scores(db::table const& table) {
     }
 }
 
+class board_watch : public fuzz_support::line_watch<pineapple::step> {
+public:
+    explicit board_watch(db::table const& table) : m_table(table) {}
+
+    void before_step(pineapple::step const&) override {
+        if (pineapple::board const* const board = board_of()) {
+            m_cards = cards_on(*board);
+            m_sizes = row_sizes(*board);
+        }
+    }
+
+    void after_step(pineapple::step const& step) override {
+        pineapple::board const* const board = board_of();
+        if (board == nullptr) {
+            return;
+        }
+        std::map<card_key, int> dealt;
+        // A deal with a dealer that is no seat number is refused whole.
+        bool const is_deal = step.get_type() == pineapple::step::deal && step.get_dealer() >= 0;
+        if (is_deal && step.get_dealt_cards() != nullptr) {
+            for (pineapple::card const& card : *step.get_dealt_cards()) {
+                if (!card.is_null()) {
+                    ++dealt[{card.suit, card.rank}];
+                }
+            }
+        }
+        std::size_t const dealt_count =
+            is_deal && step.get_dealt_cards() != nullptr ? step.get_dealt_cards()->size() : 0;
+        check_sizes(*board, step, dealt_count);
+        check_cards(*board, dealt);
+    }
+
+    void after_lines() override { check_scores(m_table); }
+
+private:
+    pineapple::board const* board_of() const {
+        return dynamic_cast<pineapple::board const*>(m_table.get_board(0));
+    }
+
+    // A deal lengthens the acting seat's dealt cards by one place per card.
+    void check_sizes(pineapple::board const& board, pineapple::step const& step,
+                     std::size_t dealt_count) const {
+        std::vector<std::vector<std::size_t>> expected = m_sizes;
+        if (step.get_current_player() >= 1 && step.get_current_player() <= expected.size()) {
+            expected[step.get_current_player() - 1][0] += dealt_count;
+        }
+        bool const is_kept = row_sizes(board) == expected;
+        if (!is_kept) {
+            fail("a step changed the size of a row",
+                 fmt::format("step type {}", static_cast<int>(step.get_type())));
+        }
+    }
+
+    void check_cards(pineapple::board const& board, std::map<card_key, int> const& dealt) const {
+        std::map<card_key, int> const after = cards_on(board);
+        for (auto const& [card, count] : after) {
+            auto const before = m_cards.find(card);
+            auto const given = dealt.find(card);
+            int const allowed = (before != m_cards.end() ? before->second : 0) +
+                                (given != dealt.end() ? given->second : 0);
+            if (count > allowed) {
+                fail("a step put a card on the board that it did not deal",
+                     fmt::format("suit {} rank {}: {} before, {} dealt, {} after", card.first,
+                                 card.second, allowed - (given != dealt.end() ? given->second : 0),
+                                 given != dealt.end() ? given->second : 0, count));
+            }
+        }
+        std::map<card_key, int> brought = m_cards;
+        for (auto const& [card, count] : dealt) {
+            brought[card] += count;
+        }
+        if (!has_twice(brought) && has_twice(after)) {
+            fail("a step put a card on the board twice");
+        }
+    }
+
+    db::table const& m_table;
+    std::map<card_key, int> m_cards;
+    std::vector<std::vector<std::size_t>> m_sizes;
+};
+
 // The step events as the open-face director registers them, and the models it builds.
 fuzz_support::table_bench& bench() {
     static auto* const made = new fuzz_support::table_bench([](session::table_session& tables) {
@@ -267,16 +270,10 @@ std::string play(std::uint8_t const* data, std::size_t size) {
     if (auto* const board = dynamic_cast<pineapple::board*>(table->get_board(0))) {
         board->reset();
     }
-    bench().start_match(1);
-    bench().tables().start_game(table, 1);
     board_watch watch(*table);
-    fuzz_support::play_lines<pineapple::step>(
-        bench().tables(), table, {1, "e_ofc_poker_step", "e_ofc_poker_individual_step"},
-        data + 1, size - 1, watch);
-    check_scores(*table);
-    std::string const state = fuzz_support::state_of(*table);
-    bench().finish();
-    return state;
+    return fuzz_support::play_hand<pineapple::step>(
+        bench(), table, {1, "e_ofc_poker_step", "e_ofc_poker_individual_step"}, data + 1,
+        size - 1, watch, [](db::table&) {});
 }
 
 }  // namespace

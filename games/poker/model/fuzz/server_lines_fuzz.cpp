@@ -59,18 +59,14 @@ std::string play(std::uint8_t const* data, std::size_t size) {
     setup.game_type = game_type_of(data[0]);
     db::table* const table = bench().renew(setup);
     bench().follow(std::make_unique<poker_model::table_history>(table, 0));
-    bench().start_match(1);
-    bench().tables().start_game(table, 1);
-    if (auto* const played = dynamic_cast<poker_model::board*>(table->get_board(0))) {
-        played->reset();
-    }
     poker_fuzz::table_watch watch(*table);
-    fuzz_support::play_lines<poker_model::step>(
-        bench().tables(), table, {3, "e_poker_step", "e_poker_individual_step"}, data + 1,
-        size - 1, watch);
-    std::string const state = fuzz_support::state_of(*table);
-    bench().finish();
-    return state;
+    return fuzz_support::play_hand<poker_model::step>(
+        bench(), table, {3, "e_poker_step", "e_poker_individual_step"}, data + 1, size - 1,
+        watch, [](db::table& played) {
+            if (auto* const board = dynamic_cast<poker_model::board*>(played.get_board(0))) {
+                board->reset();
+            }
+        });
 }
 
 }  // namespace
