@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <database/kinds.h>
+#include <fuzz_support/money.h>
 #include <fuzz_support/reading.h>
 #include <fuzz_support/table_play.h>
 #include <holdem_ledger/board.h>
@@ -34,32 +35,22 @@ namespace db = vantorin::database;
 
 namespace detail {
 
-struct money {
-    double total = 0.0;
-    double scale = 0.0;  // the sum of the magnitudes, for the tolerance of the sums
-    bool is_counted = false;
-};
-
-inline money money_on(db::table const& table) {
-    money counted;
+// The money on the table; none counted while board and match differ in seats.
+inline std::optional<fuzz_support::money> money_on(db::table const& table) {
     auto const* const board = dynamic_cast<ledger::board const*>(table.get_board(0));
     auto const* const match = dynamic_cast<ledger::match const*>(table.get_match(0));
     if (board == nullptr || match == nullptr ||
         board->get_seats()->size() != match->get_seats().size()) {
-        return counted;
+        return std::nullopt;
     }
-    auto const add = [&counted](double value) {
-        counted.total += value;
-        counted.scale += std::fabs(value);
-    };
+    fuzz_support::money counted;
     for (std::size_t index = 0; index < board->get_seats()->size(); ++index) {
-        add((*board->get_seats())[index].bet);
-        add(match->get_balance(static_cast<unsigned>(index + 1)));
+        counted.add((*board->get_seats())[index].bet);
+        counted.add(match->get_balance(static_cast<unsigned>(index + 1)));
     }
     for (ledger::board::pot const& pot : *board->get_pots()) {
-        add(pot.value);
+        counted.add(pot.value);
     }
-    counted.is_counted = std::isfinite(counted.scale);
     return counted;
 }
 
@@ -174,21 +165,20 @@ private:
                 return;
             }
         }
-        detail::money const now = detail::money_on(m_table);
-        if (!m_money.is_counted || !now.is_counted) {
+        std::optional<fuzz_support::money> const now = detail::money_on(m_table);
+        if (!m_money || !now || !m_money->is_finite() || !now->is_finite()) {
             return;
         }
-        double const tolerance = 1e-9 * (m_money.scale + now.scale) + 1e-9;
-        if (std::fabs(now.total - m_money.total) > tolerance) {
+        if (!now->is_same_as(*m_money)) {
             fuzz_support::fail("a step made or lost money",
                                fmt::format("step type {}: {} before, {} after",
                                            static_cast<unsigned>(steps.front()->get_type()),
-                                           m_money.total, now.total));
+                                           m_money->total(), now->total()));
         }
     }
 
     db::table const& m_table;
-    detail::money m_money;
+    std::optional<fuzz_support::money> m_money;
     bool m_is_card_check_due = false;
 };
 
