@@ -65,23 +65,13 @@ constexpr int kept_hands = 20;
 // The data folder and the key, as settings, for the whole run.
 QString const& data_folder() {
     static QString const path = [] {
-        QString const made = QString::fromStdString(
-            fuzz_support::memory_folder("poker_hand_history_fuzz").string());
+        QString const made =
+            QString::fromStdString(fuzz_support::memory_folder("poker_hand_history_fuzz").string());
         qputenv("TABLE_CLIENT_DATA_DIR", made.toUtf8());
         qputenv("TABLE_CLIENT_HAND_HISTORY_KEY", QByteArray::number(key));
         return made;
     }();
     return path;
-}
-
-fuzz_support::table_bench& bench() {
-    static auto* const made = new fuzz_support::table_bench([](session::table_session& tables) {
-        poker_model::testing::register_poker_events();
-        tables.use_models(3, session::models_of<poker_model::match, poker_model::board,
-                                                poker_model::table_options,
-                                                poker_model::table_category_options>());
-    });
-    return *made;
 }
 
 QString file_of(bool is_cyclone) {
@@ -315,10 +305,10 @@ std::string play(std::uint8_t const* data, std::size_t size) {
     for (unsigned id = 11; id <= 16; ++id) {
         setup.seats.push_back({id, true, 0, 100.0});
     }
-    db::table* const table = bench().renew(setup);
+    db::table* const table = poker_fuzz::bench().renew(setup);
     (*table->get_seats())[own_player - 11].entry_transaction_id = entry_transaction;
     auto* const history =
-        bench().follow(std::make_unique<poker_model::table_history>(table, own_player));
+        poker_fuzz::bench().follow(std::make_unique<poker_model::table_history>(table, own_player));
 
     std::size_t const players = db::store::count(db::kind::player);
     std::size_t const stored_tables = db::store::count(db::kind::table);
@@ -330,13 +320,13 @@ std::string play(std::uint8_t const* data, std::size_t size) {
     if (read_all(path) != written) {
         fail("reading the file changed it");
     }
-    bench().start_match(9);
-    bench().tables().start_game(table, 1);
+    poker_fuzz::bench().start_match(9);
+    poker_fuzz::bench().tables().start_game(table, 1);
     check_restored(*table, restored);
     if (auto* const board = dynamic_cast<poker_model::board*>(table->get_board(0))) {
         board->reset();
     }
-    bench().finish();
+    poker_fuzz::bench().finish();
     decrypted const saved = decrypt(read_all(path));
     check_saved(path, written, saved, is_cyclone);
     // The cipher text differs at each save: the plain text is what the save left.

@@ -12,14 +12,19 @@
 #include <database/kinds.h>
 #include <fuzz_support/money.h>
 #include <fuzz_support/reading.h>
+#include <fuzz_support/table_bench.h>
 #include <fuzz_support/table_play.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/card.h>
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/step.h>
+#include <holdem_ledger/table_options.h>
+#include <session/table_session.h>
 
-// What a poker table must keep whatever the server sends, checked around each step
-// by both poker targets that play steps:
+#include "../tests/poker_events.h"
+
+// The poker targets' kept tables, and what a poker table must keep whatever the server
+// sends, checked around each step by both poker targets that play steps:
 // - money is neither made nor lost: wagers, collections and wins move it between
 //   the seats' balances (the match's), their bets and the pots, and only a cash-out
 //   adds to it; counted while the board and the match have the same seats, as a
@@ -181,5 +186,16 @@ private:
     std::optional<fuzz_support::money> m_money;
     bool m_is_card_check_due = false;
 };
+
+// The bench of the poker targets: poker's models built on the creation events, and
+// its step events, as the director builds and registers them.
+inline fuzz_support::table_bench& bench() {
+    static auto* const made = new fuzz_support::table_bench([](session::table_session& tables) {
+        ledger::testing::register_poker_events();
+        tables.use_models(3, session::models_of<ledger::match, ledger::board, ledger::table_options,
+                                                ledger::table_category_options>());
+    });
+    return *made;
+}
 
 }  // namespace poker_fuzz

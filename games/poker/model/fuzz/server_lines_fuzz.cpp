@@ -29,18 +29,6 @@ namespace poker_model = poker::holdem_ledger;
 
 namespace {
 
-// Poker's models built on the creation events, and its step events, as the director
-// builds and registers them.
-fuzz_support::table_bench& bench() {
-    static auto* const made = new fuzz_support::table_bench([](session::table_session& tables) {
-        poker_model::testing::register_poker_events();
-        tables.use_models(3, session::models_of<poker_model::match, poker_model::board,
-                                                poker_model::table_options,
-                                                poker_model::table_category_options>());
-    });
-    return *made;
-}
-
 // A game type from one byte: its id, poker's own type (5 is badugi), the deck.
 session::game_type_setup game_type_of(std::uint8_t picked) {
     unsigned const items = picked >= 128 ? picked % (db::game_type::max_play_item_count + 1) : 52;
@@ -57,12 +45,12 @@ std::string play(std::uint8_t const* data, std::size_t size) {
         setup.seats.push_back({id, true, 0, 100.0 * (id - 10)});
     }
     setup.game_type = game_type_of(data[0]);
-    db::table* const table = bench().renew(setup);
-    bench().follow(std::make_unique<poker_model::table_history>(table, 0));
+    db::table* const table = poker_fuzz::bench().renew(setup);
+    poker_fuzz::bench().follow(std::make_unique<poker_model::table_history>(table, 0));
     poker_fuzz::table_watch watch(*table);
     return fuzz_support::play_hand<poker_model::step>(
-        bench(), table, {3, "e_poker_step", "e_poker_individual_step"}, data + 1, size - 1,
-        watch, [](db::table& played) {
+        poker_fuzz::bench(), table, {3, "e_poker_step", "e_poker_individual_step"}, data + 1,
+        size - 1, watch, [](db::table& played) {
             if (auto* const board = dynamic_cast<poker_model::board*>(played.get_board(0))) {
                 board->reset();
             }
