@@ -219,9 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         bool const is_update_file = name.compare(0, 22, "work/extracted_updates") == 0;
         bool const is_cache = name.size() >= 5 && name.compare(name.size() - 5, 5, ".qmlc") == 0;
         if (!is_update_file && !is_cache && install_after.count(name) == 0) {
-            fail("an installed file was lost",
-                 name + "\nbefore:\n" + listing(install_before) + "after:\n" +
-                     listing(install_after));
+            fail("an installed file was lost", name + "\nbefore:\n" + listing(install_before) +
+                                                   "after:\n" + listing(install_after));
         }
     }
     check_report(result, update, install, updates);

@@ -93,8 +93,8 @@ db::table* table_bench::renew(session::table_setup const& setup) {
         seat.seat_to_be_in_match = wanted.player_id != 0 && wanted.seat_to_be_in_match;
     }
     m_current = &renewed;
-    events::utilities::raise<db::table*, int, std::string>(
-        "e_board_create", table, static_cast<int>(setup.table_id), "new");
+    events::utilities::raise<db::table*, int, std::string>("e_board_create", table,
+                                                           static_cast<int>(setup.table_id), "new");
     if (setup.initialize_board) {
         m_tables.initialize_board(table);
     }

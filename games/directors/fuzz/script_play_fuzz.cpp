@@ -141,9 +141,9 @@ public:
         if (error.empty()) {
             return "";
         }
-        return is_refused ? fmt::format("line {} refused: {}\n", number,
-                                        error.substr(error.find(':') + 2))
-                          : error + "\n";
+        return is_refused
+                   ? fmt::format("line {} refused: {}\n", number, error.substr(error.find(':') + 2))
+                   : error + "\n";
     }
 
     // Ends the tables the input left open and brings the options back; gives what the
@@ -182,8 +182,7 @@ private:
                        table_states const& before, std::set<unsigned> const& open) const {
         std::string const start = fmt::format("{}{} refused: ", refusal_start, m_line_number);
         if (!starts_with(error, start) || error.size() == start.size()) {
-            fail("a refusal does not give its line's number and a reason",
-                 start + "\n" + error);
+            fail("a refusal does not give its line's number and a reason", start + "\n" + error);
         }
         if (states_of(open) != before) {
             fail("a refused line changed what the lines before it left", line + "\n" + error);
@@ -231,9 +230,8 @@ private:
     void make_containers() {
         for (unsigned product = 1; product <= 4; ++product) {
             for (container_word const& container : containers) {
-                std::vector<std::string> errors =
-                    play_line(fmt::format("table {}{} 1 1 {} 41:100", product, container.word,
-                                          game_types[product - 1]));
+                std::vector<std::string> errors = play_line(fmt::format(
+                    "table {}{} 1 1 {} 41:100", product, container.word, game_types[product - 1]));
                 std::vector<std::string> const ended = play_line("end 1");
                 errors.insert(errors.end(), ended.begin(), ended.end());
                 db::table_options const* const options = options_at(container.kind, product);

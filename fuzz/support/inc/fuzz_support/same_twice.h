@@ -61,7 +61,8 @@ void check_same_twice(Play&& play) {
     std::string const first = play();
     std::string const second = play();
     if (first != second) {
-        fail("the same input ended otherwise the second time", detail::difference_of(first, second));
+        fail("the same input ended otherwise the second time",
+             detail::difference_of(first, second));
     }
 }
 

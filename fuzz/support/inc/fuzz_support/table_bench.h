@@ -82,9 +82,9 @@ private:
 // `ready` run on the table, then the lines played under the watch; gives what the
 // hand left (state_of) and gives the table back.
 template <typename Step, typename Ready>
-std::string play_hand(table_bench& bench, vantorin::database::table* table,
-                      game_roads const& roads, std::uint8_t const* data, std::size_t size,
-                      line_watch<Step>& watch, Ready&& ready) {
+std::string play_hand(table_bench& bench, vantorin::database::table* table, game_roads const& roads,
+                      std::uint8_t const* data, std::size_t size, line_watch<Step>& watch,
+                      Ready&& ready) {
     bench.start_match(1);
     bench.tables().start_game(table, 1);
     ready(*table);

@@ -150,8 +150,7 @@ public:
         } else if (totals_of(after) != totals_of(m_before)) {
             fail("a step made or lost checkers",
                  fmt::format("step type {}\nbefore: {}\nafter:  {}",
-                             static_cast<int>(step.get_type()), text_of(m_before),
-                             text_of(after)));
+                             static_cast<int>(step.get_type()), text_of(m_before), text_of(after)));
         }
     }
 

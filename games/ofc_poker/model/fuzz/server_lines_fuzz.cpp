@@ -46,9 +46,8 @@ using card_key = std::pair<unsigned, unsigned>;
 std::map<card_key, int> cards_on(pineapple::board const& board) {
     std::map<card_key, int> counted;
     for (pineapple::board::seat const& seat : *board.get_seats()) {
-        for (pineapple::board::row const* row :
-             {seat.get_dealt_cards(), seat.get_front_cards(), seat.get_middle_cards(),
-              seat.get_back_cards()}) {
+        for (pineapple::board::row const* row : {seat.get_dealt_cards(), seat.get_front_cards(),
+                                                 seat.get_middle_cards(), seat.get_back_cards()}) {
             for (pineapple::board::card_place const& place : *row) {
                 pineapple::card const held = place.card();
                 if (!held.is_null()) {
@@ -249,9 +248,9 @@ fuzz_support::table_bench& bench() {
         events::manager::register_event<db::table const*, pineapple::step>("e_ofc_poker_step");
         events::manager::register_event<db::table const*, db::player const*, pineapple::step>(
             "e_ofc_poker_individual_step");
-        tables.use_models(1, session::models_of<pineapple::match, pineapple::board,
-                                                pineapple::table_options,
-                                                pineapple::table_category_options>());
+        tables.use_models(
+            1, session::models_of<pineapple::match, pineapple::board, pineapple::table_options,
+                                  pineapple::table_category_options>());
     });
     return *made;
 }
@@ -272,8 +271,8 @@ std::string play(std::uint8_t const* data, std::size_t size) {
     }
     board_watch watch(*table);
     return fuzz_support::play_hand<pineapple::step>(
-        bench(), table, {1, "e_ofc_poker_step", "e_ofc_poker_individual_step"}, data + 1,
-        size - 1, watch, [](db::table&) {});
+        bench(), table, {1, "e_ofc_poker_step", "e_ofc_poker_individual_step"}, data + 1, size - 1,
+        watch, [](db::table&) {});
 }
 
 }  // namespace
