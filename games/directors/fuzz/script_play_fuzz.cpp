@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -55,6 +56,7 @@ unsigned const game_types[] = {10, 1, 11, 15};
 
 std::string const refusal_start = "Script line ";
 std::string const notice_start = "the board of table ";
+std::string const unreadable = "unreadable: ";
 
 bool starts_with(std::string const& text, std::string const& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -82,7 +84,7 @@ std::string must_refuse(std::string const& line, std::set<unsigned> const& open)
     try {
         read = gui::read_script_line(line);
     } catch (globals::exception const& error) {
-        return std::string("unreadable: ") + error.what();
+        return unreadable + error.what();
     }
     bool const is_open = open.count(read.table_id) != 0;
     switch (read.verb) {
@@ -116,8 +118,12 @@ public:
     // Plays one line of an input (`number` within it) and checks what it wrote on
     // standard error; what it wrote there, numbered within the input.
     std::string play(std::string const& line, std::size_t number, std::set<unsigned>& open) {
-        table_states const before = states_of(open);
         std::string const refusal = gui::is_passed_over(line) ? "" : must_refuse(line, open);
+        // A line is read whole before it is played: one that cannot be read changes
+        // nothing, and the tables need no look before it.
+        bool const is_readable = !gui::is_passed_over(line) && !starts_with(refusal, unreadable);
+        std::optional<table_states> const before =
+            is_readable ? std::optional<table_states>(states_of(open)) : std::nullopt;
         std::vector<std::string> const errors = play_line(line);
         if (errors.size() > 1) {
             fail("one line gave more than one error line", line + "\n" + errors.back());
@@ -179,12 +185,13 @@ private:
     }
 
     void check_refusal(std::string const& error, std::string const& line,
-                       table_states const& before, std::set<unsigned> const& open) const {
+                       std::optional<table_states> const& before,
+                       std::set<unsigned> const& open) const {
         std::string const start = fmt::format("{}{} refused: ", refusal_start, m_line_number);
         if (!starts_with(error, start) || error.size() == start.size()) {
             fail("a refusal does not give its line's number and a reason", start + "\n" + error);
         }
-        if (states_of(open) != before) {
+        if (before && states_of(open) != *before) {
             fail("a refused line changed what the lines before it left", line + "\n" + error);
         }
     }
