@@ -23,6 +23,11 @@ fi
 
 "$root/tools/build.sh" fuzz
 
+# One of libFuzzer's final statistics: stat_of <log> <name>.
+stat_of() {
+    grep -m1 -o "stat::$2: *[0-9]*" "$1" | grep -o '[0-9]*$'
+}
+
 # One target: its own corpus folder first, so new entries land there, then the seeds.
 run_target() {
     local name="$1" corpus="$2" dictionary="$3"
@@ -35,8 +40,8 @@ run_target() {
     [ -d "$corpus" ] && seeds+=("$corpus")
     if "$build_dir/bin/$name" "${options[@]}" "$own/corpus" "${seeds[@]}" \
         >"$own/log" 2>&1; then
-        echo "ok: $name ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$own/log" \
-            | grep -o '[0-9]*$') runs)"
+        echo "ok: $name ($(stat_of "$own/log" number_of_executed_units) runs," \
+             "$(stat_of "$own/log" average_exec_per_sec) a second)"
         return 0
     fi
     echo "FINDING: $name"

@@ -1,11 +1,14 @@
 // Update installation on a tree the fuzzer builds: files, hidden entries, folders
 // and symbolic links in "extracted_updates" and on the install side, with names
 // and link targets from small tables, some pointing out of the install folder.
-// Invariants: nothing outside the install folder changes, and every file that
-// stood in the install folder before still stands there after.
+// Invariants: nothing outside the install folder changes; every file that stood in
+// the install folder before still stands there after; and the report tells the
+// truth, as the restart follows it: a run reported complete installed every regular
+// file of the update byte for byte (less the QML cache, which it removes), and one
+// reported failed had nothing to install or left something of the update behind.
+// The trees lie in one work folder in memory, emptied for each input.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,12 +17,15 @@
 
 #include <QString>
 
+#include <fuzz_support/memory_folder.h>
 #include <fuzz_support/reading.h>
 #include <update.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using fuzz_support::fail;
 
 char const* const names[] = {"a", "b", ".hidden", "sub", "x.qmlc", "bak", "work"};
 char const* const link_targets[] = {"OUTSIDE", "OUTSIDE/kept", "..", ".", "sub", "../sub", "a"};
@@ -106,41 +112,117 @@ std::string listing(std::map<std::string, std::string> const& files) {
     return text;
 }
 
+// Whether the installed file at that path is one the QML cache removal takes: a
+// ".qmlc" file with no folder named "bak" on its way.
+bool is_qml_cache(fs::path const& relative) {
+    if (relative.extension() != ".qmlc") {
+        return false;
+    }
+    for (fs::path const& part : relative.parent_path()) {
+        if (part == "bak") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The update's entries by their path below "extracted_updates": the regular files
+// with their contents, anything else marked.
+std::map<std::string, std::string> update_entries(fs::path const& update) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(update, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        fs::file_status const status = entry->symlink_status();
+        std::string const name = entry->path().lexically_relative(update).string();
+        if (fs::is_regular_file(status)) {
+            std::ifstream in(entry->path(), std::ios::binary);
+            entries[name] = std::string(std::istreambuf_iterator<char>(in), {});
+        } else if (!fs::is_directory(status)) {
+            entries[name] = "<no file>";
+        }
+    }
+    return entries;
+}
+
+// Whether every regular file of the update stands installed byte for byte (the QML
+// cache excepted), and the update had one at least and nothing else.
+bool is_installed(std::map<std::string, std::string> const& update, fs::path const& install,
+                  std::string& missing) {
+    auto const installed = snapshot(install);
+    bool has_file = false;
+    for (auto const& [name, content] : update) {
+        auto const found = installed.find(name);
+        if (content == "<no file>" ||
+            (!is_qml_cache(name) && (found == installed.end() || found->second != content))) {
+            missing = name;
+            return false;
+        }
+        has_file = true;
+    }
+    missing = "no file";
+    return has_file;
+}
+
+// A cache file of the update that fails to move is removed where it stays: such an
+// update leaves no trace of its failure.
+bool has_qml_cache(std::map<std::string, std::string> const& update) {
+    for (auto const& [name, content] : update) {
+        if (is_qml_cache(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void check_report(client::update_result const& result,
+                  std::map<std::string, std::string> const& update, fs::path const& install,
+                  fs::path const& updates) {
+    std::string missing;
+    bool const is_all_installed = is_installed(update, install, missing);
+    if (result.is_complete && (!is_all_installed || !update_entries(updates).empty())) {
+        fail("an update reported complete did not install every file byte for byte",
+             missing + "\nupdate:\n" + listing(update) + "installed:\n" +
+                 listing(snapshot(install)));
+    }
+    if (!result.is_complete && is_all_installed && !has_qml_cache(update)) {
+        fail("an update reported failed installed every file", listing(update));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    char pattern[] = "/tmp/update_tree_fuzz_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        return 0;
-    }
-    fs::path const root = pattern;
+    fs::path const& root = fuzz_support::memory_folder("update_tree_fuzz");
+    fuzz_support::empty_folder(root);
     fs::path const outside = root / "outside";
     fs::path const install = root / "install";
     fs::path const working = install / "work";
+    fs::path const updates = working / "extracted_updates";
     fs::create_directories(outside);
-    fs::create_directories(working / "extracted_updates");
+    fs::create_directories(updates);
     std::ofstream(outside / "kept") << "outside";
 
-    tree_builder(outside, install, working / "extracted_updates").build(data, size);
+    tree_builder(outside, install, updates).build(data, size);
     auto const outside_before = snapshot(outside);
     auto const install_before = snapshot(install);
+    auto const update = update_entries(updates);
 
-    client::install_update(QString::fromStdString(working.string()));
+    client::update_result const result =
+        client::install_update(QString::fromStdString(working.string()));
 
     if (snapshot(outside) != outside_before) {
-        fuzz_support::fail("an update changed a file outside the install folder");
+        fail("an update changed a file outside the install folder");
     }
     auto const install_after = snapshot(install);
     for (auto const& [name, content] : install_before) {
         bool const is_update_file = name.compare(0, 22, "work/extracted_updates") == 0;
         bool const is_cache = name.size() >= 5 && name.compare(name.size() - 5, 5, ".qmlc") == 0;
         if (!is_update_file && !is_cache && install_after.count(name) == 0) {
-            fuzz_support::fail("an installed file was lost",
-                               name + "\nbefore:\n" + listing(install_before) +
-                                   "after:\n" + listing(install_after));
+            fail("an installed file was lost", name + "\nbefore:\n" + listing(install_before) +
+                                                   "after:\n" + listing(install_after));
         }
     }
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    check_report(result, update, install, updates);
     return 0;
 }

@@ -1,38 +1,289 @@
 // Table scripts played as the client plays its standard input: the four directors
-// loaded from the folder they are built in, every line through the script player
-// onto a fresh table session. A bad line must give one line on standard error and
-// leave the player able to go on; nothing may crash or leak.
+// loaded from the folder they are built in, every line through the script player.
+// Nothing may crash or leak, and the player keeps its promises on standard error:
+// - a line gives at most one line there: a refusal "Script line <n> refused:
+//   <reason>" with its own number and a reason, or, for a command, the notice of a
+//   board without seats;
+// - a line that is not played is refused: one that cannot be read, a command for no
+//   open table's slave, an update or end for no open table, a table line for one
+//   open already; a passed-over line gives nothing;
+// - a refused line changes nothing: what the lines played before left on the open
+//   tables (board, match, game, options, seats) is still there after it.
+//
+// One player serves the whole run, its directors bound once. After each input the
+// tables it left open are ended and the containers' options, which "update ...
+// options" lines change, are brought back as they were made; the input played twice
+// writes the same lines.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include <database/kinds.h>
+#include <database/model_objects.h>
+#include <database/options.h>
+#include <database/store.h>
 #include <fuzz_support/reading.h>
+#include <fuzz_support/same_twice.h>
+#include <fuzz_support/table_bench.h>
+#include <globals/exception.h>
 #include <gui/table_script.h>
+#include <protocol/protocol_type.h>
+
+namespace db = vantorin::database;
+namespace gui = frontend::gui;
+
+namespace {
+
+using fuzz_support::fail;
+
+struct container_word {
+    db::kind kind;
+    char const* word;
+};
+container_word const containers[] = {{db::kind::cash_game, ":cash_game"},
+                                     {db::kind::tournament, ":tournament"},
+                                     {db::kind::cyclone_distributor, ":cyclone"}};
+// A game type the script knows for each product, 1 to 4.
+unsigned const game_types[] = {10, 1, 11, 15};
+
+std::string const refusal_start = "Script line ";
+std::string const notice_start = "the board of table ";
+std::string const unreadable = "unreadable: ";
+
+bool starts_with(std::string const& text, std::string const& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// What the open tables hold, by id.
+using table_states = std::map<unsigned, std::string>;
+
+table_states states_of(std::set<unsigned> const& open) {
+    table_states states;
+    for (unsigned const id : open) {
+        std::vector<db::object*> const found = db::store::find_all(db::kind::table, id);
+        if (found.size() != 1) {
+            fail("an open table of the script is not in the store once", std::to_string(id));
+        }
+        states[id] = fuzz_support::state_of(*static_cast<db::table const*>(found.front()));
+    }
+    return states;
+}
+
+// Why the script player may not play the line, from the tables open before it: an
+// empty text when it may.
+std::string must_refuse(std::string const& line, std::set<unsigned> const& open) {
+    gui::script_line read;
+    try {
+        read = gui::read_script_line(line);
+    } catch (globals::exception const& error) {
+        return unreadable + error.what();
+    }
+    bool const is_open = open.count(read.table_id) != 0;
+    switch (read.verb) {
+        case gui::script_verb::table:
+            return is_open ? "a table open already" : "";
+        case gui::script_verb::update:
+        case gui::script_verb::end:
+            return is_open ? "" : "no open table";
+        case gui::script_verb::command:
+            for (unsigned const id : open) {
+                if (read.slave == fmt::format("table_{}", id)) {
+                    return "";
+                }
+            }
+            return "no open table's slave";
+    }
+    return "";
+}
+
+// The player of the run, what it writes, and the containers' options as made.
+class kept_player {
+public:
+    kept_player()
+        : m_player(
+              DIRECTOR_FOLDER, [this](std::string const& line) { m_output += line + "\n"; },
+              [this](std::string const& line) { m_errors.push_back(line); }) {
+        make_containers();
+        m_tables = db::store::count(db::kind::table);
+    }
+
+    // Plays one line of an input (`number` within it) and checks what it wrote on
+    // standard error; what it wrote there, numbered within the input.
+    std::string play(std::string const& line, std::size_t number, std::set<unsigned>& open) {
+        std::string const refusal = gui::is_passed_over(line) ? "" : must_refuse(line, open);
+        // A line is read whole before it is played: one that cannot be read changes
+        // nothing, and the tables need no look before it.
+        bool const is_readable = !gui::is_passed_over(line) && !starts_with(refusal, unreadable);
+        std::optional<table_states> const before =
+            is_readable ? std::optional<table_states>(states_of(open)) : std::nullopt;
+        std::vector<std::string> const errors = play_line(line);
+        if (errors.size() > 1) {
+            fail("one line gave more than one error line", line + "\n" + errors.back());
+        }
+        std::string const error = errors.empty() ? "" : errors.front();
+        bool const is_refused = starts_with(error, refusal_start);
+        if (is_refused) {
+            check_refusal(error, line, before, open);
+        } else if (!error.empty()) {
+            check_notice(error, line);
+        }
+        if (!is_refused && !refusal.empty()) {
+            fail("a line that cannot be played was not refused", refusal + "\n" + line);
+        }
+        if (gui::is_passed_over(line) && !error.empty()) {
+            fail("a passed-over line wrote an error line", line + "\n" + error);
+        }
+        if (!is_refused) {
+            note_played(line, open);
+        }
+        if (error.empty()) {
+            return "";
+        }
+        return is_refused
+                   ? fmt::format("line {} refused: {}\n", number, error.substr(error.find(':') + 2))
+                   : error + "\n";
+    }
+
+    // Ends the tables the input left open and brings the options back; gives what the
+    // input wrote on standard output.
+    std::string finish(std::set<unsigned> const& open) {
+        for (unsigned const table : open) {
+            if (!play_line(fmt::format("end {}", table)).empty()) {
+                fail("an open table could not be ended", std::to_string(table));
+            }
+        }
+        if (db::store::count(db::kind::table) != m_tables) {
+            fail("the script left a table in the store");
+        }
+        for (auto const& [at, made] : m_options) {
+            db::table_options* const options = options_at(std::get<0>(at), std::get<1>(at));
+            globals::byte_array text(made);
+            if (options == nullptr || !options->deserialize(text) ||
+                options->serialize(protocol::utilities::json).to_string() != made) {
+                fail("a container's options could not be brought back");
+            }
+        }
+        std::string written = std::move(m_output);
+        m_output.clear();
+        return written;
+    }
+
+private:
+    std::vector<std::string> play_line(std::string const& line) {
+        m_errors.clear();
+        m_player.play(line);
+        ++m_line_number;
+        return m_errors;
+    }
+
+    void check_refusal(std::string const& error, std::string const& line,
+                       std::optional<table_states> const& before,
+                       std::set<unsigned> const& open) const {
+        std::string const start = fmt::format("{}{} refused: ", refusal_start, m_line_number);
+        if (!starts_with(error, start) || error.size() == start.size()) {
+            fail("a refusal does not give its line's number and a reason", start + "\n" + error);
+        }
+        if (before && states_of(open) != *before) {
+            fail("a refused line changed what the lines before it left", line + "\n" + error);
+        }
+    }
+
+    static void check_notice(std::string const& error, std::string const& line) {
+        gui::script_line read;
+        try {
+            read = gui::read_script_line(line);
+        } catch (globals::exception const&) {
+            fail("an unreadable line wrote a notice", error);
+        }
+        if (read.verb != gui::script_verb::command || !starts_with(error, notice_start) ||
+            error.find(": send its board data first") == std::string::npos) {
+            fail("a line wrote an error line that is neither a refusal nor the notice", error);
+        }
+    }
+
+    // The tables a played line opens or ends.
+    static void note_played(std::string const& line, std::set<unsigned>& open) {
+        if (gui::is_passed_over(line)) {
+            return;
+        }
+        gui::script_line const read = gui::read_script_line(line);
+        if (read.verb == gui::script_verb::table) {
+            open.insert(read.table_id);
+        } else if (read.verb == gui::script_verb::end) {
+            open.erase(read.table_id);
+        }
+    }
+
+    static db::table_options* options_at(db::kind kind, unsigned product) {
+        db::object const* const owner =
+            db::store::find(db::kind::product, db::store::root(), product);
+        auto const* const container =
+            owner != nullptr
+                ? dynamic_cast<db::table_container const*>(db::store::find(kind, owner, 1))
+                : nullptr;
+        return container != nullptr ? container->get_current_table_options() : nullptr;
+    }
+
+    // Every container a script may name, made by opening and ending a table in it,
+    // with the directors bound on the first line.
+    void make_containers() {
+        for (unsigned product = 1; product <= 4; ++product) {
+            for (container_word const& container : containers) {
+                std::vector<std::string> errors = play_line(fmt::format(
+                    "table {}{} 1 1 {} 41:100", product, container.word, game_types[product - 1]));
+                std::vector<std::string> const ended = play_line("end 1");
+                errors.insert(errors.end(), ended.begin(), ended.end());
+                db::table_options const* const options = options_at(container.kind, product);
+                if (!errors.empty() || options == nullptr) {
+                    fail("a container of the scripts could not be made",
+                         errors.empty() ? "" : errors.front());
+                }
+                m_options[{container.kind, product}] =
+                    options->serialize(protocol::utilities::json).to_string();
+            }
+        }
+        m_output.clear();
+    }
+
+    gui::table_script_player m_player;
+    std::string m_output;
+    std::vector<std::string> m_errors;
+    std::size_t m_line_number = 0;
+    std::size_t m_tables = 0;
+    std::map<std::tuple<db::kind, unsigned>, std::string> m_options;
+};
+
+kept_player& player() {
+    static auto* const made = new kept_player;
+    return *made;
+}
+
+std::string play(std::string const& input) {
+    kept_player& kept = player();
+    std::set<unsigned> open;
+    std::string errors;
+    std::size_t number = 0;
+    std::size_t start = 0;
+    while (start < input.size()) {
+        std::size_t const end = std::min(input.find('\n', start), input.size());
+        errors += kept.play(input.substr(start, end - start), ++number, open);
+        start = end + 1;
+    }
+    return fuzz_support::without_dates(errors + kept.finish(open));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string const input(reinterpret_cast<char const*>(data), size);
-    std::size_t errors = 0;
-    std::size_t lines = 0;
-    {
-        frontend::gui::table_script_player player(
-            DIRECTOR_FOLDER, [](std::string const&) {},
-            [&errors](std::string const&) { ++errors; });
-        std::size_t start = 0;
-        while (start < input.size()) {
-            std::size_t end = input.find('\n', start);
-            if (end == std::string::npos) {
-                end = input.size();
-            }
-            std::size_t const before = errors;
-            player.play(input.substr(start, end - start));
-            ++lines;
-            // The start-up may report the directors it could not bind.
-            if (errors - before > (lines == 1 ? 5u : 1u)) {
-                fuzz_support::fail("one line gave more than one error line",
-                                   input.substr(start, end - start));
-            }
-            start = end + 1;
-        }
-    }
+    fuzz_support::check_same_twice([&] { return play(input); });
     return 0;
 }

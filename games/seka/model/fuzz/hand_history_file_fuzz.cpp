@@ -1,7 +1,8 @@
 // The own player's hand-history file as it could lie on disk: the input is the file.
 // Restoring the table's hands must leave the file byte for byte, and every restored
 // hand must carry a game id, a finite total pot and its history. The next save must
-// leave a readable file behind and keep an unreadable one aside, byte for byte.
+// leave a readable file behind and keep an unreadable one aside, byte for byte. The
+// input played twice leaves the same files.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,11 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QTemporaryDir>
 
+#include <fuzz_support/memory_folder.h>
 #include <fuzz_support/reading.h>
+#include <fuzz_support/same_twice.h>
+#include <fuzz_support/table_bench.h>
 #include <game_kit/xml_depth.h>
 #include <trinka_ledger/table_history.h>
 
@@ -30,17 +33,15 @@ namespace {
 
 int const own_player = 17;
 
-// The data folder of every run: the hand-history files land in it. In memory where the
-// machine has it, as every save syncs the file to disk.
+// The data folder of every run, in memory, as every save syncs the file: the
+// hand-history files land in it.
 QString const& data_folder() {
-    static QTemporaryDir const folder((QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath()) +
-                                      "/seka_hand_history_fuzz-XXXXXX");
-    static bool const is_set =
-        (qputenv("TABLE_CLIENT_DATA_DIR", folder.path().toUtf8()), folder.isValid());
-    if (!is_set) {
-        fuzz_support::fail("no temporary data folder");
-    }
-    static QString const path = folder.path();
+    static QString const path = [] {
+        QString const made =
+            QString::fromStdString(fuzz_support::memory_folder("seka_hand_history_fuzz").string());
+        qputenv("TABLE_CLIENT_DATA_DIR", made.toUtf8());
+        return made;
+    }();
     return path;
 }
 
@@ -95,13 +96,19 @@ void check_saved(QByteArray const& before) {
     }
 }
 
-}  // namespace
+// The seka step events and models, as the seka director registers and builds them.
+fuzz_support::table_bench& bench() {
+    static auto* const made = new fuzz_support::table_bench([](session::table_session& tables) {
+        seka_fuzz::register_events();
+        tables.use_models(4, seka_fuzz::models());
+    });
+    return *made;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    seka_fuzz::register_events();
+// The file after the save, and what was set aside.
+std::string play(QByteArray const& input) {
     QDir(history_folder()).removeRecursively();
     QDir().mkpath(history_folder());
-    QByteArray const input(reinterpret_cast<char const*>(data), static_cast<int>(size));
     {
         QFile file(history_file());
         if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) {
@@ -109,14 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
     }
 
-    session::table_session tables;
-    tables.use_models(4, seka_fuzz::models());
     session::table_setup setup;
     setup.product = 4;
     setup.seats = {{own_player, true, 0, 1500.0}, {0, false}, {18, true, 0, 800.0}};
     setup.game_type = {4, 0, 3, false};
-    db::table* const table = tables.open_table(setup);
-    auto* const history = tables.hold_history(std::make_unique<trinka::table_history>(table));
+    db::table* const table = bench().renew(setup);
+    auto* const history = bench().follow(std::make_unique<trinka::table_history>(table));
     history->set_self_player_id(own_player);
 
     check_restored(history->restore_matches());
@@ -124,11 +129,24 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         fuzz_support::fail("restoring changed the file");
     }
 
-    tables.start_match(table, 7);
+    bench().start_match(7);
     if (auto* const seka_board = dynamic_cast<trinka::board*>(table->get_board(0))) {
         seka_board->reset();
     }
-    tables.end_match(table);
+    bench().finish();
     check_saved(input);
+    std::string saved = read_file(history_file()).toStdString();
+    for (QString const& name : QDir(history_folder()).entryList(QDir::Files, QDir::Name)) {
+        saved += "\n" + name.section('-', 0, 0).toStdString();
+    }
+    return fuzz_support::without_dates(saved);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    data_folder();
+    QByteArray const input(reinterpret_cast<char const*>(data), static_cast<int>(size));
+    fuzz_support::check_same_twice([&] { return play(input); });
     return 0;
 }

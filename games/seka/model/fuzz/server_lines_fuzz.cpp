@@ -3,18 +3,23 @@
 // ten seats, a cash game or a tournament, and a game type of 0 to 52 play items, short
 // deck or not. A table history watches the hand. After the lines the board and match
 // are asked what the user interface asks of them; the showdown shares over the seats'
-// cards must be percentages adding up to 100.
+// cards must be percentages adding up to 100. Around every step money is neither made
+// nor lost: wagers, collections and wins move it between the table's balances, the
+// seats' bets and the pots. The input played twice ends the same.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fuzz_support/money.h>
 #include <fuzz_support/reading.h>
+#include <fuzz_support/same_twice.h>
+#include <fuzz_support/table_bench.h>
 #include <fuzz_support/table_play.h>
-#include <globals/exception.h>
 #include <trinka_ledger/odds_calculator.h>
 #include <trinka_ledger/table_history.h>
 
@@ -37,7 +42,7 @@ session::table_setup table_shape(std::uint8_t shape) {
             seat % 3 == 2 ? session::seat_setup{0, false}
                           : session::seat_setup{11 + seat, true, seat == 3 ? 5u : 0u, 100.0});
     }
-    // Within the store's limit, so that the table always opens.
+    setup.container_id = setup.table_id = static_cast<unsigned>(setup.seats.size());
     setup.game_type = {4, 0, (shape / 2u) % (db::game_type::max_play_item_count + 1u),
                        (shape & 0x40u) != 0};
     return setup;
@@ -90,30 +95,78 @@ void ask_the_table(db::table* table) {
     seka_board->get_total_pot();
 }
 
+// The money on the table; none counted while board and table differ in seats, as a
+// seat the table does not have keeps no balance.
+std::optional<fuzz_support::money> money_on(db::table const& table) {
+    auto const* const board = dynamic_cast<trinka::board const*>(table.get_board(0));
+    if (board == nullptr || board->get_seats()->size() != table.get_seats()->size()) {
+        return std::nullopt;
+    }
+    fuzz_support::money counted;
+    for (std::size_t index = 0; index < board->get_seats()->size(); ++index) {
+        counted.add((*board->get_seats())[index].bet);
+        counted.add(table.get_balance(static_cast<unsigned>(index + 1)));
+    }
+    for (trinka::board::pot const& pot : *board->get_pots()) {
+        counted.add(pot.value);
+    }
+    return counted;
+}
+
+// Counts the money around every step; once the lines are played, asks the table
+// what the user interface asks.
+class table_watch : public fuzz_support::line_watch<trinka::step> {
+public:
+    explicit table_watch(db::table& table) : m_table(table) {}
+
+    void before_step(trinka::step const&) override { m_money = money_on(m_table); }
+
+    void after_step(trinka::step const& step) override {
+        std::optional<fuzz_support::money> const now = money_on(m_table);
+        if (m_money && now && m_money->is_finite() && now->is_finite() &&
+            !now->is_same_as(*m_money)) {
+            fuzz_support::fail("a step made or lost money",
+                               std::to_string(static_cast<int>(step.get_type())) + ": " +
+                                   std::to_string(m_money->total()) + " before, " +
+                                   std::to_string(now->total()) + " after");
+        }
+    }
+
+    void after_lines() override { ask_the_table(&m_table); }
+
+private:
+    db::table& m_table;
+    std::optional<fuzz_support::money> m_money;
+};
+
+// The seka step events and models, as the seka director registers and builds them.
+fuzz_support::table_bench& bench() {
+    static auto* const made = new fuzz_support::table_bench([](session::table_session& tables) {
+        seka_fuzz::register_events();
+        tables.use_models(4, seka_fuzz::models());
+    });
+    return *made;
+}
+
+std::string play(std::uint8_t const* data, std::size_t size) {
+    db::table* const table = bench().renew(table_shape(data[0]));
+    bench().follow(std::make_unique<trinka::table_history>(table));
+    table_watch watch(*table);
+    return fuzz_support::play_hand<trinka::step>(
+        bench(), table, {4, "e_seka_step", "e_seka_individual_step"}, data + 1, size - 1, watch,
+        [](db::table& played) {
+            if (auto* const seka_board = dynamic_cast<trinka::board*>(played.get_board(0))) {
+                seka_board->reset();
+            }
+        });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    seka_fuzz::register_events();
     if (size == 0) {
         return 0;
     }
-    session::table_session tables;
-    tables.use_models(4, seka_fuzz::models());
-    db::table* table = nullptr;
-    try {
-        table = tables.open_table(table_shape(data[0]));
-    } catch (globals::exception const&) {
-        return 0;  // a table the store refuses is the harness's own set-up, no finding
-    }
-    tables.start_match(table, 1);
-    tables.start_game(table, 1);
-    tables.hold_history(std::make_unique<trinka::table_history>(table));
-    if (auto* const seka_board = dynamic_cast<trinka::board*>(table->get_board(0))) {
-        seka_board->reset();
-    }
-    fuzz_support::play_lines<trinka::step>(
-        tables, table, {4, "e_seka_step", "e_seka_individual_step"}, data + 1, size - 1);
-    ask_the_table(table);
-    tables.end_match(table);
+    fuzz_support::check_same_twice([&] { return play(data, size); });
     return 0;
 }
