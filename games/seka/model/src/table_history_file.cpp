@@ -5,15 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <database/seat.h>
+#include <game_kit/history_store.h>
 #include <game_kit/number_text.h>
 #include <game_kit/xml_depth.h>
 #include <globals/byte_array.h>
@@ -28,7 +26,7 @@ namespace {
 
 char const* const source_file = "table_history";
 
-enum class file_reading { missing, read, unreadable };
+using games::kit::history_reading;
 
 // Ids are plain decimal digits within 32 bits: no sign, blank or base prefix.
 std::optional<std::uint32_t> decimal_id(QString const& text) {
@@ -53,59 +51,22 @@ QString text_of(std::map<std::string, std::string> const& data, std::string cons
     return found == data.end() ? QString() : QString::fromStdString(found->second);
 }
 
-// The file's bytes, or one past the size limit for a file that grew beyond it. Read in
-// parts: a single read asks for a buffer of the whole limit, on every save and restore.
-QByteArray read_within_limit(QFile& file) {
-    qint64 const part_size = qint64{1} << 16;
-    QByteArray bytes;
-    while (bytes.size() <= table_history::max_file_size) {
-        qint64 const wanted =
-            std::min<qint64>(part_size, table_history::max_file_size + 1 - bytes.size());
-        QByteArray const part = file.read(wanted);
-        if (part.isEmpty()) {
-            break;
-        }
-        bytes.append(part);
-    }
-    return bytes;
-}
+games::kit::history_file_rules const file_rules{table_history::max_file_size};
 
 // Reads the hand-history document without changing the file. A file that cannot be
 // opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
 // top element is not ROOT is unreadable.
-file_reading read_history_document(QString const& path, QDomDocument& document) {
-    QFileInfo const info(path);
-    if (!info.exists()) {
-        return file_reading::missing;
+history_reading read_history_document(QString const& path, QDomDocument& document) {
+    QByteArray bytes;
+    history_reading const state = games::kit::read_history_file(path, file_rules, bytes);
+    if (state != history_reading::read) {
+        return state;
     }
-    if (info.size() > table_history::max_file_size) {
-        return file_reading::unreadable;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return file_reading::unreadable;
-    }
-    QByteArray const bytes = read_within_limit(file);
-    if (bytes.size() > table_history::max_file_size || !games::kit::is_shallow_xml(bytes) ||
-        !document.setContent(bytes) ||
+    if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
-        return file_reading::unreadable;
+        return history_reading::damaged;
     }
-    return file_reading::read;
-}
-
-// Renames an unreadable file beside itself, never over another file, so that nothing
-// of it is lost; false when it stays where it is.
-bool set_aside(QString const& path) {
-    QString const stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
-    QString const aside = path + ".damaged-" + stamp;
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        QString const target = attempt == 1 ? aside : aside + "-" + QString::number(attempt);
-        if (!QFileInfo::exists(target)) {
-            return QFile::rename(path, target);
-        }
-    }
-    return false;
+    return history_reading::read;
 }
 
 QDomElement table_element(QDomElement const& root, QString const& table_id) {
@@ -124,13 +85,10 @@ QString table_history::history_file_path() const {
     if (m_self_player_id <= 0) {
         return QString();
     }
-    QString const data = globals::data_folder();
-    if (data.isEmpty()) {
-        return QString();
-    }
     QString const own_id = QString::fromStdString(
         globals::number_to_string(static_cast<std::uint32_t>(m_self_player_id)));
-    return QDir(QDir(data).filePath(m_history_root_path)).filePath(m_xml_path_template.arg(own_id));
+    return games::kit::history_path(globals::data_folder(),
+                                    {m_history_root_path, m_xml_path_template.arg(own_id)});
 }
 
 void table_history::save_history_xml() {
@@ -143,12 +101,12 @@ void table_history::save_history_xml() {
     }
     QDomDocument document;
     switch (read_history_document(path, document)) {
-        case file_reading::missing:
-        case file_reading::read:
+        case history_reading::missing:
+        case history_reading::read:
             break;
-        case file_reading::unreadable:
+        case history_reading::damaged:
             // The file is kept aside whole; without that the hand is not saved.
-            if (!set_aside(path)) {
+            if (!games::kit::set_history_file_aside(path)) {
                 return;
             }
             document = QDomDocument();
@@ -205,15 +163,7 @@ void table_history::save_history_xml() {
     root.appendChild(table_node);
 
     // A failed write leaves the old file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    QByteArray const bytes = document.toByteArray(1);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-    }
-    file.commit();
+    games::kit::replace_history_file(path, {document.toByteArray(1)});
 }
 
 std::vector<table_history::restored_match> table_history::restore_matches() {
@@ -225,7 +175,7 @@ std::vector<table_history::restored_match> table_history::restore_matches() {
     }
     QString const path = history_file_path();
     QDomDocument document;
-    if (path.isEmpty() || read_history_document(path, document) != file_reading::read) {
+    if (path.isEmpty() || read_history_document(path, document) != history_reading::read) {
         return restored;
     }
     QDomElement const table_node =
