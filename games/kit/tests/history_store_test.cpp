@@ -91,8 +91,7 @@ TEST_F(HistoryStore, AFolderInPlaceOfTheFileIsDamaged) {
     for (game_rules const& g : both_games) {
         SCOPED_TRACE(g.game);
         QByteArray bytes;
-        EXPECT_EQ(read_history_file(path("folder.xml"), g.rules, bytes),
-                  history_reading::damaged);
+        EXPECT_EQ(read_history_file(path("folder.xml"), g.rules, bytes), history_reading::damaged);
     }
 }
 
@@ -108,8 +107,7 @@ TEST_F(HistoryStore, AnUnopenableFileIsDamaged) {
 }
 
 TEST_F(HistoryStore, SetsADamagedFileAsideWholeNeverOverAnother) {
-    QRegularExpression const aside_name(
-        R"(^history\.xml\.damaged-\d{8}T\d{6}\.\d{3}Z(-\d+)?$)");
+    QRegularExpression const aside_name(R"(^history\.xml\.damaged-\d{8}T\d{6}\.\d{3}Z(-\d+)?$)");
     write(path("history.xml"), "first damaged");
     ASSERT_TRUE(games::kit::set_history_file_aside(path("history.xml")));
     write(path("history.xml"), "second damaged");
@@ -145,8 +143,8 @@ TEST_F(HistoryStore, AFailedReplacementKeepsTheOldFile) {
     }
     write(path("history.xml"), "old content");
     QFile::Permissions const writable = QFile::permissions(m_folder.path());
-    ASSERT_TRUE(QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner |
-                                                           QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     bool const replaced = games::kit::replace_history_file(path("history.xml"), {"new"});
     QFile::setPermissions(m_folder.path(), writable);
     EXPECT_FALSE(replaced);
@@ -184,7 +182,6 @@ TEST(HistoryPath, DecimalNames) {
 TEST(HistoryPath, JoinsThePiecesBelowTheDataFolder) {
     EXPECT_EQ(games::kit::history_path("/data", {"hand_history", "hand_history_17.xml"}),
               QString("/data/hand_history/hand_history_17.xml"));
-    EXPECT_EQ(games::kit::history_path("/data/", {"hand_history"}),
-              QString("/data/hand_history"));
+    EXPECT_EQ(games::kit::history_path("/data/", {"hand_history"}), QString("/data/hand_history"));
     EXPECT_TRUE(games::kit::history_path("", {"hand_history"}).isEmpty());
 }

@@ -171,9 +171,8 @@ QString table_history::writable_file() {
     if (is_cyclone) {
         folders.append(owner_id);
     }
-    QString const folder = table == nullptr ? QString()
-                                            : games::kit::history_path(globals::data_folder(),
-                                                                       folders);
+    QString const folder =
+        table == nullptr ? QString() : games::kit::history_path(globals::data_folder(), folders);
     if (folder.isEmpty() || !is_decimal_name(own_id, true) || !is_kind_word(kind) ||
         (is_cyclone && !is_decimal_name(owner_id, false)) ||
         !is_decimal_name(file_id, is_cyclone)) {
