@@ -64,7 +64,7 @@ bool set_history_file_aside(QString const& path) {
     return false;
 }
 
-bool replace_history_file(QString const& path, std::initializer_list<QByteArray> parts) {
+bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +32,7 @@ bool set_history_file_aside(QString const& path);
 
 // Replaces the file's content whole with the parts, in order: the old content stays
 // unless every byte of the new one was written.
-bool replace_history_file(QString const& path, std::initializer_list<QByteArray> parts);
+bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts);
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a
 // leading '-' where signed, at most 20 characters.

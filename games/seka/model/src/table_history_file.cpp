@@ -14,6 +14,7 @@
 #include <game_kit/history_store.h>
 #include <game_kit/number_text.h>
 #include <game_kit/xml_depth.h>
+#include <game_kit/xml_outline.h>
 #include <globals/byte_array.h>
 #include <globals/config.h>
 #include <globals/number_to_string.h>
@@ -69,6 +70,142 @@ history_reading read_history_document(QString const& path, QDomDocument& documen
     return history_reading::read;
 }
 
+// A file as a save reads it: its bytes and their outline; empty for a new file.
+struct saved_file {
+    QByteArray bytes;
+    games::kit::xml_outline outline;
+};
+
+QByteArray line(int depth) {
+    return "\n" + QByteArray(depth, ' ');
+}
+
+QByteArray attribute(QString const& name, QString const& value) {
+    return " " + name.toLatin1() + "=\"" + games::kit::xml_attribute_text(value) + "\"";
+}
+
+QByteArray slice(QByteArray const& bytes, int begin, int end) {
+    return QByteArray::fromRawData(bytes.constData() + begin, end - begin);
+}
+
+bool is_named(QByteArray const& bytes, games::kit::xml_element const& element,
+              QString const& name) {
+    return slice(bytes, element.name.begin, element.name.end) == name.toLatin1();
+}
+
+// A readable file that the single pass leaves to a full reader (a document type, another
+// encoding) in the form Qt's DOM writes it: its document element alone, in UTF-8. Empty
+// where the file is unreadable.
+QByteArray plain_form(QByteArray const& bytes) {
+    QDomDocument document;
+    if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
+        document.documentElement().tagName() != table_history::m_rootLabel) {
+        return QByteArray();
+    }
+    QDomDocument plain;
+    plain.appendChild(plain.importNode(document.documentElement(), true));
+    return plain.toByteArray(1);
+}
+
+// False where the file is unreadable: past the size limit, not opened, not well-formed,
+// nesting deeper than the DOM can take, or with another top element than ROOT.
+bool read_for_saving(QString const& path, saved_file& file) {
+    switch (games::kit::read_history_file(path, file_rules, file.bytes)) {
+        case history_reading::missing:
+            return true;
+        case history_reading::damaged:
+            return false;
+        case history_reading::read:
+            break;
+    }
+    file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
+    if (file.outline.verdict == games::kit::xml_verdict::unsupported) {
+        file.bytes = plain_form(file.bytes);
+        file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
+    }
+    return file.outline.verdict == games::kit::xml_verdict::well_formed &&
+           is_named(file.bytes, file.outline.document_element, table_history::m_rootLabel);
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the element's content ends, the blanks before its end tag left out.
+int content_end(QByteArray const& bytes, games::kit::xml_element const& element) {
+    int end = element.end_tag_begin;
+    while (end > element.start_tag_end && is_blank(bytes[end - 1])) {
+        --end;
+    }
+    return end;
+}
+
+// The start tag of an element written empty, as an opening tag: "<TABLE id="5"/>" gives
+// "<TABLE id="5">".
+QByteArray opened_tag(QByteArray const& bytes, games::kit::xml_element const& element) {
+    return bytes.mid(element.whole.begin, element.whole.end - 2 - element.whole.begin) + ">";
+}
+
+// The file's parts once the game is the last of its table's and that table the last in
+// ROOT: the bytes of every other table and game are copied untouched. What is added is
+// laid out as Qt's DOM lays out a document with an indent of 1.
+std::vector<QByteArray> with_game(saved_file const& file, QString const& table_id,
+                                  QByteArray const& game) {
+    QByteArray const& bytes = file.bytes;
+    QByteArray const table_label = table_history::m_tableLabel.toLatin1();
+    QByteArray const new_table =
+        "<" + table_label + attribute(table_history::m_idLabel, table_id) + ">";
+    QByteArray const table_close = line(1) + "</" + table_label + ">";
+    if (bytes.isEmpty()) {
+        QByteArray const root_label = table_history::m_rootLabel.toLatin1();
+        return {"<" + root_label + ">" + line(1) + new_table + line(2) + game + table_close +
+                "\n</" + root_label + ">\n"};
+    }
+    games::kit::xml_element const& root = file.outline.document_element;
+    games::kit::xml_element const* table = nullptr;
+    for (games::kit::xml_element const& child : file.outline.children) {
+        if (is_named(bytes, child, table_history::m_tableLabel) &&
+            games::kit::xml_attribute(bytes, child, QLatin1String("id")) == table_id) {
+            table = &child;
+            break;
+        }
+    }
+    QByteArray table_text;
+    if (table == nullptr) {
+        table_text = new_table + line(2) + game + table_close;
+    } else if (table->is_empty) {
+        table_text = opened_tag(bytes, *table) + line(2) + game + table_close;
+    } else {
+        int const games_end = content_end(bytes, *table);
+        table_text = slice(bytes, table->whole.begin, games_end) + line(2) + game +
+                     slice(bytes, games_end, table->whole.end);
+    }
+    int const size = bytes.size();
+    if (root.is_empty) {
+        return {slice(bytes, 0, root.whole.begin),
+                opened_tag(bytes, root),
+                line(1),
+                table_text,
+                "\n</" + table_history::m_rootLabel.toLatin1() + ">",
+                slice(bytes, root.whole.end, size)};
+    }
+    int const tables_end = content_end(bytes, root);
+    if (table == nullptr) {
+        return {slice(bytes, 0, tables_end), line(1), table_text, slice(bytes, tables_end, size)};
+    }
+    if (table->whole.end == tables_end) {
+        return {slice(bytes, 0, table->whole.begin), table_text,
+                slice(bytes, table->whole.end, size)};
+    }
+    // The table moves to the end: the blanks that led to the next node lead to it no more.
+    int after = table->whole.end;
+    while (after < tables_end && is_blank(bytes[after])) {
+        ++after;
+    }
+    return {slice(bytes, 0, table->whole.begin), slice(bytes, after, tables_end), line(1),
+            table_text, slice(bytes, tables_end, size)};
+}
+
 QDomElement table_element(QDomElement const& root, QString const& table_id) {
     for (QDomElement table = root.firstChildElement(table_history::m_tableLabel); !table.isNull();
          table = table.nextSiblingElement(table_history::m_tableLabel)) {
@@ -99,39 +236,23 @@ void table_history::save_history_xml() {
     if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
     }
-    QDomDocument document;
-    switch (read_history_document(path, document)) {
-        case history_reading::missing:
-        case history_reading::read:
-            break;
-        case history_reading::damaged:
-            // The file is kept aside whole; without that the hand is not saved.
-            if (!games::kit::set_history_file_aside(path)) {
-                return;
-            }
-            document = QDomDocument();
-            break;
-    }
-    QDomElement root = document.documentElement();
-    if (root.isNull()) {
-        root = document.createElement(m_rootLabel);
-        document.appendChild(root);
+    saved_file file;
+    if (!read_for_saving(path, file)) {
+        // The file is kept aside whole; without that the hand is not saved.
+        if (!games::kit::set_history_file_aside(path)) {
+            return;
+        }
+        file = saved_file();
     }
     QString const table_id = text_of(m_current_match_data, m_table_id_label);
-    QDomElement table_node = table_element(root, table_id);
-    if (table_node.isNull()) {
-        table_node = document.createElement(m_tableLabel);
-        table_node.setAttribute(m_idLabel, table_id);
-    }
 
-    QDomElement game = document.createElement(m_gameLable);
-    game.setAttribute(m_idLabel, text_of(m_current_match_data, m_game_id_label));
+    QByteArray game = "<" + m_gameLable.toLatin1() +
+                      attribute(m_idLabel, text_of(m_current_match_data, m_game_id_label));
     if (auto const* const seka_board = dynamic_cast<board const*>(table->get_board(0))) {
-        game.setAttribute(m_totalPotLabel, QString::number(seka_board->get_total_pot(), 'g', 6));
+        game += attribute(m_totalPotLabel, QString::number(seka_board->get_total_pot(), 'g', 6));
     }
-    QDomElement step_node = document.createElement(m_stepLabel);
-    step_node.setAttribute(m_stepsAttribute, text_of(m_current_match_data, m_step_label));
-    game.appendChild(step_node);
+    game += ">" + line(3) + "<" + m_stepLabel.toLatin1() +
+            attribute(m_stepsAttribute, text_of(m_current_match_data, m_step_label)) + "/>";
 
     std::set<std::uint32_t> const active =
         dynamic_cast<match const*>(table->get_match(0)) == nullptr
@@ -145,25 +266,22 @@ void table_history::save_history_xml() {
         }
         std::string const key =
             m_player_id_label + globals::number_to_string(player->get_id()) + " ";
-        QDomElement player_node = document.createElement(m_playerLabel);
-        player_node.setAttribute(
-            m_idLabel, QString::fromStdString(globals::number_to_string(player->get_id())));
-        player_node.setAttribute(m_cardsAttribute,
-                                 text_of(m_current_match_data, key + m_cards_label));
-        player_node.setAttribute(m_balanceAttribute,
-                                 text_of(m_current_match_data, key + m_balance_label));
-        player_node.setAttribute(m_posAttribute, QString::number(i + 1));
-        player_node.setAttribute(
-            m_seatAttribute,
-            QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string()));
-        game.appendChild(player_node);
+        game +=
+            line(3) + "<" + m_playerLabel.toLatin1() +
+            attribute(m_idLabel,
+                      QString::fromStdString(globals::number_to_string(player->get_id()))) +
+            attribute(m_cardsAttribute, text_of(m_current_match_data, key + m_cards_label)) +
+            attribute(m_balanceAttribute, text_of(m_current_match_data, key + m_balance_label)) +
+            attribute(m_posAttribute, QString::number(i + 1)) +
+            attribute(
+                m_seatAttribute,
+                QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string())) +
+            "/>";
     }
-    table_node.appendChild(game);
-    // Appending moves an existing table to the end: the table saved last comes last.
-    root.appendChild(table_node);
+    game += line(2) + "</" + m_gameLable.toLatin1() + ">";
 
     // A failed write leaves the old file as it was.
-    games::kit::replace_history_file(path, {document.toByteArray(1)});
+    games::kit::replace_history_file(path, with_game(file, table_id, game));
 }
 
 std::vector<table_history::restored_match> table_history::restore_matches() {
