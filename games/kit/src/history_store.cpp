@@ -12,11 +12,20 @@ namespace games::kit {
 
 namespace {
 
-// Read in parts: a single read asks for a buffer of the whole cap, on every save and
-// restore.
-QByteArray read_within_cap(QFile& file, qint64 max_file_size) {
+// The size the file had when asked is read in place; what it grew by since is read in
+// parts, so that no read asks for a buffer of the whole cap.
+QByteArray read_within_cap(QFile& file, qint64 size, qint64 max_file_size) {
+    QByteArray bytes(static_cast<int>(std::min(size, max_file_size)), Qt::Uninitialized);
+    qint64 held = 0;
+    while (held < bytes.size()) {
+        qint64 const read = file.read(bytes.data() + held, bytes.size() - held);
+        if (read <= 0) {
+            break;
+        }
+        held += read;
+    }
+    bytes.truncate(static_cast<int>(held));
     qint64 const part_size = qint64{1} << 16;
-    QByteArray bytes;
     while (bytes.size() <= max_file_size) {
         qint64 const wanted = std::min<qint64>(part_size, max_file_size + 1 - bytes.size());
         QByteArray const part = file.read(wanted);
@@ -28,11 +37,8 @@ QByteArray read_within_cap(QFile& file, qint64 max_file_size) {
     return bytes;
 }
 
-}  // namespace
-
-history_reading read_history_file(QString const& path, history_file_rules const& rules,
-                                  QByteArray& bytes) {
-    bytes.clear();
+// Opens the file for reading where it is a plain file within the cap.
+history_reading open_within_cap(QString const& path, history_file_rules const& rules, QFile& file) {
     QFileInfo const info(path);
     if (!info.exists()) {
         return history_reading::missing;
@@ -40,15 +46,44 @@ history_reading read_history_file(QString const& path, history_file_rules const&
     if (!info.isFile() || info.size() > rules.max_file_size) {
         return history_reading::damaged;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return history_reading::damaged;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly) ? history_reading::read : history_reading::damaged;
+}
+
+}  // namespace
+
+history_reading read_history_file(QString const& path, history_file_rules const& rules,
+                                  QByteArray& bytes) {
+    bytes.clear();
+    QFile file;
+    history_reading const state = open_within_cap(path, rules, file);
+    if (state != history_reading::read) {
+        return state;
     }
-    bytes = read_within_cap(file, rules.max_file_size);
+    bytes = read_within_cap(file, file.size(), rules.max_file_size);
     if (bytes.size() > rules.max_file_size) {
         bytes.clear();
         return history_reading::damaged;
     }
+    return history_reading::read;
+}
+
+history_reading history_file_view::open(QString const& path, history_file_rules const& rules) {
+    m_bytes.clear();
+    history_reading const state = open_within_cap(path, rules, m_file);
+    if (state != history_reading::read) {
+        return state;
+    }
+    qint64 const size = m_file.size();
+    uchar const* const mapped = size > 0 && size <= rules.max_file_size
+                                    ? m_file.map(0, size, QFileDevice::MapPrivateOption)
+                                    : nullptr;
+    if (mapped == nullptr) {
+        m_file.close();
+        return read_history_file(path, rules, m_bytes);
+    }
+    m_bytes =
+        QByteArray::fromRawData(reinterpret_cast<char const*>(mapped), static_cast<int>(size));
     return history_reading::read;
 }
 

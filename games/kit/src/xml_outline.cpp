@@ -23,6 +23,28 @@ bool is_xml_char(unsigned long code) {
            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
+// The byte values that end a run of plain characters: in text, markup, references, ']'
+// (for "]]>"), control characters and UTF-8's lead of U+FFFE and U+FFFF; in attribute
+// values, the quotes in place of ']'.
+struct stop_table {
+    bool stops[256] = {};
+};
+
+constexpr stop_table stops_of(char const* marks) {
+    stop_table table;
+    for (int c = 0; c < 0x20; ++c) {
+        table.stops[c] = c != '\t' && c != '\n' && c != '\r';
+    }
+    table.stops[0xEF] = true;
+    for (; *marks != '\0'; ++marks) {
+        table.stops[static_cast<unsigned char>(*marks)] = true;
+    }
+    return table;
+}
+
+constexpr stop_table text_stops = stops_of("<&]");
+constexpr stop_table value_stops = stops_of("<&\"'");
+
 // Walks one text. `Unit` is the text's code unit: a UTF-8 byte or a UTF-16 unit. Never
 // recurses: the depth is bounded by a counter and a stack of open names.
 template <typename Unit>
@@ -98,17 +120,21 @@ private:
         }
     }
 
-    // Units that end a run of plain text: markup, references, ']' (for "]]>") and the
-    // units is_forbidden looks at.
-    bool stops_text(unsigned c) const {
-        if (c < 0x20) {
-            return true;
-        }
+    // Past the plain units from `pos` on: the hot loop over the long attribute values
+    // and texts.
+    int skip_plain(int pos, stop_table const& table) const {
+        Unit const* unit = m_text + pos;
+        Unit const* const end = m_text + m_size;
         if constexpr (sizeof(Unit) == 1) {
-            return c == '<' || c == '&' || c == ']' || c == 0xEF;
+            while (unit < end && !table.stops[*unit]) {
+                ++unit;
+            }
         } else {
-            return c == '<' || c == '&' || c == ']' || c >= 0xFFFE;
+            while (unit < end && (*unit < 256 ? !table.stops[*unit] : *unit < 0xFFFE)) {
+                ++unit;
+            }
         }
+        return static_cast<int>(unit - m_text);
     }
 
     bool name(xml_range& range) {
@@ -364,7 +390,11 @@ private:
         if (quote != '"' && quote != '\'') {
             return fail();
         }
-        for (++m_pos; m_pos < m_size;) {
+        for (++m_pos;;) {
+            m_pos = skip_plain(m_pos, value_stops);
+            if (m_pos >= m_size) {
+                return fail();
+            }
             unsigned const c = at(m_pos);
             if (c == quote) {
                 ++m_pos;
@@ -383,33 +413,31 @@ private:
                 ++m_pos;
             }
         }
-        return fail();
     }
 
     // Text between tags: references, no "]]>", no forbidden unit.
     bool text() {
-        while (m_pos < m_size) {
-            unsigned const c = at(m_pos);
-            if (!stops_text(c)) {
-                ++m_pos;
-            } else if (c == '<') {
+        for (;;) {
+            m_pos = skip_plain(m_pos, text_stops);
+            if (m_pos >= m_size) {
                 return true;
-            } else if (c == '&') {
+            }
+            unsigned const c = at(m_pos);
+            if (c == '<') {
+                return true;
+            }
+            if (c == '&') {
                 if (!reference()) {
                     return false;
                 }
-            } else if (c == ']') {
-                if (at(m_pos + 1) == ']' && at(m_pos + 2) == '>') {
-                    return fail();
-                }
-                ++m_pos;
+            } else if (c == ']' && at(m_pos + 1) == ']' && at(m_pos + 2) == '>') {
+                return fail();
             } else if (is_forbidden(m_pos)) {
                 return fail();
             } else {
                 ++m_pos;
             }
         }
-        return true;
     }
 
     void opened(xml_element const& element, int depth) {

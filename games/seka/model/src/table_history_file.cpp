@@ -58,11 +58,12 @@ games::kit::history_file_rules const file_rules{table_history::max_file_size};
 // opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
 // top element is not ROOT is unreadable.
 history_reading read_history_document(QString const& path, QDomDocument& document) {
-    QByteArray bytes;
-    history_reading const state = games::kit::read_history_file(path, file_rules, bytes);
+    games::kit::history_file_view file;
+    history_reading const state = file.open(path, file_rules);
     if (state != history_reading::read) {
         return state;
     }
+    QByteArray const& bytes = file.bytes();
     if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
         return history_reading::damaged;
@@ -72,6 +73,7 @@ history_reading read_history_document(QString const& path, QDomDocument& documen
 
 // A file as a save reads it: its bytes and their outline; empty for a new file.
 struct saved_file {
+    games::kit::history_file_view view;
     QByteArray bytes;
     games::kit::xml_outline outline;
 };
@@ -110,7 +112,7 @@ QByteArray plain_form(QByteArray const& bytes) {
 // False where the file is unreadable: past the size limit, not opened, not well-formed,
 // nesting deeper than the DOM can take, or with another top element than ROOT.
 bool read_for_saving(QString const& path, saved_file& file) {
-    switch (games::kit::read_history_file(path, file_rules, file.bytes)) {
+    switch (file.view.open(path, file_rules)) {
         case history_reading::missing:
             return true;
         case history_reading::damaged:
@@ -118,6 +120,7 @@ bool read_for_saving(QString const& path, saved_file& file) {
         case history_reading::read:
             break;
     }
+    file.bytes = file.view.bytes();
     file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
     if (file.outline.verdict == games::kit::xml_verdict::unsupported) {
         file.bytes = plain_form(file.bytes);
@@ -170,40 +173,44 @@ std::vector<QByteArray> with_game(saved_file const& file, QString const& table_i
             break;
         }
     }
-    QByteArray table_text;
+    // The table's parts: only what is added is copied.
+    std::vector<QByteArray> table_parts;
     if (table == nullptr) {
-        table_text = new_table + line(2) + game + table_close;
+        table_parts = {new_table + line(2) + game + table_close};
     } else if (table->is_empty) {
-        table_text = opened_tag(bytes, *table) + line(2) + game + table_close;
+        table_parts = {opened_tag(bytes, *table) + line(2) + game + table_close};
     } else {
         int const games_end = content_end(bytes, *table);
-        table_text = slice(bytes, table->whole.begin, games_end) + line(2) + game +
-                     slice(bytes, games_end, table->whole.end);
+        table_parts = {slice(bytes, table->whole.begin, games_end), line(2) + game,
+                       slice(bytes, games_end, table->whole.end)};
     }
     int const size = bytes.size();
+    auto const around = [&table_parts](std::vector<QByteArray> before,
+                                       std::vector<QByteArray> const& after) {
+        before.insert(before.end(), table_parts.begin(), table_parts.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
     if (root.is_empty) {
-        return {slice(bytes, 0, root.whole.begin),
-                opened_tag(bytes, root),
-                line(1),
-                table_text,
-                "\n</" + table_history::m_rootLabel.toLatin1() + ">",
-                slice(bytes, root.whole.end, size)};
+        return around({slice(bytes, 0, root.whole.begin), opened_tag(bytes, root), line(1)},
+                      {"\n</" + table_history::m_rootLabel.toLatin1() + ">",
+                       slice(bytes, root.whole.end, size)});
     }
     int const tables_end = content_end(bytes, root);
     if (table == nullptr) {
-        return {slice(bytes, 0, tables_end), line(1), table_text, slice(bytes, tables_end, size)};
+        return around({slice(bytes, 0, tables_end), line(1)}, {slice(bytes, tables_end, size)});
     }
     if (table->whole.end == tables_end) {
-        return {slice(bytes, 0, table->whole.begin), table_text,
-                slice(bytes, table->whole.end, size)};
+        return around({slice(bytes, 0, table->whole.begin)},
+                      {slice(bytes, table->whole.end, size)});
     }
     // The table moves to the end: the blanks that led to the next node lead to it no more.
     int after = table->whole.end;
     while (after < tables_end && is_blank(bytes[after])) {
         ++after;
     }
-    return {slice(bytes, 0, table->whole.begin), slice(bytes, after, tables_end), line(1),
-            table_text, slice(bytes, tables_end, size)};
+    return around({slice(bytes, 0, table->whole.begin), slice(bytes, after, tables_end), line(1)},
+                  {slice(bytes, tables_end, size)});
 }
 
 QDomElement table_element(QDomElement const& root, QString const& table_id) {
@@ -239,10 +246,10 @@ void table_history::save_history_xml() {
     saved_file file;
     if (!read_for_saving(path, file)) {
         // The file is kept aside whole; without that the hand is not saved.
+        file.bytes.clear();
         if (!games::kit::set_history_file_aside(path)) {
             return;
         }
-        file = saved_file();
     }
     QString const table_id = text_of(m_current_match_data, m_table_id_label);
 
