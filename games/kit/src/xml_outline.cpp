@@ -79,7 +79,8 @@ public:
         if (!elements() || !misc() || m_pos != m_size) {
             return m_verdict;
         }
-        return xml_verdict::well_formed;
+        // Which characters above ASCII a name may hold is the full reader's to judge.
+        return m_has_wide_name ? xml_verdict::unsupported : xml_verdict::well_formed;
     }
 
 private:
@@ -143,6 +144,7 @@ private:
         }
         range.begin = m_pos;
         while (m_pos < m_size && is_name_char(at(m_pos))) {
+            m_has_wide_name = m_has_wide_name || at(m_pos) >= 0x80;
             ++m_pos;
         }
         range.end = m_pos;
@@ -533,6 +535,7 @@ private:
     xml_outline* m_outline;
     int m_pos = 0;
     xml_verdict m_verdict = xml_verdict::malformed;
+    bool m_has_wide_name = false;
     std::vector<xml_range> m_open;
     std::vector<xml_range> m_attribute_names;
 };

@@ -86,6 +86,8 @@ TEST(XmlOutline, LeavesWhatANewDocumentMayChangeToAFullReader) {
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R/>",
         "<?xml version=\"1.1\"?><R/>",
         "<R><?XML not a declaration?></R>",
+        "<R><\xC3\x97/></R>",
+        "<R a\xC3\xA9=\"1\"/>",
     };
     for (char const* const xml : cases) {
         SCOPED_TRACE(xml);

@@ -18,7 +18,7 @@ inline constexpr int max_xml_depth = 64;
 // the depth stopped being measured. The single pass of xml_outline.h judges the text;
 // what it leaves to a full reader (a document type, another encoding) goes to Qt's
 // streaming reader. On malformed text the two may judge apart only where the single
-// pass does not look (the characters allowed in names, the UTF-8 sequences).
+// pass does not look (the UTF-8 sequences).
 bool is_shallow_xml(QByteArray const& xml);
 bool is_shallow_xml(QString const& xml);
 

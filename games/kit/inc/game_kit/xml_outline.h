@@ -14,11 +14,11 @@
 // The pass checks what a document without a document type can break: one document
 // element, matching end tags, attribute syntax and repeats, references, comments, CDATA
 // sections, processing instructions, characters outside XML's range and the nesting depth.
-// It takes any character above ASCII in a name and does not check the UTF-8 sequences.
-// What it leaves to a full XML reader it reports as unsupported: a document type, whose
-// declarations may change what the text holds; an XML declaration other than version
-// 1.0 in UTF-8; a text whose bytes are not ASCII-compatible (NUL bytes) or that begins
-// with a byte-order mark other than UTF-8's.
+// It does not check the UTF-8 sequences. What it leaves to a full XML reader it reports
+// as unsupported: a document type, whose declarations may change what the text holds; an
+// XML declaration other than version 1.0 in UTF-8; a name with a character above ASCII;
+// a text whose bytes are not ASCII-compatible (NUL bytes) or that begins with a
+// byte-order mark other than UTF-8's.
 namespace games::kit {
 
 enum class xml_verdict { well_formed, too_deep, malformed, unsupported };
