@@ -2,10 +2,14 @@
 
 #include <QXmlStreamReader>
 
+#include <game_kit/xml_outline.h>
+
 namespace games::kit {
 
 namespace {
 
+// The full reader, for the texts the single pass leaves to it: a document type's
+// entities may nest elements that the text does not show.
 bool is_shallow(QXmlStreamReader& reader) {
     reader.setNamespaceProcessing(false);
     int depth = 0;
@@ -26,16 +30,29 @@ bool is_shallow(QXmlStreamReader& reader) {
     return !reader.hasError();
 }
 
-}  // namespace
-
-bool is_shallow_xml(QByteArray const& xml) {
+template <typename Text>
+bool is_shallow_text(Text const& xml) {
+    switch (check_xml(xml, max_xml_depth)) {
+        case xml_verdict::well_formed:
+            return true;
+        case xml_verdict::too_deep:
+        case xml_verdict::malformed:
+            return false;
+        case xml_verdict::unsupported:
+            break;
+    }
     QXmlStreamReader reader(xml);
     return is_shallow(reader);
 }
 
+}  // namespace
+
+bool is_shallow_xml(QByteArray const& xml) {
+    return is_shallow_text(xml);
+}
+
 bool is_shallow_xml(QString const& xml) {
-    QXmlStreamReader reader(xml);
-    return is_shallow(reader);
+    return is_shallow_text(xml);
 }
 
 }  // namespace games::kit

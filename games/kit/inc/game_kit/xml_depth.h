@@ -11,11 +11,14 @@ namespace games::kit {
 inline constexpr int max_xml_depth = 64;
 
 // Whether the text is well-formed XML whose elements nest at most max_xml_depth deep.
-// Streams through the text once, without recursion and without building a tree, so
-// that a text the DOM parser could not survive never reaches it. Namespaces are not
-// processed, as the DOM parser does not process them by default. A text the streaming
-// reader refuses is refused whole: the DOM parser is more lenient and would go on past
-// the point where the depth stopped being measured.
+// Walks the text once, without recursion and without building a tree, so that a text
+// the DOM parser could not survive never reaches it. Namespaces are not processed, as
+// the DOM parser does not process them by default. A text that is not well-formed is
+// refused whole: the DOM parser is more lenient and would go on past the point where
+// the depth stopped being measured. The single pass of xml_outline.h judges the text;
+// what it leaves to a full reader (a document type, another encoding) goes to Qt's
+// streaming reader. On malformed text the two may judge apart only where the single
+// pass does not look (the UTF-8 sequences).
 bool is_shallow_xml(QByteArray const& xml);
 bool is_shallow_xml(QString const& xml);
 

@@ -5,17 +5,14 @@
 #include <optional>
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomNodeList>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <database/kinds.h>
 #include <database/seat.h>
+#include <game_kit/history_store.h>
 #include <game_kit/number_text.h>
 #include <game_kit/xml_depth.h>
 #include <globals/config.h>
@@ -100,72 +97,40 @@ quint64 hand_history_key() {
     return SimpleCrypt::key_setting("HAND_HISTORY_KEY", default_hand_history_key);
 }
 
-// Digits only, or with a leading '-' where signed: the only numbers a path may hold.
-bool is_decimal(QString const& text, bool is_signed) {
-    int const first = is_signed && text.startsWith('-') ? 1 : 0;
-    if (text.size() <= first || text.size() > 20) {
-        return false;
-    }
-    return std::all_of(text.begin() + first, text.end(),
-                       [](QChar const c) { return c >= '0' && c <= '9'; });
-}
-
 bool is_kind_word(QString const& text) {
     return text == qt_text(table_history::m_galeType) ||
            text == qt_text(table_history::m_tournamentType) ||
            text == qt_text(table_history::m_cashType);
 }
 
-enum class reading { missing, read, damaged };
+using games::kit::history_reading;
+
+games::kit::history_file_rules const file_rules{table_history::max_file_size};
 
 // Reads and decrypts the document of a file without changing it. A file that cannot be
 // opened, is past the size limit, does not decrypt, is no XML, nests deeper than the DOM
 // can take or whose element is not ROOT is damaged; an empty file holds no document.
-reading read_document(QString const& path, QDomDocument& document) {
-    QFileInfo const info(path);
-    if (!info.exists()) {
-        return reading::missing;
-    }
-    if (!info.isFile() || info.size() > table_history::max_file_size) {
-        return reading::damaged;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return reading::damaged;
-    }
-    QByteArray bytes = file.read(table_history::max_file_size + 1);
-    if (bytes.size() > table_history::max_file_size) {
-        return reading::damaged;
+history_reading read_document(QString const& path, QDomDocument& document) {
+    QByteArray bytes;
+    history_reading const state = games::kit::read_history_file(path, file_rules, bytes);
+    if (state != history_reading::read) {
+        return state;
     }
     int const end = bytes.indexOf('\0');
     if (end >= 0) {
         bytes.truncate(end);
     }
     if (bytes.isEmpty()) {
-        return reading::missing;
+        return history_reading::missing;
     }
     SimpleCrypt crypt(hand_history_key());
     QString const plain = crypt.decryptToString(QString::fromLatin1(bytes));
     if (crypt.lastError() != SimpleCrypt::no_error || !games::kit::is_shallow_xml(plain) ||
         !document.setContent(plain) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
-        return reading::damaged;
+        return history_reading::damaged;
     }
-    return reading::read;
-}
-
-// Renames a damaged file beside itself, never over another file, so that nothing of it
-// is lost; false when it stays where it is.
-bool set_aside(QString const& path) {
-    QString const stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
-    QString const aside = path + ".damaged-" + stamp;
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        QString const target = attempt == 1 ? aside : aside + "-" + QString::number(attempt);
-        if (!QFileInfo::exists(target)) {
-            return QFile::rename(path, target);
-        }
-    }
-    return false;
+    return history_reading::read;
 }
 
 // Replaces the file's content whole: the old one stays unless every byte of the new one
@@ -174,15 +139,7 @@ bool write_document(QString const& path, QDomDocument const& document) {
     SimpleCrypt crypt(hand_history_key());
     QByteArray const cipher =
         crypt.encryptToString(QString::fromUtf8(document.toByteArray(-1))).toLatin1();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(cipher) != cipher.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return games::kit::replace_history_file(path, {cipher});
 }
 
 // The TABLE element of that id, among the first TABLE child and the elements after it.
@@ -196,54 +153,52 @@ QDomElement table_element(QDomElement const& root, QString const& table_id) {
     return QDomElement();
 }
 
-QString folder_of(QString const& parent, QString const& name) {
-    return QDir(parent).filePath(name);
-}
-
 }  // namespace
 
 QString table_history::writable_file() {
     auto scope = trace_scope(__LINE__, source_file, "writable_file");
     db::table const* const table = get_table();
-    QString const base = globals::data_folder();
     QString const own_id = QString::number(m_self_player_id);
     QString const kind = qt_text(data_text(detail::key_of(m_parentType)));
     bool const is_cyclone = table != nullptr && table->is_cyclone_table();
     QString const owner_id = qt_text(data_text(detail::key_of(m_parentId)));
     QString const file_id = is_cyclone ? qt_text(data_text(detail::key_of(m_transactionId)))
                                        : qt_text(data_text(m_table_id_label));
-    if (table == nullptr || base.isEmpty() || !is_decimal(own_id, true) || !is_kind_word(kind) ||
-        (is_cyclone && !is_decimal(owner_id, false)) || !is_decimal(file_id, is_cyclone)) {
+    using games::kit::is_decimal_name;
+    QStringList folders{
+        m_history_root_path,
+        m_history_player_id_dir_path_template.arg(static_cast<qint64>(m_self_player_id)), kind};
+    if (is_cyclone) {
+        folders.append(owner_id);
+    }
+    QString const folder =
+        table == nullptr ? QString() : games::kit::history_path(globals::data_folder(), folders);
+    if (folder.isEmpty() || !is_decimal_name(own_id, true) || !is_kind_word(kind) ||
+        (is_cyclone && !is_decimal_name(owner_id, false)) ||
+        !is_decimal_name(file_id, is_cyclone)) {
         trace_entry(__LINE__, source_file, "writable_file");
         return QString();
     }
-    QString folder = folder_of(
-        folder_of(folder_of(base, m_history_root_path),
-                  m_history_player_id_dir_path_template.arg(static_cast<qint64>(m_self_player_id))),
-        kind);
-    if (is_cyclone) {
-        folder = folder_of(folder, owner_id);
-    }
     QDir().mkpath(folder);
-    return folder_of(folder, m_final_xml_path_template.arg(file_id));
+    return QDir(folder).filePath(m_final_xml_path_template.arg(file_id));
 }
 
 QString table_history::readable_file() const {
     auto scope = trace_scope(__LINE__, source_file, "readable_file");
     db::table const* const table = get_table();
-    QString const base = globals::data_folder();
-    if (table == nullptr || base.isEmpty()) {
+    if (table == nullptr) {
         return QString();
     }
-    QString folder = folder_of(
-        folder_of(folder_of(base, m_history_root_path),
-                  m_history_player_id_dir_path_template.arg(static_cast<qint64>(m_self_player_id))),
-        qt_text(get_table_parentType(*table)));
-    if (!QDir(folder).exists()) {
+    QString folder = games::kit::history_path(
+        globals::data_folder(),
+        {m_history_root_path,
+         m_history_player_id_dir_path_template.arg(static_cast<qint64>(m_self_player_id)),
+         qt_text(get_table_parentType(*table))});
+    if (folder.isEmpty() || !QDir(folder).exists()) {
         return QString();
     }
     if (!table->is_cyclone_table()) {
-        return folder_of(folder, m_final_xml_path_template.arg(table->get_id()));
+        return QDir(folder).filePath(m_final_xml_path_template.arg(table->get_id()));
     }
     int const transaction = get_entry_transaction_id();
     if (transaction == 0) {
@@ -254,11 +209,11 @@ QString table_history::readable_file() const {
         trace_entry(__LINE__, source_file, "readable_file");
         return QString();
     }
-    folder = folder_of(folder, QString::number(distributor->get_id()));
+    folder = QDir(folder).filePath(QString::number(distributor->get_id()));
     if (!QDir(folder).exists()) {
         return QString();
     }
-    return folder_of(folder, m_final_xml_path_template.arg(transaction));
+    return QDir(folder).filePath(m_final_xml_path_template.arg(transaction));
 }
 
 void table_history::save_history_xml() {
@@ -269,9 +224,9 @@ void table_history::save_history_xml() {
         return;
     }
     QDomDocument document;
-    if (read_document(path, document) == reading::damaged) {
+    if (read_document(path, document) == history_reading::damaged) {
         // Kept aside whole; where that fails the hand stays in memory only.
-        if (!set_aside(path)) {
+        if (!games::kit::set_history_file_aside(path)) {
             trace_entry(__LINE__, source_file, "save_history_xml");
             return;
         }
@@ -366,7 +321,7 @@ std::vector<hand_info> table_history::restore_matches() {
         return records;
     }
     QDomDocument document;
-    if (read_document(path, document) != reading::read) {
+    if (read_document(path, document) != history_reading::read) {
         return records;
     }
     QDomElement const root = document.documentElement();

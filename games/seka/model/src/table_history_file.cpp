@@ -5,17 +5,16 @@
 #include <memory>
 #include <optional>
 
-#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <database/seat.h>
+#include <game_kit/history_store.h>
 #include <game_kit/number_text.h>
 #include <game_kit/xml_depth.h>
+#include <game_kit/xml_outline.h>
 #include <globals/byte_array.h>
 #include <globals/config.h>
 #include <globals/number_to_string.h>
@@ -28,7 +27,7 @@ namespace {
 
 char const* const source_file = "table_history";
 
-enum class file_reading { missing, read, unreadable };
+using games::kit::history_reading;
 
 // Ids are plain decimal digits within 32 bits: no sign, blank or base prefix.
 std::optional<std::uint32_t> decimal_id(QString const& text) {
@@ -53,59 +52,165 @@ QString text_of(std::map<std::string, std::string> const& data, std::string cons
     return found == data.end() ? QString() : QString::fromStdString(found->second);
 }
 
-// The file's bytes, or one past the size limit for a file that grew beyond it. Read in
-// parts: a single read asks for a buffer of the whole limit, on every save and restore.
-QByteArray read_within_limit(QFile& file) {
-    qint64 const part_size = qint64{1} << 16;
-    QByteArray bytes;
-    while (bytes.size() <= table_history::max_file_size) {
-        qint64 const wanted =
-            std::min<qint64>(part_size, table_history::max_file_size + 1 - bytes.size());
-        QByteArray const part = file.read(wanted);
-        if (part.isEmpty()) {
-            break;
-        }
-        bytes.append(part);
-    }
-    return bytes;
-}
+games::kit::history_file_rules const file_rules{table_history::max_file_size};
 
 // Reads the hand-history document without changing the file. A file that cannot be
 // opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
 // top element is not ROOT is unreadable.
-file_reading read_history_document(QString const& path, QDomDocument& document) {
-    QFileInfo const info(path);
-    if (!info.exists()) {
-        return file_reading::missing;
+history_reading read_history_document(QString const& path, QDomDocument& document) {
+    games::kit::history_file_view file;
+    history_reading const state = file.open(path, file_rules);
+    if (state != history_reading::read) {
+        return state;
     }
-    if (info.size() > table_history::max_file_size) {
-        return file_reading::unreadable;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return file_reading::unreadable;
-    }
-    QByteArray const bytes = read_within_limit(file);
-    if (bytes.size() > table_history::max_file_size || !games::kit::is_shallow_xml(bytes) ||
-        !document.setContent(bytes) ||
+    QByteArray const& bytes = file.bytes();
+    if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
-        return file_reading::unreadable;
+        return history_reading::damaged;
     }
-    return file_reading::read;
+    return history_reading::read;
 }
 
-// Renames an unreadable file beside itself, never over another file, so that nothing
-// of it is lost; false when it stays where it is.
-bool set_aside(QString const& path) {
-    QString const stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
-    QString const aside = path + ".damaged-" + stamp;
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        QString const target = attempt == 1 ? aside : aside + "-" + QString::number(attempt);
-        if (!QFileInfo::exists(target)) {
-            return QFile::rename(path, target);
+// A file as a save reads it: its bytes and their outline; empty for a new file.
+struct saved_file {
+    games::kit::history_file_view view;
+    QByteArray bytes;
+    games::kit::xml_outline outline;
+};
+
+QByteArray line(int depth) {
+    return "\n" + QByteArray(depth, ' ');
+}
+
+QByteArray attribute(QString const& name, QString const& value) {
+    return " " + name.toLatin1() + "=\"" + games::kit::xml_attribute_text(value) + "\"";
+}
+
+QByteArray slice(QByteArray const& bytes, int begin, int end) {
+    return QByteArray::fromRawData(bytes.constData() + begin, end - begin);
+}
+
+bool is_named(QByteArray const& bytes, games::kit::xml_element const& element,
+              QString const& name) {
+    return slice(bytes, element.name.begin, element.name.end) == name.toLatin1();
+}
+
+// A readable file that the single pass leaves to a full reader (a document type, another
+// encoding) in the form Qt's DOM writes it: its document element alone, in UTF-8. Empty
+// where the file is unreadable.
+QByteArray plain_form(QByteArray const& bytes) {
+    QDomDocument document;
+    if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
+        document.documentElement().tagName() != table_history::m_rootLabel) {
+        return QByteArray();
+    }
+    QDomDocument plain;
+    plain.appendChild(plain.importNode(document.documentElement(), true));
+    return plain.toByteArray(1);
+}
+
+// False where the file is unreadable: past the size limit, not opened, not well-formed,
+// nesting deeper than the DOM can take, or with another top element than ROOT.
+bool read_for_saving(QString const& path, saved_file& file) {
+    switch (file.view.open(path, file_rules)) {
+        case history_reading::missing:
+            return true;
+        case history_reading::damaged:
+            return false;
+        case history_reading::read:
+            break;
+    }
+    file.bytes = file.view.bytes();
+    file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
+    if (file.outline.verdict == games::kit::xml_verdict::unsupported) {
+        file.bytes = plain_form(file.bytes);
+        file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
+    }
+    return file.outline.verdict == games::kit::xml_verdict::well_formed &&
+           is_named(file.bytes, file.outline.document_element, table_history::m_rootLabel);
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the element's content ends, the blanks before its end tag left out.
+int content_end(QByteArray const& bytes, games::kit::xml_element const& element) {
+    int end = element.end_tag_begin;
+    while (end > element.start_tag_end && is_blank(bytes[end - 1])) {
+        --end;
+    }
+    return end;
+}
+
+// The start tag of an element written empty, as an opening tag: "<TABLE id="5"/>" gives
+// "<TABLE id="5">".
+QByteArray opened_tag(QByteArray const& bytes, games::kit::xml_element const& element) {
+    return bytes.mid(element.whole.begin, element.whole.end - 2 - element.whole.begin) + ">";
+}
+
+// The file's parts once the game is the last of its table's and that table the last in
+// ROOT: the bytes of every other table and game are copied untouched. What is added is
+// laid out as Qt's DOM lays out a document with an indent of 1.
+std::vector<QByteArray> with_game(saved_file const& file, QString const& table_id,
+                                  QByteArray const& game) {
+    QByteArray const& bytes = file.bytes;
+    QByteArray const table_label = table_history::m_tableLabel.toLatin1();
+    QByteArray const new_table =
+        "<" + table_label + attribute(table_history::m_idLabel, table_id) + ">";
+    QByteArray const table_close = line(1) + "</" + table_label + ">";
+    if (bytes.isEmpty()) {
+        QByteArray const root_label = table_history::m_rootLabel.toLatin1();
+        return {"<" + root_label + ">" + line(1) + new_table + line(2) + game + table_close +
+                "\n</" + root_label + ">\n"};
+    }
+    games::kit::xml_element const& root = file.outline.document_element;
+    games::kit::xml_element const* table = nullptr;
+    for (games::kit::xml_element const& child : file.outline.children) {
+        if (is_named(bytes, child, table_history::m_tableLabel) &&
+            games::kit::xml_attribute(bytes, child, QLatin1String("id")) == table_id) {
+            table = &child;
+            break;
         }
     }
-    return false;
+    // The table's parts: only what is added is copied.
+    std::vector<QByteArray> table_parts;
+    if (table == nullptr) {
+        table_parts = {new_table + line(2) + game + table_close};
+    } else if (table->is_empty) {
+        table_parts = {opened_tag(bytes, *table) + line(2) + game + table_close};
+    } else {
+        int const games_end = content_end(bytes, *table);
+        table_parts = {slice(bytes, table->whole.begin, games_end), line(2) + game,
+                       slice(bytes, games_end, table->whole.end)};
+    }
+    int const size = bytes.size();
+    auto const around = [&table_parts](std::vector<QByteArray> before,
+                                       std::vector<QByteArray> const& after) {
+        before.insert(before.end(), table_parts.begin(), table_parts.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    if (root.is_empty) {
+        return around({slice(bytes, 0, root.whole.begin), opened_tag(bytes, root), line(1)},
+                      {"\n</" + table_history::m_rootLabel.toLatin1() + ">",
+                       slice(bytes, root.whole.end, size)});
+    }
+    int const tables_end = content_end(bytes, root);
+    if (table == nullptr) {
+        return around({slice(bytes, 0, tables_end), line(1)}, {slice(bytes, tables_end, size)});
+    }
+    if (table->whole.end == tables_end) {
+        return around({slice(bytes, 0, table->whole.begin)},
+                      {slice(bytes, table->whole.end, size)});
+    }
+    // The table moves to the end: the blanks that led to the next node lead to it no more.
+    int after = table->whole.end;
+    while (after < tables_end && is_blank(bytes[after])) {
+        ++after;
+    }
+    return around({slice(bytes, 0, table->whole.begin), slice(bytes, after, tables_end), line(1)},
+                  {slice(bytes, tables_end, size)});
 }
 
 QDomElement table_element(QDomElement const& root, QString const& table_id) {
@@ -124,13 +229,10 @@ QString table_history::history_file_path() const {
     if (m_self_player_id <= 0) {
         return QString();
     }
-    QString const data = globals::data_folder();
-    if (data.isEmpty()) {
-        return QString();
-    }
     QString const own_id = QString::fromStdString(
         globals::number_to_string(static_cast<std::uint32_t>(m_self_player_id)));
-    return QDir(QDir(data).filePath(m_history_root_path)).filePath(m_xml_path_template.arg(own_id));
+    return games::kit::history_path(globals::data_folder(),
+                                    {m_history_root_path, m_xml_path_template.arg(own_id)});
 }
 
 void table_history::save_history_xml() {
@@ -141,39 +243,23 @@ void table_history::save_history_xml() {
     if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
     }
-    QDomDocument document;
-    switch (read_history_document(path, document)) {
-        case file_reading::missing:
-        case file_reading::read:
-            break;
-        case file_reading::unreadable:
-            // The file is kept aside whole; without that the hand is not saved.
-            if (!set_aside(path)) {
-                return;
-            }
-            document = QDomDocument();
-            break;
-    }
-    QDomElement root = document.documentElement();
-    if (root.isNull()) {
-        root = document.createElement(m_rootLabel);
-        document.appendChild(root);
+    saved_file file;
+    if (!read_for_saving(path, file)) {
+        // The file is kept aside whole; without that the hand is not saved.
+        file.bytes.clear();
+        if (!games::kit::set_history_file_aside(path)) {
+            return;
+        }
     }
     QString const table_id = text_of(m_current_match_data, m_table_id_label);
-    QDomElement table_node = table_element(root, table_id);
-    if (table_node.isNull()) {
-        table_node = document.createElement(m_tableLabel);
-        table_node.setAttribute(m_idLabel, table_id);
-    }
 
-    QDomElement game = document.createElement(m_gameLable);
-    game.setAttribute(m_idLabel, text_of(m_current_match_data, m_game_id_label));
+    QByteArray game = "<" + m_gameLable.toLatin1() +
+                      attribute(m_idLabel, text_of(m_current_match_data, m_game_id_label));
     if (auto const* const seka_board = dynamic_cast<board const*>(table->get_board(0))) {
-        game.setAttribute(m_totalPotLabel, QString::number(seka_board->get_total_pot(), 'g', 6));
+        game += attribute(m_totalPotLabel, QString::number(seka_board->get_total_pot(), 'g', 6));
     }
-    QDomElement step_node = document.createElement(m_stepLabel);
-    step_node.setAttribute(m_stepsAttribute, text_of(m_current_match_data, m_step_label));
-    game.appendChild(step_node);
+    game += ">" + line(3) + "<" + m_stepLabel.toLatin1() +
+            attribute(m_stepsAttribute, text_of(m_current_match_data, m_step_label)) + "/>";
 
     std::set<std::uint32_t> const active =
         dynamic_cast<match const*>(table->get_match(0)) == nullptr
@@ -187,33 +273,22 @@ void table_history::save_history_xml() {
         }
         std::string const key =
             m_player_id_label + globals::number_to_string(player->get_id()) + " ";
-        QDomElement player_node = document.createElement(m_playerLabel);
-        player_node.setAttribute(
-            m_idLabel, QString::fromStdString(globals::number_to_string(player->get_id())));
-        player_node.setAttribute(m_cardsAttribute,
-                                 text_of(m_current_match_data, key + m_cards_label));
-        player_node.setAttribute(m_balanceAttribute,
-                                 text_of(m_current_match_data, key + m_balance_label));
-        player_node.setAttribute(m_posAttribute, QString::number(i + 1));
-        player_node.setAttribute(
-            m_seatAttribute,
-            QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string()));
-        game.appendChild(player_node);
+        game +=
+            line(3) + "<" + m_playerLabel.toLatin1() +
+            attribute(m_idLabel,
+                      QString::fromStdString(globals::number_to_string(player->get_id()))) +
+            attribute(m_cardsAttribute, text_of(m_current_match_data, key + m_cards_label)) +
+            attribute(m_balanceAttribute, text_of(m_current_match_data, key + m_balance_label)) +
+            attribute(m_posAttribute, QString::number(i + 1)) +
+            attribute(
+                m_seatAttribute,
+                QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string())) +
+            "/>";
     }
-    table_node.appendChild(game);
-    // Appending moves an existing table to the end: the table saved last comes last.
-    root.appendChild(table_node);
+    game += line(2) + "</" + m_gameLable.toLatin1() + ">";
 
     // A failed write leaves the old file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    QByteArray const bytes = document.toByteArray(1);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-    }
-    file.commit();
+    games::kit::replace_history_file(path, with_game(file, table_id, game));
 }
 
 std::vector<table_history::restored_match> table_history::restore_matches() {
@@ -225,7 +300,7 @@ std::vector<table_history::restored_match> table_history::restore_matches() {
     }
     QString const path = history_file_path();
     QDomDocument document;
-    if (path.isEmpty() || read_history_document(path, document) != file_reading::read) {
+    if (path.isEmpty() || read_history_document(path, document) != history_reading::read) {
         return restored;
     }
     QDomElement const table_node =

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// The games' hand-history files on disk: a file below the data folder, read within a size
+// cap, replaced whole, and set aside when it cannot be read. What a file holds (plain or
+// encrypted XML, its tree) stays with each game. Runs on the caller's thread; a file is
+// neither locked nor shared.
+namespace games::kit {
+
+// What differs between the games' stores.
+struct history_file_rules {
+    // A file past this size is never read: the next save sets it aside.
+    qint64 max_file_size;
+};
+
+enum class history_reading { missing, read, damaged };
+
+// Reads a file's bytes without changing it. Missing: no such file. Damaged: not a plain
+// file, past the cap (or grown past it while read), or not opened. The bytes are empty
+// unless the file was read.
+history_reading read_history_file(QString const& path, history_file_rules const& rules,
+                                  QByteArray& bytes);
+
+// A history file's bytes where the file lies, mapped, not copied into the process: a save
+// of a large file reads it without touching fresh memory for it. The bytes stay valid
+// while the view lives; the file is only ever replaced by renaming, which leaves the
+// mapped one in place. A file that cannot be mapped is read instead.
+class history_file_view {
+public:
+    // As read_history_file.
+    history_reading open(QString const& path, history_file_rules const& rules);
+    QByteArray const& bytes() const { return m_bytes; }
+
+private:
+    QFile m_file;
+    QByteArray m_bytes;
+};
+
+// Renames a damaged file beside itself as "<name>.damaged-<UTC time>", never over another
+// file, so that nothing of it is lost; false when it stays where it is.
+bool set_history_file_aside(QString const& path);
+
+// Replaces the file's content whole with the parts, in order: the old content stays
+// unless every byte of the new one was written.
+bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts);
+
+// Whether the text may name a folder or a file of the store: decimal digits, with a
+// leading '-' where signed, at most 20 characters.
+bool is_decimal_name(QString const& text, bool is_signed);
+
+// The pieces, each one folder or file name, joined below the data folder; empty when
+// there is no data folder.
+QString history_path(QString const& data_folder, QStringList const& pieces);
+
+}  // namespace games::kit

@@ -1,0 +1,136 @@
+#include <game_kit/history_store.h>
+
+#include <algorithm>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace games::kit {
+
+namespace {
+
+// The size the file had when asked is read in place; what it grew by since is read in
+// parts, so that no read asks for a buffer of the whole cap.
+QByteArray read_within_cap(QFile& file, qint64 size, qint64 max_file_size) {
+    QByteArray bytes(static_cast<int>(std::min(size, max_file_size)), Qt::Uninitialized);
+    qint64 held = 0;
+    while (held < bytes.size()) {
+        qint64 const read = file.read(bytes.data() + held, bytes.size() - held);
+        if (read <= 0) {
+            break;
+        }
+        held += read;
+    }
+    bytes.truncate(static_cast<int>(held));
+    qint64 const part_size = qint64{1} << 16;
+    while (bytes.size() <= max_file_size) {
+        qint64 const wanted = std::min<qint64>(part_size, max_file_size + 1 - bytes.size());
+        QByteArray const part = file.read(wanted);
+        if (part.isEmpty()) {
+            break;
+        }
+        bytes.append(part);
+    }
+    return bytes;
+}
+
+// Opens the file for reading where it is a plain file within the cap.
+history_reading open_within_cap(QString const& path, history_file_rules const& rules, QFile& file) {
+    QFileInfo const info(path);
+    if (!info.exists()) {
+        return history_reading::missing;
+    }
+    if (!info.isFile() || info.size() > rules.max_file_size) {
+        return history_reading::damaged;
+    }
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly) ? history_reading::read : history_reading::damaged;
+}
+
+}  // namespace
+
+history_reading read_history_file(QString const& path, history_file_rules const& rules,
+                                  QByteArray& bytes) {
+    bytes.clear();
+    QFile file;
+    history_reading const state = open_within_cap(path, rules, file);
+    if (state != history_reading::read) {
+        return state;
+    }
+    bytes = read_within_cap(file, file.size(), rules.max_file_size);
+    if (bytes.size() > rules.max_file_size) {
+        bytes.clear();
+        return history_reading::damaged;
+    }
+    return history_reading::read;
+}
+
+history_reading history_file_view::open(QString const& path, history_file_rules const& rules) {
+    m_bytes.clear();
+    history_reading const state = open_within_cap(path, rules, m_file);
+    if (state != history_reading::read) {
+        return state;
+    }
+    qint64 const size = m_file.size();
+    uchar const* const mapped = size > 0 && size <= rules.max_file_size
+                                    ? m_file.map(0, size, QFileDevice::MapPrivateOption)
+                                    : nullptr;
+    if (mapped == nullptr) {
+        m_file.close();
+        return read_history_file(path, rules, m_bytes);
+    }
+    m_bytes =
+        QByteArray::fromRawData(reinterpret_cast<char const*>(mapped), static_cast<int>(size));
+    return history_reading::read;
+}
+
+bool set_history_file_aside(QString const& path) {
+    QString const stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
+    QString const aside = path + ".damaged-" + stamp;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        QString const target = attempt == 1 ? aside : aside + "-" + QString::number(attempt);
+        if (!QFileInfo::exists(target)) {
+            return QFile::rename(path, target);
+        }
+    }
+    return false;
+}
+
+bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    for (QByteArray const& part : parts) {
+        if (file.write(part) != part.size()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+bool is_decimal_name(QString const& text, bool is_signed) {
+    int const first = is_signed && text.startsWith('-') ? 1 : 0;
+    if (text.size() <= first || text.size() > 20) {
+        return false;
+    }
+    return std::all_of(text.begin() + first, text.end(),
+                       [](QChar const c) { return c >= '0' && c <= '9'; });
+}
+
+QString history_path(QString const& data_folder, QStringList const& pieces) {
+    if (data_folder.isEmpty()) {
+        return QString();
+    }
+    QString path = data_folder;
+    for (QString const& piece : pieces) {
+        path = QDir(path).filePath(piece);
+    }
+    return path;
+}
+
+}  // namespace games::kit

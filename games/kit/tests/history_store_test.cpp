@@ -1,0 +1,215 @@
+#include <game_kit/history_store.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using games::kit::history_file_rules;
+using games::kit::history_reading;
+
+struct game_rules {
+    char const* game;
+    history_file_rules rules;
+};
+
+// Poker keeps an encrypted file of at most 21 hands, seka a plain one of every hand.
+game_rules const both_games[] = {
+    {"poker", {16 * 1024 * 1024}},
+    {"seka", {64 * 1024 * 1024}},
+};
+
+class HistoryStore : public ::testing::Test {
+protected:
+    QString path(QString const& name) const { return m_folder.filePath(name); }
+
+    static void write(QString const& file_path, QByteArray const& bytes) {
+        QFile file(file_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray read(QString const& file_path) {
+        QFile file(file_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A file of that size, its bytes zero, without writing them.
+    void sized(QString const& file_path, qint64 size) const {
+        QFile file(file_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(size));
+    }
+
+    QStringList names() const { return QDir(m_folder.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir m_folder;
+};
+
+}  // namespace
+
+TEST_F(HistoryStore, ReadsAFileUpToTheGamesCap) {
+    for (game_rules const& g : both_games) {
+        SCOPED_TRACE(g.game);
+        QByteArray bytes = "stale";
+        EXPECT_EQ(read_history_file(path("none.xml"), g.rules, bytes), history_reading::missing);
+
+        sized(path("at_cap.xml"), g.rules.max_file_size);
+        EXPECT_EQ(read_history_file(path("at_cap.xml"), g.rules, bytes), history_reading::read);
+        EXPECT_EQ(bytes.size(), g.rules.max_file_size);
+        EXPECT_EQ(bytes.count('\0'), g.rules.max_file_size);
+
+        sized(path("past_cap.xml"), g.rules.max_file_size + 1);
+        EXPECT_EQ(read_history_file(path("past_cap.xml"), g.rules, bytes),
+                  history_reading::damaged);
+        EXPECT_TRUE(bytes.isEmpty());
+    }
+}
+
+TEST_F(HistoryStore, ReadsSmallAndEmptyFilesWhole) {
+    write(path("small.xml"), "<ROOT/>");
+    write(path("empty.xml"), "");
+    for (game_rules const& g : both_games) {
+        SCOPED_TRACE(g.game);
+        QByteArray bytes;
+        EXPECT_EQ(read_history_file(path("small.xml"), g.rules, bytes), history_reading::read);
+        EXPECT_EQ(bytes, QByteArray("<ROOT/>"));
+        EXPECT_EQ(read_history_file(path("empty.xml"), g.rules, bytes), history_reading::read);
+        EXPECT_TRUE(bytes.isEmpty());
+    }
+}
+
+TEST_F(HistoryStore, AFolderInPlaceOfTheFileIsDamaged) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir("folder.xml"));
+    for (game_rules const& g : both_games) {
+        SCOPED_TRACE(g.game);
+        QByteArray bytes;
+        EXPECT_EQ(read_history_file(path("folder.xml"), g.rules, bytes), history_reading::damaged);
+    }
+}
+
+TEST_F(HistoryStore, AnUnopenableFileIsDamaged) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads files without read permission";
+    }
+    write(path("locked.xml"), "<ROOT/>");
+    ASSERT_TRUE(QFile::setPermissions(path("locked.xml"), QFileDevice::WriteOwner));
+    QByteArray bytes;
+    EXPECT_EQ(read_history_file(path("locked.xml"), both_games[0].rules, bytes),
+              history_reading::damaged);
+}
+
+TEST_F(HistoryStore, SetsADamagedFileAsideWholeNeverOverAnother) {
+    QRegularExpression const aside_name(R"(^history\.xml\.damaged-\d{8}T\d{6}\.\d{3}Z(-\d+)?$)");
+    write(path("history.xml"), "first damaged");
+    ASSERT_TRUE(games::kit::set_history_file_aside(path("history.xml")));
+    write(path("history.xml"), "second damaged");
+    ASSERT_TRUE(games::kit::set_history_file_aside(path("history.xml")));
+
+    QStringList const kept = names();
+    ASSERT_EQ(kept.size(), 2);
+    QStringList contents;
+    for (QString const& name : kept) {
+        EXPECT_TRUE(aside_name.match(name).hasMatch()) << name.toStdString();
+        contents.append(QString::fromUtf8(read(path(name))));
+    }
+    contents.sort();
+    EXPECT_EQ(contents, QStringList({"first damaged", "second damaged"}));
+}
+
+TEST_F(HistoryStore, AMissingFileIsNotSetAside) {
+    EXPECT_FALSE(games::kit::set_history_file_aside(path("none.xml")));
+    EXPECT_TRUE(names().isEmpty());
+}
+
+TEST_F(HistoryStore, ReplacesTheFileWithItsPartsInOrder) {
+    write(path("history.xml"), "old content, longer than the new");
+    EXPECT_TRUE(games::kit::replace_history_file(path("history.xml"),
+                                                 {"<ROOT>", QByteArray(), "<TABLE/>", "</ROOT>"}));
+    EXPECT_EQ(read(path("history.xml")), QByteArray("<ROOT><TABLE/></ROOT>"));
+    EXPECT_EQ(names(), QStringList({"history.xml"}));
+}
+
+TEST_F(HistoryStore, AFailedReplacementKeepsTheOldFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    write(path("history.xml"), "old content");
+    QFile::Permissions const writable = QFile::permissions(m_folder.path());
+    ASSERT_TRUE(
+        QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    bool const replaced = games::kit::replace_history_file(path("history.xml"), {"new"});
+    QFile::setPermissions(m_folder.path(), writable);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(read(path("history.xml")), QByteArray("old content"));
+    EXPECT_EQ(names(), QStringList({"history.xml"}));
+}
+
+TEST(HistoryPath, DecimalNames) {
+    struct name_case {
+        char const* text;
+        bool is_signed;
+        bool is_name;
+    };
+    name_case const cases[] = {
+        {"17", false, true},
+        {"0", false, true},
+        {"-17", true, true},
+        {"-17", false, false},
+        {"-", true, false},
+        {"", false, false},
+        {"12345678901234567890", false, true},
+        {"123456789012345678901", false, false},
+        {"1.5", false, false},
+        {"..", false, false},
+        {"1/2", false, false},
+        {" 17", false, false},
+        {"\xd9\xa1", false, false},  // Arabic-Indic one: a digit, not an ASCII one
+    };
+    for (name_case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(games::kit::is_decimal_name(QString::fromUtf8(c.text), c.is_signed), c.is_name);
+    }
+}
+
+TEST(HistoryPath, JoinsThePiecesBelowTheDataFolder) {
+    EXPECT_EQ(games::kit::history_path("/data", {"hand_history", "hand_history_17.xml"}),
+              QString("/data/hand_history/hand_history_17.xml"));
+    EXPECT_EQ(games::kit::history_path("/data/", {"hand_history"}), QString("/data/hand_history"));
+    EXPECT_TRUE(games::kit::history_path("", {"hand_history"}).isEmpty());
+}
+
+TEST_F(HistoryStore, AViewHoldsWhatAReadGives) {
+    write(path("small.xml"), "<ROOT/>");
+    write(path("empty.xml"), "");
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir("folder.xml"));
+    for (game_rules const& g : both_games) {
+        SCOPED_TRACE(g.game);
+        sized(path("past_cap.xml"), g.rules.max_file_size + 1);
+        for (char const* const name :
+             {"small.xml", "empty.xml", "none.xml", "folder.xml", "past_cap.xml"}) {
+            SCOPED_TRACE(name);
+            QByteArray read_bytes;
+            history_reading const read_state = read_history_file(path(name), g.rules, read_bytes);
+            games::kit::history_file_view view;
+            EXPECT_EQ(view.open(path(name), g.rules), read_state);
+            EXPECT_EQ(view.bytes(), read_bytes);
+        }
+    }
+}
+
+TEST_F(HistoryStore, AViewOutlivesTheFileBeingReplaced) {
+    write(path("history.xml"), "<ROOT>old</ROOT>");
+    games::kit::history_file_view view;
+    ASSERT_EQ(view.open(path("history.xml"), both_games[1].rules), history_reading::read);
+    ASSERT_TRUE(games::kit::replace_history_file(path("history.xml"), {"<ROOT>new</ROOT>"}));
+    EXPECT_EQ(view.bytes(), QByteArray("<ROOT>old</ROOT>"));
+    EXPECT_EQ(read(path("history.xml")), QByteArray("<ROOT>new</ROOT>"));
+}
