@@ -68,25 +68,6 @@ history_reading read_history_file(QString const& path, history_file_rules const&
     return history_reading::read;
 }
 
-history_reading history_file_view::open(QString const& path, history_file_rules const& rules) {
-    m_bytes.clear();
-    history_reading const state = open_within_cap(path, rules, m_file);
-    if (state != history_reading::read) {
-        return state;
-    }
-    qint64 const size = m_file.size();
-    uchar const* const mapped = size > 0 && size <= rules.max_file_size
-                                    ? m_file.map(0, size, QFileDevice::MapPrivateOption)
-                                    : nullptr;
-    if (mapped == nullptr) {
-        m_file.close();
-        return read_history_file(path, rules, m_bytes);
-    }
-    m_bytes =
-        QByteArray::fromRawData(reinterpret_cast<char const*>(mapped), static_cast<int>(size));
-    return history_reading::read;
-}
-
 bool set_history_file_aside(QString const& path) {
     QString const stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
     QString const aside = path + ".damaged-" + stamp;

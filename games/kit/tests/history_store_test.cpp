@@ -186,30 +186,3 @@ TEST(HistoryPath, JoinsThePiecesBelowTheDataFolder) {
     EXPECT_TRUE(games::kit::history_path("", {"hand_history"}).isEmpty());
 }
 
-TEST_F(HistoryStore, AViewHoldsWhatAReadGives) {
-    write(path("small.xml"), "<ROOT/>");
-    write(path("empty.xml"), "");
-    ASSERT_TRUE(QDir(m_folder.path()).mkdir("folder.xml"));
-    for (game_rules const& g : both_games) {
-        SCOPED_TRACE(g.game);
-        sized(path("past_cap.xml"), g.rules.max_file_size + 1);
-        for (char const* const name :
-             {"small.xml", "empty.xml", "none.xml", "folder.xml", "past_cap.xml"}) {
-            SCOPED_TRACE(name);
-            QByteArray read_bytes;
-            history_reading const read_state = read_history_file(path(name), g.rules, read_bytes);
-            games::kit::history_file_view view;
-            EXPECT_EQ(view.open(path(name), g.rules), read_state);
-            EXPECT_EQ(view.bytes(), read_bytes);
-        }
-    }
-}
-
-TEST_F(HistoryStore, AViewOutlivesTheFileBeingReplaced) {
-    write(path("history.xml"), "<ROOT>old</ROOT>");
-    games::kit::history_file_view view;
-    ASSERT_EQ(view.open(path("history.xml"), both_games[1].rules), history_reading::read);
-    ASSERT_TRUE(games::kit::replace_history_file(path("history.xml"), {"<ROOT>new</ROOT>"}));
-    EXPECT_EQ(view.bytes(), QByteArray("<ROOT>old</ROOT>"));
-    EXPECT_EQ(read(path("history.xml")), QByteArray("<ROOT>new</ROOT>"));
-}

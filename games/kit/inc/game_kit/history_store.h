@@ -27,21 +27,6 @@ enum class history_reading { missing, read, damaged };
 history_reading read_history_file(QString const& path, history_file_rules const& rules,
                                   QByteArray& bytes);
 
-// A history file's bytes where the file lies, mapped, not copied into the process: a save
-// of a large file reads it without touching fresh memory for it. The bytes stay valid
-// while the view lives; the file is only ever replaced by renaming, which leaves the
-// mapped one in place. A file that cannot be mapped is read instead.
-class history_file_view {
-public:
-    // As read_history_file.
-    history_reading open(QString const& path, history_file_rules const& rules);
-    QByteArray const& bytes() const { return m_bytes; }
-
-private:
-    QFile m_file;
-    QByteArray m_bytes;
-};
-
 // Renames a damaged file beside itself as "<name>.damaged-<UTC time>", never over another
 // file, so that nothing of it is lost; false when it stays where it is.
 bool set_history_file_aside(QString const& path);

@@ -58,12 +58,11 @@ games::kit::history_file_rules const file_rules{table_history::max_file_size};
 // opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
 // top element is not ROOT is unreadable.
 history_reading read_history_document(QString const& path, QDomDocument& document) {
-    games::kit::history_file_view file;
-    history_reading const state = file.open(path, file_rules);
+    QByteArray bytes;
+    history_reading const state = games::kit::read_history_file(path, file_rules, bytes);
     if (state != history_reading::read) {
         return state;
     }
-    QByteArray const& bytes = file.bytes();
     if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
         return history_reading::damaged;
@@ -73,7 +72,6 @@ history_reading read_history_document(QString const& path, QDomDocument& documen
 
 // A file as a save reads it: its bytes and their outline; empty for a new file.
 struct saved_file {
-    games::kit::history_file_view view;
     QByteArray bytes;
     games::kit::xml_outline outline;
 };
@@ -112,7 +110,7 @@ QByteArray plain_form(QByteArray const& bytes) {
 // False where the file is unreadable: past the size limit, not opened, not well-formed,
 // nesting deeper than the DOM can take, or with another top element than ROOT.
 bool read_for_saving(QString const& path, saved_file& file) {
-    switch (file.view.open(path, file_rules)) {
+    switch (games::kit::read_history_file(path, file_rules, file.bytes)) {
         case history_reading::missing:
             return true;
         case history_reading::damaged:
@@ -120,7 +118,6 @@ bool read_for_saving(QString const& path, saved_file& file) {
         case history_reading::read:
             break;
     }
-    file.bytes = file.view.bytes();
     file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
     if (file.outline.verdict == games::kit::xml_verdict::unsupported) {
         file.bytes = plain_form(file.bytes);
