@@ -17,6 +17,12 @@ using poker::holdem_ledger::testing::document_of;
 using poker::holdem_ledger::testing::game_ids;
 using poker::holdem_ledger::testing::hand_history_folder;
 
+// Lets the writer play one more hand.
+void go_ahead(QProcess& writer) {
+    writer.write("\n");
+    writer.waitForBytesWritten(60000);
+}
+
 // Waits for the writer's next "hand <id>" line: the id, or 0 when it ended first.
 int next_hand(QProcess& writer) {
     while (!writer.canReadLine()) {
@@ -30,8 +36,8 @@ int next_hand(QProcess& writer) {
 
 }  // namespace
 
-// A writer killed at any moment leaves the file of its last commit: it always decrypts
-// and parses, and its newest hand is the last one reported or the one after it.
+// A writer killed while it writes a hand leaves the file of its last commit: it always
+// decrypts and parses, and its newest hand is the last one reported or the one after it.
 TEST(HandHistoryKill, AKilledWriterLeavesTheLastCommittedFile) {
     hand_history_folder folder;
     QString const program =
@@ -48,9 +54,11 @@ TEST(HandHistoryKill, AKilledWriterLeavesTheLastCommittedFile) {
         int const wanted = std::uniform_int_distribution<int>(1, 4)(random);
         int reported = 0;
         for (int hand = 0; hand < wanted; ++hand) {
+            go_ahead(writer);
             reported = next_hand(writer);
             ASSERT_NE(reported, 0) << writer.readAllStandardError().toStdString();
         }
+        go_ahead(writer);
         writer.kill();  // SIGKILL
         writer.waitForFinished(60000);
 

@@ -9,10 +9,12 @@
 #include "poker_steps.h"
 #include "poker_table.h"
 
-// Plays short hands at one cash table for own player 3, forever, from the match id given
-// on the command line, and prints "hand <id>" once each hand's file is committed. The
-// data folder and the key come from the settings in the environment. A test kills it at
-// random moments and reads the file it leaves.
+// Plays a short hand at one cash table for own player 3 for each line read on standard
+// input, from the match id given on the command line, and prints "hand <id>" once each
+// hand's file is committed; it ends at the end of its input. The data folder and the key
+// come from the settings in the environment. A test kills it while a hand is written and
+// reads the file it leaves; the go-ahead lines keep the writer from running ahead of a
+// test that reads its lines late.
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     int match_id = argc > 1 ? std::atoi(argv[1]) : 1;
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
     vantorin::database::table* const table =
         tables.open(poker::holdem_ledger::testing::six_players());
     tables.tables.hold_history(std::make_unique<poker::holdem_ledger::table_history>(table, 3));
-    for (;; ++match_id) {
+    char go_ahead[16];
+    for (; std::fgets(go_ahead, sizeof go_ahead, stdin) != nullptr; ++match_id) {
         tables.start(table, match_id);
         poker::holdem_ledger::testing::poker_session::board_of(table)->reset();
         raise_step(table, make_step(step::fold, {}, {}, 2));
@@ -32,4 +35,5 @@ int main(int argc, char** argv) {
         std::printf("hand %d\n", match_id);
         std::fflush(stdout);
     }
+    return 0;
 }
