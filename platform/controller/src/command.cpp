@@ -182,14 +182,17 @@ bool is_reference_to(protocol::property* argument) {
            dynamic_cast<typename K::finder*>(argument->get_finder()) != nullptr;
 }
 
-int number_of_arguments(std::string const& event) {
+// The wrappers of the event's priorities in the order create_events makes their
+// events: the highest first, those missing passed over.
+std::vector<events::base_wrapper const*> wrappers_in_firing_order(std::string const& event) {
     auto const& wrappers = events::manager::m_event_wrappers_map.at(event);
-    for (events::base_wrapper const* wrapper : wrappers) {
-        if (wrapper != nullptr) {
-            return wrapper->get_number_of_arguments();
+    std::vector<events::base_wrapper const*> ordered;
+    for (auto wrapper = wrappers.rbegin(); wrapper != wrappers.rend(); ++wrapper) {
+        if (*wrapper != nullptr) {
+            ordered.push_back(*wrapper);
         }
     }
-    return 0;
+    return ordered;
 }
 
 // "the poker director (product 3)", or the product's number alone when it has no name.
@@ -231,56 +234,77 @@ command resolve(globals::byte_array const& bytes) {
     return read;
 }
 
+// What one firing sets in each of its events: the table, the player and the
+// command's values, each as {"argument_<number>": value}.
+struct event_arguments {
+    command const& read;
+    bool takes_player = false;
+    int first_value = 2;
+    std::vector<globals::byte_array> texts;
+
+    void fill(events::base_event& event) const {
+        event.set_argument_1_with_void_pointer(&read.table);
+        if (takes_player) {
+            event.set_argument_2_with_void_pointer(&read.player);
+        }
+        for (std::size_t index = 0; index < texts.size(); ++index) {
+            globals::byte_array value_text = texts[index];
+            if (!event.deserialize(value_text)) {
+                refuse_argument(read, static_cast<int>(index),
+                                first_value + static_cast<int>(index));
+            }
+        }
+    }
+};
+
 void fire(command const& read) {
     firing made{events::manager::create_events(read.event, true)};
     if (made.events.empty()) {
         refuse("event " + quoted(read.event) + " has no objects");
     }
-    events::base_event const& first = *made.events.front();
+    std::vector<events::base_wrapper const*> const wrappers = wrappers_in_firing_order(read.event);
+    events::base_event& first = *made.events.front();
     if (!is_reference_to<database::table>(argument_property(first, 1))) {
         refuse("event " + quoted(read.event) + " takes no table first");
     }
-    int const arity = number_of_arguments(read.event);
-    bool const takes_player =
+    int const arity = wrappers.empty() ? 0 : wrappers.front()->get_number_of_arguments();
+    event_arguments arguments{read, false, 2, {}};
+    arguments.takes_player =
         arity >= 2 && is_reference_to<database::player>(argument_property(first, 2));
-    if (takes_player != (read.player != nullptr)) {
+    if (arguments.takes_player != (read.player != nullptr)) {
         refuse("event " + quoted(read.event) +
-               (takes_player ? " needs a player" : " takes no player"));
+               (arguments.takes_player ? " needs a player" : " takes no player"));
     }
-    int const first_value = takes_player ? 3 : 2;
-    int const values = arity - first_value + 1;
+    arguments.first_value = arguments.takes_player ? 3 : 2;
+    int const values = arity - arguments.first_value + 1;
     if (static_cast<int>(read.arguments.size()) != values) {
         refuse(fmt::format("event {} takes {} arguments after the table and player, not {}",
                            quoted(read.event), values, read.arguments.size()));
     }
     // One value read at a time, so that a refusal names the value refused.
-    std::vector<std::string> texts;
     for (int index = 0; index < values; ++index) {
-        int const number = first_value + index;
+        int const number = arguments.first_value + index;
         if (argument_property(first, number) == nullptr) {
             refuse(fmt::format("argument {} of event {} cannot come in a command", number,
                                quoted(read.event)));
         }
-        texts.push_back(fmt::format("{{\"argument_{}\":{}}}", number,
-                                    read.arguments[static_cast<std::size_t>(index)]));
+        arguments.texts.emplace_back(fmt::format("{{\"argument_{}\":{}}}", number,
+                                                 read.arguments[static_cast<std::size_t>(index)]));
     }
 
-    for (events::base_event* event : made.events) {
-        event->set_argument_1_with_void_pointer(&read.table);
-        if (takes_player) {
-            event->set_argument_2_with_void_pointer(&read.player);
-        }
-        for (int index = 0; index < values; ++index) {
-            globals::byte_array value_text(texts[static_cast<std::size_t>(index)]);
-            if (!event->deserialize(value_text)) {
-                refuse_argument(read, index, first_value + index);
-            }
-        }
-    }
-
+    // Every event of the firing takes the same values, so the first one's read
+    // decides for all before any is notified. The others read theirs just before
+    // they are notified, and only where a listener is joined by then: the step
+    // records of a command are read once, not once per priority.
+    arguments.fill(first);
     vt_registrator::push_event(read.event);
-    for (events::base_event* event : made.events) {
-        event->notify();
+    for (std::size_t index = 0; index < made.events.size(); ++index) {
+        events::base_event& event = *made.events[index];
+        bool const is_heard = index < wrappers.size() && wrappers[index]->get_number_of_joins() > 0;
+        if (index > 0 && is_heard) {
+            arguments.fill(event);
+        }
+        event.notify();
     }
 }
 
