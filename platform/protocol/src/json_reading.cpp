@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -109,16 +110,31 @@ bool is_reference(property const& value) {
     return !value.is_collection() && value.get_type() == property::serializer_pointer_type;
 }
 
+// The member of that name; an ASCII name, as the properties' are, is looked up
+// without a copy into a QString.
+QJsonValue member_named(QJsonObject const& object, std::string const& name) {
+    bool const is_ascii = std::all_of(name.begin(), name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (is_ascii) {
+        return object.value(QLatin1String(name.data(), static_cast<int>(name.size())));
+    }
+    return object.value(QString::fromStdString(name));
+}
+
 // Whether a read that starts now keeps its changes.
 bool is_keeping_changes() {
     return current_read.log != nullptr && !current_read.is_restoring &&
            (current_read.member == nullptr || current_read.member->is_kept_inside);
 }
 
-// Limits are for outside bytes; putting a read back reads the object's own form.
+// Limits are for outside bytes; putting a read back reads the object's own form. A
+// read nested in a member being applied reads a part of a document whose shape was
+// checked whole, written again by the reader itself: its shape is not checked again.
 std::optional<QJsonObject> parse_object(globals::byte_array const& bytes, std::string const* name) {
+    bool const is_checked_part = current_read.member != nullptr;
     if (!current_read.is_restoring &&
-        (bytes.size() > max_input_size || !has_acceptable_shape(bytes, max_nesting))) {
+        (bytes.size() > max_input_size ||
+         (!is_checked_part && !has_acceptable_shape(bytes, max_nesting)))) {
         return std::nullopt;
     }
     QJsonParseError error{};
@@ -129,7 +145,7 @@ std::optional<QJsonObject> parse_object(globals::byte_array const& bytes, std::s
     if (name == nullptr) {
         return document.object();
     }
-    QJsonValue const member = document.object().value(QString::fromStdString(*name));
+    QJsonValue const member = member_named(document.object(), *name);
     if (!member.isObject()) {
         return std::nullopt;
     }
@@ -286,7 +302,7 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
                                                      QJsonObject const& object) {
     std::vector<pending_set> plan;
     for (auto const& [name, target] : properties) {
-        QJsonValue const value = object.value(QString::fromStdString(name));
+        QJsonValue const value = member_named(object, name);
         // Absent members keep their properties; null stands for a property without data,
         // or for a reference to nothing.
         if (value.isUndefined() || (value.isNull() && !is_reference(*target))) {
