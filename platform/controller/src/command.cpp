@@ -1,6 +1,8 @@
 #include "command.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -182,17 +184,51 @@ bool is_reference_to(protocol::property* argument) {
            dynamic_cast<typename K::finder*>(argument->get_finder()) != nullptr;
 }
 
-// The wrappers of the event's priorities in the order create_events makes their
-// events: the highest first, those missing passed over.
-std::vector<events::base_wrapper const*> wrappers_in_firing_order(std::string const& event) {
-    auto const& wrappers = events::manager::m_event_wrappers_map.at(event);
-    std::vector<events::base_wrapper const*> ordered;
+// What a command needs to know of an event, the same for every event of its name:
+// registered names keep their wrappers, and so their event class, for good.
+struct event_shape {
+    // The wrappers of the priorities in the order create_events makes their events:
+    // the highest first, those missing passed over.
+    std::vector<events::base_wrapper const*> wrappers;
+    int arity = 0;
+    bool takes_table_first = false;
+    bool takes_player = false;
+    // The first argument a command value would go to that has no property; 0: none.
+    int first_missing_argument = 0;
+
+    int first_value() const { return takes_player ? 3 : 2; }
+    int values() const { return arity - first_value() + 1; }
+};
+
+event_shape shape_of(std::string const& name, events::base_event const& made) {
+    event_shape shape;
+    auto const& wrappers = events::manager::m_event_wrappers_map.at(name);
     for (auto wrapper = wrappers.rbegin(); wrapper != wrappers.rend(); ++wrapper) {
         if (*wrapper != nullptr) {
-            ordered.push_back(*wrapper);
+            shape.wrappers.push_back(*wrapper);
         }
     }
-    return ordered;
+    shape.arity = shape.wrappers.empty() ? 0 : shape.wrappers.front()->get_number_of_arguments();
+    shape.takes_table_first = is_reference_to<database::table>(argument_property(made, 1));
+    shape.takes_player =
+        shape.arity >= 2 && is_reference_to<database::player>(argument_property(made, 2));
+    for (int number = shape.first_value(); number <= shape.arity; ++number) {
+        if (argument_property(made, number) == nullptr) {
+            shape.first_missing_argument = number;
+            break;
+        }
+    }
+    return shape;
+}
+
+// Looked at once per event name, on the first command that raises it.
+event_shape const& known_shape(std::string const& name, events::base_event const& made) {
+    static std::map<std::string, event_shape, std::less<>> shapes;
+    auto found = shapes.find(name);
+    if (found == shapes.end()) {
+        found = shapes.emplace(name, shape_of(name, made)).first;
+    }
+    return found->second;
 }
 
 // "the poker director (product 3)", or the product's number alone when it has no name.
@@ -262,33 +298,29 @@ void fire(command const& read) {
     if (made.events.empty()) {
         refuse("event " + quoted(read.event) + " has no objects");
     }
-    std::vector<events::base_wrapper const*> const wrappers = wrappers_in_firing_order(read.event);
     events::base_event& first = *made.events.front();
-    if (!is_reference_to<database::table>(argument_property(first, 1))) {
+    event_shape const& shape = known_shape(read.event, first);
+    if (!shape.takes_table_first) {
         refuse("event " + quoted(read.event) + " takes no table first");
     }
-    int const arity = wrappers.empty() ? 0 : wrappers.front()->get_number_of_arguments();
-    event_arguments arguments{read, false, 2, {}};
-    arguments.takes_player =
-        arity >= 2 && is_reference_to<database::player>(argument_property(first, 2));
-    if (arguments.takes_player != (read.player != nullptr)) {
+    event_arguments arguments{read, shape.takes_player, shape.first_value(), {}};
+    if (shape.takes_player != (read.player != nullptr)) {
         refuse("event " + quoted(read.event) +
-               (arguments.takes_player ? " needs a player" : " takes no player"));
+               (shape.takes_player ? " needs a player" : " takes no player"));
     }
-    arguments.first_value = arguments.takes_player ? 3 : 2;
-    int const values = arity - arguments.first_value + 1;
+    int const values = shape.values();
     if (static_cast<int>(read.arguments.size()) != values) {
         refuse(fmt::format("event {} takes {} arguments after the table and player, not {}",
                            quoted(read.event), values, read.arguments.size()));
     }
+    if (shape.first_missing_argument != 0) {
+        refuse(fmt::format("argument {} of event {} cannot come in a command",
+                           shape.first_missing_argument, quoted(read.event)));
+    }
     // One value read at a time, so that a refusal names the value refused.
     for (int index = 0; index < values; ++index) {
-        int const number = arguments.first_value + index;
-        if (argument_property(first, number) == nullptr) {
-            refuse(fmt::format("argument {} of event {} cannot come in a command", number,
-                               quoted(read.event)));
-        }
-        arguments.texts.emplace_back(fmt::format("{{\"argument_{}\":{}}}", number,
+        arguments.texts.emplace_back(fmt::format("{{\"argument_{}\":{}}}",
+                                                 arguments.first_value + index,
                                                  read.arguments[static_cast<std::size_t>(index)]));
     }
 
@@ -300,7 +332,8 @@ void fire(command const& read) {
     vt_registrator::push_event(read.event);
     for (std::size_t index = 0; index < made.events.size(); ++index) {
         events::base_event& event = *made.events[index];
-        bool const is_heard = index < wrappers.size() && wrappers[index]->get_number_of_joins() > 0;
+        bool const is_heard =
+            index < shape.wrappers.size() && shape.wrappers[index]->get_number_of_joins() > 0;
         if (index > 0 && is_heard) {
             arguments.fill(event);
         }
