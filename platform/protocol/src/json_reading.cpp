@@ -46,6 +46,8 @@ constexpr int max_list_size = 65536;
 // Integers above this lose digits in a JSON number (a double).
 constexpr double max_exact_integer = 9007199254740992.0;
 
+struct pending_set;
+
 // The member that a read is applying now, for the reads nested in its set. A
 // record read in place keeps its own changes; one read through a copy (a method
 // property's getter and setter) is kept whole, in the form the copy had before
@@ -62,6 +64,8 @@ struct applying_member {
     serializer const* copy = nullptr;
     globals::byte_array copy_prior;
     bool has_copy_ended = false;
+    // The change being applied, with the objects its bytes were written from.
+    pending_set const* change = nullptr;
 };
 
 // What the reads on this thread share: the log of the outermost read (null when
@@ -76,6 +80,32 @@ struct read_state {
     bool is_restoring = false;
 };
 thread_local read_state current_read;
+
+// One member's change, converted and not yet set. A record's bytes are written
+// again from its parsed object, which is kept with them: the record's own read,
+// given those very bytes, takes the object instead of parsing them again.
+struct pending_set {
+    property* target;
+    globals::byte_array bytes;
+    bool is_null_reference = false;
+    std::vector<globals::byte_array> elements = {};  // a list's, in order
+    QJsonObject object = {};
+    std::vector<QJsonObject> element_objects = {};  // a list of records', in order
+
+    // The object the bytes were written from, when they are this change's own: a
+    // set hands them on as they are, to be read.
+    std::optional<QJsonObject> parsed(globals::byte_array const& given) const {
+        if (&given == &bytes && !object.isEmpty()) {
+            return object;
+        }
+        if (!elements.empty() && element_objects.size() == elements.size() &&
+            &given >= &elements.front() && &given <= &elements.back()) {
+            auto const index = static_cast<std::size_t>(&given - &elements.front());
+            return element_objects[index];
+        }
+        return std::nullopt;
+    }
+};
 
 class log_scope {
 public:
@@ -136,6 +166,11 @@ std::optional<QJsonObject> parse_object(globals::byte_array const& bytes, std::s
         (bytes.size() > max_input_size ||
          (!is_checked_part && !has_acceptable_shape(bytes, max_nesting)))) {
         return std::nullopt;
+    }
+    if (name == nullptr && is_checked_part && current_read.member->change != nullptr) {
+        if (std::optional<QJsonObject> part = current_read.member->change->parsed(bytes)) {
+            return part;
+        }
     }
     QJsonParseError error{};
     QJsonDocument const document = QJsonDocument::fromJson(raw(bytes), &error);
@@ -234,6 +269,14 @@ std::optional<globals::byte_array> text_bytes(QJsonValue const& value) {
     return from_base64(wrapped.value("b64"));
 }
 
+globals::byte_array record_bytes(QJsonObject const& record) {
+    return globals::byte_array(QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString());
+}
+
+bool is_record_tag(property::type tag) {
+    return tag == property::serializer_type || tag == property::serializer_pointer_type;
+}
+
 // The bytes the property's set reads for the member's value (for a list: for one
 // element); nullopt when the value is of the wrong JSON kind or unreadable for the
 // property's tag.
@@ -256,8 +299,7 @@ std::optional<globals::byte_array> member_bytes(property const& target, QJsonVal
             if (!value.isObject()) {
                 return std::nullopt;
             }
-            return globals::byte_array(
-                QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString());
+            return record_bytes(value.toObject());
         default:
             return std::nullopt;
     }
@@ -290,13 +332,6 @@ std::optional<std::vector<globals::byte_array>> list_elements(property const& li
     return elements;
 }
 
-struct pending_set {
-    property* target;
-    globals::byte_array bytes;
-    bool is_null_reference = false;
-    std::vector<globals::byte_array> elements = {};  // a list's, in order
-};
-
 // Every present member converted before anything is set; nullopt refuses the object.
 std::optional<std::vector<pending_set>> plan_reading(serializer::property_list const& properties,
                                                      QJsonObject const& object) {
@@ -319,6 +354,11 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
                 return std::nullopt;
             }
             plan.push_back({target.get(), {}, false, std::move(*elements)});
+            if (is_record_tag(target->get_type())) {
+                for (QJsonValue const element : value.toArray()) {
+                    plan.back().element_objects.push_back(element.toObject());
+                }
+            }
             continue;
         }
         std::optional<globals::byte_array> bytes = member_bytes(*target, value);
@@ -326,6 +366,9 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
             return std::nullopt;
         }
         plan.push_back({target.get(), std::move(*bytes)});
+        if (is_record_tag(target->get_type())) {
+            plan.back().object = value.toObject();
+        }
     }
     return plan;
 }
@@ -406,6 +449,7 @@ bool apply_member(pending_set& change, bool is_keeping) {
     bool const is_list = change.target->is_collection();
     member.is_kept_inside = is_keeping && !is_list && !is_reference(*change.target);
     member.is_record = !is_list && change.target->get_type() == property::serializer_type;
+    member.change = &change;
     member_scope const applying(member);
     if (is_keeping) {
         keep_prior(*current_read.log, member);
