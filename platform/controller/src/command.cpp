@@ -271,24 +271,53 @@ command resolve(globals::byte_array const& bytes) {
 }
 
 // What one firing sets in each of its events: the table, the player and the
-// command's values, each as {"argument_<number>": value}.
+// command's values. The first event reads each value from its text,
+// {"argument_<number>": value}; the others take a copy of what the first read.
 struct event_arguments {
     command const& read;
     bool takes_player = false;
     int first_value = 2;
     std::vector<globals::byte_array> texts;
+    // Each value as the first event read it; null where its property gives none.
+    std::vector<void const*> values_read = {};
 
-    void fill(events::base_event& event) const {
+    void set_references(events::base_event& event) const {
         event.set_argument_1_with_void_pointer(&read.table);
         if (takes_player) {
             event.set_argument_2_with_void_pointer(&read.player);
         }
+    }
+
+    void read_first(events::base_event& first) {
+        set_references(first);
         for (std::size_t index = 0; index < texts.size(); ++index) {
-            globals::byte_array value_text = texts[index];
-            if (!event.deserialize(value_text)) {
-                refuse_argument(read, static_cast<int>(index),
-                                first_value + static_cast<int>(index));
+            read_value(first, index);
+            protocol::property* const value = argument_property(first, number_of(index));
+            values_read.push_back(value != nullptr ? value->get_data() : nullptr);
+        }
+    }
+
+    void fill(events::base_event& event) const {
+        set_references(event);
+        for (std::size_t index = 0; index < texts.size(); ++index) {
+            void const* const value = values_read[index];
+            if (value == nullptr) {
+                read_value(event, index);
+            } else if (number_of(index) == 2) {
+                event.set_argument_2_with_void_pointer(value);
+            } else {
+                event.set_argument_3_with_void_pointer(value);
             }
+        }
+    }
+
+private:
+    int number_of(std::size_t index) const { return first_value + static_cast<int>(index); }
+
+    void read_value(events::base_event& event, std::size_t index) const {
+        globals::byte_array value_text = texts[index];
+        if (!event.deserialize(value_text)) {
+            refuse_argument(read, static_cast<int>(index), number_of(index));
         }
     }
 };
@@ -325,10 +354,10 @@ void fire(command const& read) {
     }
 
     // Every event of the firing takes the same values, so the first one's read
-    // decides for all before any is notified. The others read theirs just before
-    // they are notified, and only where a listener is joined by then: the step
-    // records of a command are read once, not once per priority.
-    arguments.fill(first);
+    // decides for all before any is notified. The others take copies of its values
+    // just before they are notified, and only where a listener is joined by then:
+    // the step records of a command are read once, not once per priority.
+    arguments.read_first(first);
     vt_registrator::push_event(read.event);
     for (std::size_t index = 0; index < made.events.size(); ++index) {
         events::base_event& event = *made.events[index];
