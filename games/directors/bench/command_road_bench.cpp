@@ -60,10 +60,15 @@ void BM_HoldemHandThroughClient(benchmark::State& state) {
         road_bench::director_folder(), [&last_output](std::string const& line) { last_output = line; },
         [&errors](std::string const& line) { errors.push_back(line); });
     std::vector<std::string> const script = road_bench::holdem_script(table_id);
-    for (auto _ : state) {
+    auto const play_hand = [&player, &script] {
         for (std::string const& line : script) {
             player.play(line);
         }
+    };
+    // The first line played binds the directors: once a run, not a hand's work.
+    play_hand();
+    for (auto _ : state) {
+        play_hand();
         if (!errors.empty()) {
             state.SkipWithError(errors.front().c_str());
             return;
