@@ -189,7 +189,7 @@ bool is_reference_to(protocol::property* argument) {
 struct event_shape {
     // The wrappers of the priorities in the order create_events makes their events:
     // the highest first, those missing passed over.
-    std::vector<events::base_wrapper const*> wrappers;
+    std::vector<events::base_wrapper*> wrappers;
     int arity = 0;
     bool takes_table_first = false;
     bool takes_player = false;
@@ -219,6 +219,18 @@ event_shape shape_of(std::string const& name, events::base_event const& made) {
         }
     }
     return shape;
+}
+
+// The wrapper of the event's highest priority, whose event reads every command of
+// the name; null when the name has none.
+events::base_wrapper* highest_wrapper(std::string const& name) {
+    auto const& wrappers = events::manager::m_event_wrappers_map.at(name);
+    for (auto wrapper = wrappers.rbegin(); wrapper != wrappers.rend(); ++wrapper) {
+        if (*wrapper != nullptr) {
+            return *wrapper;
+        }
+    }
+    return nullptr;
 }
 
 // Looked at once per event name, on the first command that raises it.
@@ -323,8 +335,12 @@ private:
 };
 
 void fire(command const& read) {
-    firing made{events::manager::create_events(read.event, true)};
-    if (made.events.empty()) {
+    firing made;
+    events::base_wrapper* const highest = highest_wrapper(read.event);
+    if (highest != nullptr) {
+        made.events.push_back(highest->create_event(read.event, true));
+    }
+    if (made.events.empty() || made.events.front() == nullptr) {
         refuse("event " + quoted(read.event) + " has no objects");
     }
     events::base_event& first = *made.events.front();
@@ -354,19 +370,25 @@ void fire(command const& read) {
     }
 
     // Every event of the firing takes the same values, so the first one's read
-    // decides for all before any is notified. The others take copies of its values
-    // just before they are notified, and only where a listener is joined by then:
-    // the step records of a command are read once, not once per priority.
+    // decides for all before any is notified. The events of the other priorities
+    // are made just before their turn, and only where a listener is joined by then,
+    // and take copies of the first one's values: the step records of a command are
+    // read once, not once per priority, and made only for those who hear them.
     arguments.read_first(first);
     vt_registrator::push_event(read.event);
-    for (std::size_t index = 0; index < made.events.size(); ++index) {
-        events::base_event& event = *made.events[index];
-        bool const is_heard =
-            index < shape.wrappers.size() && shape.wrappers[index]->get_number_of_joins() > 0;
-        if (index > 0 && is_heard) {
-            arguments.fill(event);
+    first.notify();
+    for (std::size_t index = 1; index < shape.wrappers.size(); ++index) {
+        events::base_wrapper* const wrapper = shape.wrappers[index];
+        if (wrapper->get_number_of_joins() == 0) {
+            continue;
         }
-        event.notify();
+        events::base_event* const event = wrapper->create_event(read.event, true);
+        if (event == nullptr) {
+            continue;
+        }
+        made.events.push_back(event);
+        arguments.fill(*event);
+        event->notify();
     }
 }
 
