@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -98,8 +99,9 @@ struct pending_set {
         if (&given == &bytes && !object.isEmpty()) {
             return object;
         }
+        std::less<globals::byte_array const*> const is_before;
         if (!elements.empty() && element_objects.size() == elements.size() &&
-            &given >= &elements.front() && &given <= &elements.back()) {
+            !is_before(&given, &elements.front()) && !is_before(&elements.back(), &given)) {
             auto const index = static_cast<std::size_t>(&given - &elements.front());
             return element_objects[index];
         }
