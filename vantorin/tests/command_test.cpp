@@ -335,3 +335,42 @@ TEST_F(Command, AListenersExceptionPassesOn) {
     key.set_name("e_command_test_action");
     EXPECT_EQ(events::base_event::get_by_finder(key), nullptr);
 }
+
+// A listener at a priority above the others that, on its first step, joins another
+// listener below them all.
+class joining_recorder {
+public:
+    explicit joining_recorder(std::vector<std::string>& heard) : m_heard(heard) {}
+    void step(db::table const*, test_step const& made) {
+        m_heard.push_back("high " + std::to_string(made.get_current_player()));
+        if (!m_late_joined) {
+            m_late_joined = true;
+            manager::join(two("e_command_test_step"), &joining_recorder::late_step, this,
+                          manager::lowest);
+        }
+    }
+    void late_step(db::table const*, test_step const& made) {
+        m_heard.push_back("lowest " + std::to_string(made.get_current_player()));
+    }
+
+private:
+    std::vector<std::string>& m_heard;
+    bool m_late_joined = false;
+};
+
+// The listeners of every priority hear a command's values, the highest first; one
+// joined at a lower priority while the command is being raised hears them too.
+TEST_F(Command, EveryPriorityHearsTheValuesAListenerJoinedOnTheWayToo) {
+    std::vector<std::string> heard;
+    joining_recorder joining(heard);
+    manager::join(two("e_command_test_step"), &joining_recorder::step, &joining, manager::highest);
+    handle(at_table("e_command_test_step") + R"(,"args":[{"current_player":"2"}]})");
+    handle(at_table("e_command_test_step") + R"(,"args":[{"current_player":"3"}]})");
+    auto& wrappers = manager::m_event_wrappers_map.at("e_command_test_step");
+    wrappers.at(manager::highest)->leave(&joining);
+    wrappers.at(manager::lowest)->leave(&joining);
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"high 2", "lowest 2", "high 3", "lowest 3"}));
+    EXPECT_EQ(m_recorder.m_seen, (std::vector<received>{{m_table, nullptr, "2/0"},
+                                                        {m_table, nullptr, "3/0"}}));
+}

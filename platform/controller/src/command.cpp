@@ -1,6 +1,8 @@
 #include "command.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -182,14 +184,63 @@ bool is_reference_to(protocol::property* argument) {
            dynamic_cast<typename K::finder*>(argument->get_finder()) != nullptr;
 }
 
-int number_of_arguments(std::string const& event) {
-    auto const& wrappers = events::manager::m_event_wrappers_map.at(event);
-    for (events::base_wrapper const* wrapper : wrappers) {
-        if (wrapper != nullptr) {
-            return wrapper->get_number_of_arguments();
+// What a command needs to know of an event, the same for every event of its name:
+// registered names keep their wrappers, and so their event class, for good.
+struct event_shape {
+    // The wrappers of the priorities in the order create_events makes their events:
+    // the highest first, those missing passed over.
+    std::vector<events::base_wrapper*> wrappers;
+    int arity = 0;
+    bool takes_table_first = false;
+    bool takes_player = false;
+    // The first argument a command value would go to that has no property; 0: none.
+    int first_missing_argument = 0;
+
+    int first_value() const { return takes_player ? 3 : 2; }
+    int values() const { return arity - first_value() + 1; }
+};
+
+event_shape shape_of(std::string const& name, events::base_event const& made) {
+    event_shape shape;
+    auto const& wrappers = events::manager::m_event_wrappers_map.at(name);
+    for (auto wrapper = wrappers.rbegin(); wrapper != wrappers.rend(); ++wrapper) {
+        if (*wrapper != nullptr) {
+            shape.wrappers.push_back(*wrapper);
         }
     }
-    return 0;
+    shape.arity = shape.wrappers.empty() ? 0 : shape.wrappers.front()->get_number_of_arguments();
+    shape.takes_table_first = is_reference_to<database::table>(argument_property(made, 1));
+    shape.takes_player =
+        shape.arity >= 2 && is_reference_to<database::player>(argument_property(made, 2));
+    for (int number = shape.first_value(); number <= shape.arity; ++number) {
+        if (argument_property(made, number) == nullptr) {
+            shape.first_missing_argument = number;
+            break;
+        }
+    }
+    return shape;
+}
+
+// The wrapper of the event's highest priority, whose event reads every command of
+// the name; null when the name has none.
+events::base_wrapper* highest_wrapper(std::string const& name) {
+    auto const& wrappers = events::manager::m_event_wrappers_map.at(name);
+    for (auto wrapper = wrappers.rbegin(); wrapper != wrappers.rend(); ++wrapper) {
+        if (*wrapper != nullptr) {
+            return *wrapper;
+        }
+    }
+    return nullptr;
+}
+
+// Looked at once per event name, on the first command that raises it.
+event_shape const& known_shape(std::string const& name, events::base_event const& made) {
+    static std::map<std::string, event_shape, std::less<>> shapes;
+    auto found = shapes.find(name);
+    if (found == shapes.end()) {
+        found = shapes.emplace(name, shape_of(name, made)).first;
+    }
+    return found->second;
 }
 
 // "the poker director (product 3)", or the product's number alone when it has no name.
@@ -231,55 +282,112 @@ command resolve(globals::byte_array const& bytes) {
     return read;
 }
 
-void fire(command const& read) {
-    firing made{events::manager::create_events(read.event, true)};
-    if (made.events.empty()) {
-        refuse("event " + quoted(read.event) + " has no objects");
-    }
-    events::base_event const& first = *made.events.front();
-    if (!is_reference_to<database::table>(argument_property(first, 1))) {
-        refuse("event " + quoted(read.event) + " takes no table first");
-    }
-    int const arity = number_of_arguments(read.event);
-    bool const takes_player =
-        arity >= 2 && is_reference_to<database::player>(argument_property(first, 2));
-    if (takes_player != (read.player != nullptr)) {
-        refuse("event " + quoted(read.event) +
-               (takes_player ? " needs a player" : " takes no player"));
-    }
-    int const first_value = takes_player ? 3 : 2;
-    int const values = arity - first_value + 1;
-    if (static_cast<int>(read.arguments.size()) != values) {
-        refuse(fmt::format("event {} takes {} arguments after the table and player, not {}",
-                           quoted(read.event), values, read.arguments.size()));
-    }
-    // One value read at a time, so that a refusal names the value refused.
-    std::vector<std::string> texts;
-    for (int index = 0; index < values; ++index) {
-        int const number = first_value + index;
-        if (argument_property(first, number) == nullptr) {
-            refuse(fmt::format("argument {} of event {} cannot come in a command", number,
-                               quoted(read.event)));
+// What one firing sets in each of its events: the table, the player and the
+// command's values. The first event reads each value from its text,
+// {"argument_<number>": value}; the others take a copy of what the first read.
+struct event_arguments {
+    command const& read;
+    bool takes_player = false;
+    int first_value = 2;
+    std::vector<globals::byte_array> texts;
+    // Each value as the first event read it; null where its property gives none.
+    std::vector<void const*> values_read = {};
+
+    void set_references(events::base_event& event) const {
+        event.set_argument_1_with_void_pointer(&read.table);
+        if (takes_player) {
+            event.set_argument_2_with_void_pointer(&read.player);
         }
-        texts.push_back(fmt::format("{{\"argument_{}\":{}}}", number,
-                                    read.arguments[static_cast<std::size_t>(index)]));
     }
 
-    for (events::base_event* event : made.events) {
-        event->set_argument_1_with_void_pointer(&read.table);
-        if (takes_player) {
-            event->set_argument_2_with_void_pointer(&read.player);
+    void read_first(events::base_event& first) {
+        set_references(first);
+        for (std::size_t index = 0; index < texts.size(); ++index) {
+            read_value(first, index);
+            protocol::property* const value = argument_property(first, number_of(index));
+            values_read.push_back(value != nullptr ? value->get_data() : nullptr);
         }
-        for (int index = 0; index < values; ++index) {
-            globals::byte_array value_text(texts[static_cast<std::size_t>(index)]);
-            if (!event->deserialize(value_text)) {
-                refuse_argument(read, index, first_value + index);
+    }
+
+    void fill(events::base_event& event) const {
+        set_references(event);
+        for (std::size_t index = 0; index < texts.size(); ++index) {
+            void const* const value = values_read[index];
+            if (value == nullptr) {
+                read_value(event, index);
+            } else if (number_of(index) == 2) {
+                event.set_argument_2_with_void_pointer(value);
+            } else {
+                event.set_argument_3_with_void_pointer(value);
             }
         }
     }
 
+private:
+    int number_of(std::size_t index) const { return first_value + static_cast<int>(index); }
+
+    void read_value(events::base_event& event, std::size_t index) const {
+        globals::byte_array value_text = texts[index];
+        if (!event.deserialize(value_text)) {
+            refuse_argument(read, static_cast<int>(index), number_of(index));
+        }
+    }
+};
+
+void fire(command const& read) {
+    firing made;
+    events::base_wrapper* const highest = highest_wrapper(read.event);
+    if (highest != nullptr) {
+        made.events.push_back(highest->create_event(read.event, true));
+    }
+    if (made.events.empty() || made.events.front() == nullptr) {
+        refuse("event " + quoted(read.event) + " has no objects");
+    }
+    events::base_event& first = *made.events.front();
+    event_shape const& shape = known_shape(read.event, first);
+    if (!shape.takes_table_first) {
+        refuse("event " + quoted(read.event) + " takes no table first");
+    }
+    event_arguments arguments{read, shape.takes_player, shape.first_value(), {}};
+    if (shape.takes_player != (read.player != nullptr)) {
+        refuse("event " + quoted(read.event) +
+               (shape.takes_player ? " needs a player" : " takes no player"));
+    }
+    int const values = shape.values();
+    if (static_cast<int>(read.arguments.size()) != values) {
+        refuse(fmt::format("event {} takes {} arguments after the table and player, not {}",
+                           quoted(read.event), values, read.arguments.size()));
+    }
+    if (shape.first_missing_argument != 0) {
+        refuse(fmt::format("argument {} of event {} cannot come in a command",
+                           shape.first_missing_argument, quoted(read.event)));
+    }
+    // One value read at a time, so that a refusal names the value refused.
+    for (int index = 0; index < values; ++index) {
+        arguments.texts.emplace_back(fmt::format("{{\"argument_{}\":{}}}",
+                                                 arguments.first_value + index,
+                                                 read.arguments[static_cast<std::size_t>(index)]));
+    }
+
+    // Every event of the firing takes the same values, so the first one's read
+    // decides for all before any is notified. The events of the other priorities
+    // are made just before their turn, and only where a listener is joined by then,
+    // and take copies of the first one's values: the step records of a command are
+    // read once, not once per priority, and made only for those who hear them.
+    arguments.read_first(first);
     vt_registrator::push_event(read.event);
-    for (events::base_event* event : made.events) {
+    first.notify();
+    for (std::size_t index = 1; index < shape.wrappers.size(); ++index) {
+        events::base_wrapper* const wrapper = shape.wrappers[index];
+        if (wrapper->get_number_of_joins() == 0) {
+            continue;
+        }
+        events::base_event* const event = wrapper->create_event(read.event, true);
+        if (event == nullptr) {
+            continue;
+        }
+        made.events.push_back(event);
+        arguments.fill(*event);
         event->notify();
     }
 }

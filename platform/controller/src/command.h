@@ -27,10 +27,11 @@ struct command {
 // globals::exception saying why.
 command read_command(globals::byte_array const& bytes);
 
-// Makes the event's objects for one firing, fills and checks every one of them,
-// and only then notifies them in turn. A refusal throws globals::exception before
-// any is notified; a listener's exception passes on. The objects are freed on
-// every way out.
+// Makes the event's object of its highest priority, fills and checks it, and only
+// then notifies it; the object of each lower priority is made and filled with the
+// same values in its turn, where a listener is joined by then. A refusal throws
+// globals::exception before any is notified; a listener's exception passes on. The
+// objects are freed on every way out.
 void raise_command(command const& read);
 
 }  // namespace vantorin::controller::detail

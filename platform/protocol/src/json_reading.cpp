@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +47,8 @@ constexpr int max_list_size = 65536;
 // Integers above this lose digits in a JSON number (a double).
 constexpr double max_exact_integer = 9007199254740992.0;
 
+struct pending_set;
+
 // The member that a read is applying now, for the reads nested in its set. A
 // record read in place keeps its own changes; one read through a copy (a method
 // property's getter and setter) is kept whole, in the form the copy had before
@@ -61,6 +65,8 @@ struct applying_member {
     serializer const* copy = nullptr;
     globals::byte_array copy_prior;
     bool has_copy_ended = false;
+    // The change being applied, with the objects its bytes were written from.
+    pending_set const* change = nullptr;
 };
 
 // What the reads on this thread share: the log of the outermost read (null when
@@ -75,6 +81,33 @@ struct read_state {
     bool is_restoring = false;
 };
 thread_local read_state current_read;
+
+// One member's change, converted and not yet set. A record's bytes are written
+// again from its parsed object, which is kept with them: the record's own read,
+// given those very bytes, takes the object instead of parsing them again.
+struct pending_set {
+    property* target;
+    globals::byte_array bytes;
+    bool is_null_reference = false;
+    std::vector<globals::byte_array> elements = {};  // a list's, in order
+    QJsonObject object = {};
+    std::vector<QJsonObject> element_objects = {};  // a list of records', in order
+
+    // The object the bytes were written from, when they are this change's own: a
+    // set hands them on as they are, to be read.
+    std::optional<QJsonObject> parsed(globals::byte_array const& given) const {
+        if (&given == &bytes && !object.isEmpty()) {
+            return object;
+        }
+        std::less<globals::byte_array const*> const is_before;
+        if (!elements.empty() && element_objects.size() == elements.size() &&
+            !is_before(&given, &elements.front()) && !is_before(&elements.back(), &given)) {
+            auto const index = static_cast<std::size_t>(&given - &elements.front());
+            return element_objects[index];
+        }
+        return std::nullopt;
+    }
+};
 
 class log_scope {
 public:
@@ -109,17 +142,37 @@ bool is_reference(property const& value) {
     return !value.is_collection() && value.get_type() == property::serializer_pointer_type;
 }
 
+// The member of that name; an ASCII name, as the properties' are, is looked up
+// without a copy into a QString.
+QJsonValue member_named(QJsonObject const& object, std::string const& name) {
+    bool const is_ascii = std::all_of(name.begin(), name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (is_ascii) {
+        return object.value(QLatin1String(name.data(), static_cast<int>(name.size())));
+    }
+    return object.value(QString::fromStdString(name));
+}
+
 // Whether a read that starts now keeps its changes.
 bool is_keeping_changes() {
     return current_read.log != nullptr && !current_read.is_restoring &&
            (current_read.member == nullptr || current_read.member->is_kept_inside);
 }
 
-// Limits are for outside bytes; putting a read back reads the object's own form.
+// Limits are for outside bytes; putting a read back reads the object's own form. A
+// read nested in a member being applied reads a part of a document whose shape was
+// checked whole, written again by the reader itself: its shape is not checked again.
 std::optional<QJsonObject> parse_object(globals::byte_array const& bytes, std::string const* name) {
+    bool const is_checked_part = current_read.member != nullptr;
     if (!current_read.is_restoring &&
-        (bytes.size() > max_input_size || !has_acceptable_shape(bytes, max_nesting))) {
+        (bytes.size() > max_input_size ||
+         (!is_checked_part && !has_acceptable_shape(bytes, max_nesting)))) {
         return std::nullopt;
+    }
+    if (name == nullptr && is_checked_part && current_read.member->change != nullptr) {
+        if (std::optional<QJsonObject> part = current_read.member->change->parsed(bytes)) {
+            return part;
+        }
     }
     QJsonParseError error{};
     QJsonDocument const document = QJsonDocument::fromJson(raw(bytes), &error);
@@ -129,7 +182,7 @@ std::optional<QJsonObject> parse_object(globals::byte_array const& bytes, std::s
     if (name == nullptr) {
         return document.object();
     }
-    QJsonValue const member = document.object().value(QString::fromStdString(*name));
+    QJsonValue const member = member_named(document.object(), *name);
     if (!member.isObject()) {
         return std::nullopt;
     }
@@ -218,6 +271,14 @@ std::optional<globals::byte_array> text_bytes(QJsonValue const& value) {
     return from_base64(wrapped.value("b64"));
 }
 
+globals::byte_array record_bytes(QJsonObject const& record) {
+    return globals::byte_array(QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString());
+}
+
+bool is_record_tag(property::type tag) {
+    return tag == property::serializer_type || tag == property::serializer_pointer_type;
+}
+
 // The bytes the property's set reads for the member's value (for a list: for one
 // element); nullopt when the value is of the wrong JSON kind or unreadable for the
 // property's tag.
@@ -240,8 +301,7 @@ std::optional<globals::byte_array> member_bytes(property const& target, QJsonVal
             if (!value.isObject()) {
                 return std::nullopt;
             }
-            return globals::byte_array(
-                QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString());
+            return record_bytes(value.toObject());
         default:
             return std::nullopt;
     }
@@ -274,19 +334,12 @@ std::optional<std::vector<globals::byte_array>> list_elements(property const& li
     return elements;
 }
 
-struct pending_set {
-    property* target;
-    globals::byte_array bytes;
-    bool is_null_reference = false;
-    std::vector<globals::byte_array> elements = {};  // a list's, in order
-};
-
 // Every present member converted before anything is set; nullopt refuses the object.
 std::optional<std::vector<pending_set>> plan_reading(serializer::property_list const& properties,
                                                      QJsonObject const& object) {
     std::vector<pending_set> plan;
     for (auto const& [name, target] : properties) {
-        QJsonValue const value = object.value(QString::fromStdString(name));
+        QJsonValue const value = member_named(object, name);
         // Absent members keep their properties; null stands for a property without data,
         // or for a reference to nothing.
         if (value.isUndefined() || (value.isNull() && !is_reference(*target))) {
@@ -303,6 +356,11 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
                 return std::nullopt;
             }
             plan.push_back({target.get(), {}, false, std::move(*elements)});
+            if (is_record_tag(target->get_type())) {
+                for (QJsonValue const element : value.toArray()) {
+                    plan.back().element_objects.push_back(element.toObject());
+                }
+            }
             continue;
         }
         std::optional<globals::byte_array> bytes = member_bytes(*target, value);
@@ -310,6 +368,9 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
             return std::nullopt;
         }
         plan.push_back({target.get(), std::move(*bytes)});
+        if (is_record_tag(target->get_type())) {
+            plan.back().object = value.toObject();
+        }
     }
     return plan;
 }
@@ -390,6 +451,7 @@ bool apply_member(pending_set& change, bool is_keeping) {
     bool const is_list = change.target->is_collection();
     member.is_kept_inside = is_keeping && !is_list && !is_reference(*change.target);
     member.is_record = !is_list && change.target->get_type() == property::serializer_type;
+    member.change = &change;
     member_scope const applying(member);
     if (is_keeping) {
         keep_prior(*current_read.log, member);
