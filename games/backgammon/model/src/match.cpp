@@ -7,23 +7,19 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <tavla_ledger/game.h>
 #include <tavla_ledger/table_options.h>
 
 #include "guarded.h"
 #include "seats.h"
-#include "trace.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
 
-using match_scope = detail::scope_in<detail::match_file>;
-
-void record_entry(int line, char const* function) {
-    detail::record_in<detail::match_file>(line, function);
-}
+constexpr games::kit::source_trace trace("match");
 
 char const* const game_create_event = "e_game_create";
 
@@ -71,14 +67,14 @@ void match::seat::register_properties() {
 
 match::match(vantorin::database::object* owner, unsigned id, std::string const& mode)
     : vantorin::database::match(owner, id, mode) {
-    match_scope const scope(__LINE__, "match");
+    auto const scope = trace.scope(__LINE__, "match");
     register_properties();
     join_to_events();
     fill_seats();
 }
 
 match::~match() {
-    match_scope const scope(__LINE__, "~match");
+    auto const scope = trace.scope(__LINE__, "~match");
     leave_events();
 }
 
@@ -87,7 +83,7 @@ std::string match::get_type_name() {
 }
 
 void match::register_properties() {
-    match_scope const scope(__LINE__, "register_properties");
+    auto const scope = trace.scope(__LINE__, "register_properties");
     set_template_file(vantorin::database::xml_path + "/" + "backgammon_match.xml");
     add_collection("seats", &std::vector<seat>::begin, &std::vector<seat>::end, &match::seat_list,
                    true);
@@ -95,7 +91,7 @@ void match::register_properties() {
 }
 
 void match::join_to_events() {
-    match_scope const scope(__LINE__, "join_to_events");
+    auto const scope = trace.scope(__LINE__, "join_to_events");
     detail::run_guarded("The match could not join \"e_game_create\"", [this] {
         events::manager::join1(three_arguments(game_create_event), &match::create_game_if_needed,
                                this, static_cast<vantorin::database::match*>(this),
@@ -113,10 +109,10 @@ void match::leave_events() noexcept {
 
 // A table seat that is not ready gives an empty match seat, whoever sits there.
 void match::fill_seats() {
-    match_scope const scope(__LINE__, "fill_seats");
+    auto const scope = trace.scope(__LINE__, "fill_seats");
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, "fill_seats");
+        trace.entry(__LINE__, "fill_seats");
         return;
     }
     std::vector<vantorin::database::table::seat> const& table_seats = *table->get_seats();
@@ -130,95 +126,95 @@ void match::fill_seats() {
 }
 
 std::vector<match::seat>& match::get_seats() {
-    match_scope const scope(__LINE__, "get_seats");
+    auto const scope = trace.scope(__LINE__, "get_seats");
     return m_seats;
 }
 
 std::vector<match::seat> const& match::get_seats() const {
-    match_scope const scope(__LINE__, "get_seats");
+    auto const scope = trace.scope(__LINE__, "get_seats");
     return m_seats;
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_numbered<detail::match_file>(m_seats, seat_number, function);
+    return detail::seat_numbered(m_seats, seat_number, trace.file(), function);
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_numbered<detail::match_file>(m_seats, seat_number, function);
+    return detail::seat_numbered(m_seats, seat_number, trace.file(), function);
 }
 
 using detail::read_field;
 using detail::write_field;
 
 unsigned match::get_score(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_score");
+    auto const scope = trace.scope(__LINE__, "get_score");
     return read_field(seat_at(seat_number, "get_score"), &seat::score);
 }
 
 void match::set_score(unsigned seat_number, unsigned value) {
-    match_scope const scope(__LINE__, "set_score");
+    auto const scope = trace.scope(__LINE__, "set_score");
     write_field(seat_at(seat_number, "set_score"), &seat::score, value);
 }
 
 double match::get_rake_amount(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_rake_amount");
+    auto const scope = trace.scope(__LINE__, "get_rake_amount");
     return read_field(seat_at(seat_number, "get_rake_amount"), &seat::rake_amount);
 }
 
 void match::set_rake_amount(unsigned seat_number, double value) {
-    match_scope const scope(__LINE__, "set_rake_amount");
+    auto const scope = trace.scope(__LINE__, "set_rake_amount");
     write_field(seat_at(seat_number, "set_rake_amount"), &seat::rake_amount, value);
 }
 
 double match::get_bet(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_bet");
+    auto const scope = trace.scope(__LINE__, "get_bet");
     return read_field(seat_at(seat_number, "get_bet"), &seat::bet);
 }
 
 void match::set_bet(unsigned seat_number, double value) {
-    match_scope const scope(__LINE__, "set_bet");
+    auto const scope = trace.scope(__LINE__, "set_bet");
     write_field(seat_at(seat_number, "set_bet"), &seat::bet, value);
 }
 
 double match::get_win(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_win");
+    auto const scope = trace.scope(__LINE__, "get_win");
     return read_field(seat_at(seat_number, "get_win"), &seat::win);
 }
 
 void match::set_win(unsigned seat_number, double value) {
-    match_scope const scope(__LINE__, "set_win");
+    auto const scope = trace.scope(__LINE__, "set_win");
     write_field(seat_at(seat_number, "set_win"), &seat::win, value);
 }
 
 unsigned match::get_reserve_time(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_reserve_time");
+    auto const scope = trace.scope(__LINE__, "get_reserve_time");
     return read_field(seat_at(seat_number, "get_reserve_time"), &seat::reserve_time);
 }
 
 void match::set_reserve_time(unsigned seat_number, unsigned value) {
-    match_scope const scope(__LINE__, "set_reserve_time");
+    auto const scope = trace.scope(__LINE__, "set_reserve_time");
     write_field(seat_at(seat_number, "set_reserve_time"), &seat::reserve_time, value);
 }
 
 bool match::get_crawford_mode() const {
-    match_scope const scope(__LINE__, "get_crawford_mode");
+    auto const scope = trace.scope(__LINE__, "get_crawford_mode");
     return m_crawford_mode;
 }
 
 void match::set_crawford_mode(bool value) {
-    match_scope const scope(__LINE__, "set_crawford_mode");
+    auto const scope = trace.scope(__LINE__, "set_crawford_mode");
     m_crawford_mode = value;
 }
 
 bool match::read_match_to(char const* function, unsigned& match_to) const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     match_to = options->get_match_to();
@@ -226,7 +222,7 @@ bool match::read_match_to(char const* function, unsigned& match_to) const {
 }
 
 unsigned match::get_normalized_score(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_normalized_score");
+    auto const scope = trace.scope(__LINE__, "get_normalized_score");
     unsigned match_to = 0;
     bool const is_capped = read_match_to("get_normalized_score", match_to);
     seat const* const found = seat_at(seat_number, "get_normalized_score");
@@ -237,7 +233,7 @@ unsigned match::get_normalized_score(unsigned seat_number) const {
 }
 
 unsigned match::get_winner() const {
-    match_scope const scope(__LINE__, "get_winner");
+    auto const scope = trace.scope(__LINE__, "get_winner");
     unsigned match_to = 0;
     if (!read_match_to("get_winner", match_to)) {
         return 0;
@@ -258,18 +254,18 @@ unsigned match::get_winner() const {
 }
 
 bool match::is_in_match(vantorin::database::player const* candidate) const {
-    match_scope const scope(__LINE__, "is_in_match");
+    auto const scope = trace.scope(__LINE__, "is_in_match");
     if (candidate == nullptr) {
-        record_entry(__LINE__, "is_in_match");
+        trace.entry(__LINE__, "is_in_match");
     }
     return std::any_of(m_seats.begin(), m_seats.end(),
                        [candidate](seat const& each) { return each.player == candidate; });
 }
 
 unsigned match::get_position(vantorin::database::player const* candidate) const {
-    match_scope const scope(__LINE__, "get_position");
+    auto const scope = trace.scope(__LINE__, "get_position");
     if (candidate == nullptr) {
-        record_entry(__LINE__, "get_position");
+        trace.entry(__LINE__, "get_position");
     }
     auto const found = std::find_if(m_seats.begin(), m_seats.end(), [candidate](seat const& each) {
         return each.player == candidate;
@@ -278,10 +274,10 @@ unsigned match::get_position(vantorin::database::player const* candidate) const 
 }
 
 unsigned match::get_next_player(unsigned position, int) const {
-    match_scope const scope(__LINE__, "get_next_player");
+    auto const scope = trace.scope(__LINE__, "get_next_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
     if (position == 0 || position > count) {
-        record_entry(__LINE__, "get_next_player");
+        trace.entry(__LINE__, "get_next_player");
     }
     if (count == 0) {
         return 0;
@@ -298,10 +294,10 @@ unsigned match::get_next_player(unsigned position, int) const {
 
 // From a position past the seats the search starts at the last seat.
 unsigned match::get_previous_player(unsigned position, int) const {
-    match_scope const scope(__LINE__, "get_previous_player");
+    auto const scope = trace.scope(__LINE__, "get_previous_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
     if (position == 0 || position > count) {
-        record_entry(__LINE__, "get_previous_player");
+        trace.entry(__LINE__, "get_previous_player");
     }
     if (count == 0) {
         return 0;
@@ -317,7 +313,7 @@ unsigned match::get_previous_player(unsigned position, int) const {
 }
 
 void match::create_game_if_needed(unsigned id, std::string const& mode) {
-    match_scope const scope(__LINE__, "create_game_if_needed");
+    auto const scope = trace.scope(__LINE__, "create_game_if_needed");
     if (get_game(0) != nullptr) {
         return;
     }

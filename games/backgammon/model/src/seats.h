@@ -2,22 +2,22 @@
 
 #include <vector>
 
-#include "trace.h"
+#include <game_kit/trace.h>
 
 // Per-seat access of the match and the game, whose seats are numbered from 1.
 namespace backgammon::tavla_ledger::detail {
 
 // The seat of that number, or null for a number outside the seats: seat 0 records an entry
-// for itself and one for the range, a number past the seats one (under File and the caller's
-// function).
-template <char const* File, typename Seats>
-auto seat_numbered(Seats& seats, unsigned seat_number, char const* function)
+// for itself and one for the range, a number past the seats one (under the file and the
+// caller's function).
+template <typename Seats>
+auto seat_numbered(Seats& seats, unsigned seat_number, char const* file, char const* function)
     -> decltype(seats.data()) {
     if (seat_number == 0) {
-        record_in<File>(__LINE__, function);
+        games::kit::trace_entry(__LINE__, file, function);
     }
     if (seat_number == 0 || seat_number > seats.size()) {
-        record_in<File>(__LINE__, function);
+        games::kit::trace_entry(__LINE__, file, function);
         return nullptr;
     }
     return &seats[seat_number - 1];

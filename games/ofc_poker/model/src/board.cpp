@@ -7,7 +7,7 @@
 #include <database/options.h>
 #include <database/settings.h>
 #include <events/manager.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 
@@ -18,9 +18,7 @@ namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "board", function);
-}
+constexpr games::kit::source_trace trace("board");
 
 constexpr unsigned number_of_suits = 4;
 constexpr unsigned number_of_ranks = 13;
@@ -51,7 +49,7 @@ void board::register_properties() {
 vantorin::database::table const* board::owning_table(int line, char const* function) const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(line, function);
+        trace.entry(line, function);
     }
     return table;
 }
@@ -131,7 +129,7 @@ bool board::is_free(unsigned seat_number) const {
     }
     row_table const& rows = *found->get_player_cards();
     if (rows.size() != number_of_rows) {
-        record_entry(__LINE__, "is_free");
+        trace.entry(__LINE__, "is_free");
     }
     for (row const* places : rows) {
         if (std::any_of(places->begin(), places->end(),
@@ -145,23 +143,23 @@ bool board::is_free(unsigned seat_number) const {
 void board::reset_seats() {
     m_seats.clear();
     if (get_owner() == nullptr) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
         return;
     }
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
         return;
     }
     vantorin::database::table_options const* const options = table->get_table_options(0);
     if (options == nullptr) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
         return;
     }
     // The count comes from the server: no table holds more seats than this.
     unsigned const count = options->get_number_of_seats();
     if (count > vantorin::database::table_options::max_number_of_seats) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
         return;
     }
     m_seats.assign(count, seat());
@@ -175,12 +173,12 @@ void board::reset() {
 
 void board::remove_outside_of_deck_cards() {
     if (m_deck.size() != full_deck_size) {
-        record_entry(__LINE__, "remove_outside_of_deck_cards");
+        trace.entry(__LINE__, "remove_outside_of_deck_cards");
     }
     for (card const& outside : m_outside_of_deck) {
         auto const found = std::find(m_deck.begin(), m_deck.end(), outside);
         if (found == m_deck.end()) {
-            record_entry(__LINE__, "remove_outside_of_deck_cards");
+            trace.entry(__LINE__, "remove_outside_of_deck_cards");
             continue;
         }
         m_deck.erase(found);
@@ -191,7 +189,7 @@ void board::initialize() {}
 
 void board::initialize_deck(std::vector<card>* cards) {
     if (cards == nullptr) {
-        record_entry(__LINE__, "initialize_deck");
+        trace.entry(__LINE__, "initialize_deck");
         return;
     }
     cards->clear();
@@ -206,7 +204,7 @@ void board::initialize_deck(std::vector<card>* cards) {
 
 void board::set_deck(std::vector<card> const* cards) {
     if (cards == nullptr) {
-        record_entry(__LINE__, "set_deck");
+        trace.entry(__LINE__, "set_deck");
         return;
     }
     m_deck = *cards;
@@ -214,7 +212,7 @@ void board::set_deck(std::vector<card> const* cards) {
 
 card board::top_card() const {
     if (m_deck.empty()) {
-        record_entry(__LINE__, "top_card");
+        trace.entry(__LINE__, "top_card");
         return card();
     }
     return m_deck.back();
@@ -222,7 +220,7 @@ card board::top_card() const {
 
 void board::pop_card() {
     if (m_deck.empty()) {
-        record_entry(__LINE__, "pop_card");
+        trace.entry(__LINE__, "pop_card");
         return;
     }
     m_deck.pop_back();

@@ -3,16 +3,14 @@
 #include <string>
 
 #include <database/settings.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "board", function);
-}
+constexpr games::kit::source_trace trace("board");
 
 constexpr std::size_t front_row_size = 3;
 constexpr std::size_t middle_row_size = 5;
@@ -60,14 +58,14 @@ void board::card_place::register_properties() {
 
 card board::card_place::card() const {
     if (!m_has_card) {
-        record_entry(__LINE__, "card");
+        trace.entry(__LINE__, "card");
     }
     return m_card;
 }
 
 void board::card_place::set_card(pineapple_ledger::card const& placed) {
     if (m_has_card) {
-        record_entry(__LINE__, "set_card");
+        trace.entry(__LINE__, "set_card");
     }
     m_has_card = true;
     m_card = placed;
@@ -75,7 +73,7 @@ void board::card_place::set_card(pineapple_ledger::card const& placed) {
 
 void board::card_place::remove_card() {
     if (!m_has_card) {
-        record_entry(__LINE__, "remove_card");
+        trace.entry(__LINE__, "remove_card");
     }
     m_has_card = false;
     m_card = pineapple_ledger::card();

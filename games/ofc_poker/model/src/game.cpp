@@ -5,7 +5,7 @@
 #include <database/kinds.h>
 #include <database/settings.h>
 #include <events/manager.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/trace.h>
 #include <pineapple_ledger/match.h>
 #include <protocol/collection_wrapper.h>
 
@@ -18,9 +18,7 @@ namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "game", function);
-}
+constexpr games::kit::source_trace trace("game");
 
 // The eight fields of a score record in their order.
 constexpr std::int32_t game::score_values::*score_fields[] = {
@@ -42,16 +40,16 @@ long long sum_of_fields(game::score_values const& record) {
 vantorin::database::table const* table_of(vantorin::database::object const* owner,
                                           char const* function) {
     if (owner == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     if (owner->get_owner() == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     auto const* const table = dynamic_cast<vantorin::database::table const*>(owner->get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     return table;
 }
@@ -144,7 +142,7 @@ void game::register_properties() {
 void game::fill_seats() {
     auto const* const owner = dynamic_cast<match const*>(get_owner());
     if (owner == nullptr) {
-        record_entry(__LINE__, "fill_seats");
+        trace.entry(__LINE__, "fill_seats");
         return;
     }
     std::size_t const count = owner->get_seats()->size();
@@ -276,23 +274,23 @@ game::score const* game::record_at(unsigned seat_number, unsigned opponent,
                                    char const* function) const {
     std::size_t const count = m_seats.size();
     if (seat_number > count) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (opponent > count) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (seat_number == 0) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (opponent == 0) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (seat_number == 0 || opponent == 0 || seat_number > count || opponent > count) {
         return nullptr;
     }
     std::vector<score> const& records = m_seats[seat_number - 1].scores;
     if (opponent > records.size()) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     return &records[opponent - 1];
@@ -310,7 +308,7 @@ void game::set_pair_field(unsigned seat_number, unsigned opponent, long long val
         return;
     }
     if (seat_number > m_seats[opponent - 1].scores.size()) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return;
     }
     store_pair(seat_number, opponent, value, field);
@@ -420,10 +418,10 @@ game::score game::get_score(unsigned seat_number) const {
     score totals;
     std::size_t const count = m_seats.size();
     if (seat_number > count) {
-        record_entry(__LINE__, "get_score");
+        trace.entry(__LINE__, "get_score");
     }
     if (seat_number == 0) {
-        record_entry(__LINE__, "get_score");
+        trace.entry(__LINE__, "get_score");
     }
     if (seat_number == 0 || seat_number > count) {
         return totals;
@@ -462,12 +460,12 @@ int game::sum(std::vector<int> const& values) const {
 void game::print_scores() const {
     auto const* const owner = dynamic_cast<match const*>(get_owner());
     if (owner == nullptr) {
-        record_entry(__LINE__, "print_scores");
+        trace.entry(__LINE__, "print_scores");
         return;
     }
     unsigned const first = owner->get_next_player(0, -1);
     if (first == 0) {
-        record_entry(__LINE__, "print_scores");
+        trace.entry(__LINE__, "print_scores");
         return;
     }
     for (unsigned const player : detail::walk_players(*owner, first)) {

@@ -8,7 +8,7 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/trace.h>
 #include <pineapple_ledger/game.h>
 #include <pineapple_ledger/table_options.h>
 #include <protocol/collection_wrapper.h>
@@ -22,9 +22,7 @@ namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "match", function);
-}
+constexpr games::kit::source_trace trace("match");
 
 }  // namespace
 
@@ -104,7 +102,7 @@ void match::create_ofc_game(unsigned id, std::string const& name) {
 unsigned match::fill_seats() {
     auto* const table = dynamic_cast<vantorin::database::table*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, "fill_seats");
+        trace.entry(__LINE__, "fill_seats");
         return 0;
     }
     std::vector<vantorin::database::table::seat> const& table_seats = *table->get_seats();
@@ -121,10 +119,10 @@ bool match::is_seated(unsigned seat_number) const {
 unsigned match::get_next_player(unsigned position, int) const {
     unsigned const count = static_cast<unsigned>(m_seats.size());
     if (position == 0) {
-        record_entry(__LINE__, "get_next_player");
+        trace.entry(__LINE__, "get_next_player");
     }
     if (position > count) {
-        record_entry(__LINE__, "get_next_player");
+        trace.entry(__LINE__, "get_next_player");
     }
     if (count == 0) {
         return 0;
@@ -142,10 +140,10 @@ unsigned match::get_next_player(unsigned position, int) const {
 unsigned match::get_previous_player(unsigned position, int) const {
     unsigned const count = static_cast<unsigned>(m_seats.size());
     if (position == 0) {
-        record_entry(__LINE__, "get_previous_player");
+        trace.entry(__LINE__, "get_previous_player");
     }
     if (position > count) {
-        record_entry(__LINE__, "get_previous_player");
+        trace.entry(__LINE__, "get_previous_player");
     }
     if (count == 0) {
         return 0;
@@ -163,14 +161,14 @@ unsigned match::get_previous_player(unsigned position, int) const {
 // A null player is looked up like any other, so it finds an empty seat.
 bool match::is_in_match(vantorin::database::player const* candidate) const {
     if (candidate == nullptr) {
-        record_entry(__LINE__, "is_in_match");
+        trace.entry(__LINE__, "is_in_match");
     }
     return get_position(candidate) != 0;
 }
 
 unsigned match::get_position(vantorin::database::player const* candidate) const {
     if (candidate == nullptr) {
-        record_entry(__LINE__, "get_position");
+        trace.entry(__LINE__, "get_position");
     }
     for (std::size_t index = 0; index < m_seats.size(); ++index) {
         if (m_seats[index].m_player == candidate) {
@@ -245,17 +243,17 @@ void match::reset_seat_state(unsigned seat_number) {
 bool match::is_finished() const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, "is_finished");
+        trace.entry(__LINE__, "is_finished");
         return false;
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        record_entry(__LINE__, "is_finished");
+        trace.entry(__LINE__, "is_finished");
         return false;
     }
     unsigned const first = get_next_player(1, -1);
     if (first == 0 || first > m_seats.size()) {
-        record_entry(__LINE__, "is_finished");
+        trace.entry(__LINE__, "is_finished");
         return false;
     }
     std::size_t const games_played = m_seats[first - 1].m_scores.size();
@@ -265,7 +263,7 @@ bool match::is_finished() const {
         }
         if (get_score(get_next_player(0, -1)) != 0) {
             if (get_players_count() != 2) {
-                record_entry(__LINE__, "is_finished");
+                trace.entry(__LINE__, "is_finished");
             }
             return true;
         }

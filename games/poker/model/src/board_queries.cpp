@@ -30,8 +30,8 @@ std::shared_ptr<combination> make_combination(Arguments&&... arguments) {
 }
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "board";
 

@@ -81,7 +81,7 @@ void board::seat::set_number_of_cards(std::uint32_t packed) {
         return;
     }
     if (per_hand > max_hand_size) {
-        detail::trace_entry(__LINE__, "board", "set_number_of_cards");
+        games::kit::trace_entry(__LINE__, "board", "set_number_of_cards");
         return;
     }
     list.resize(wanted_hands, hand(per_hand));

@@ -87,8 +87,8 @@ namespace {
 
 namespace db = vantorin::database;
 using detail::qt_text;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "table_history";
 

@@ -11,8 +11,8 @@ namespace poker::holdem_ledger {
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "match";
 

@@ -1,26 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include <globals/stack_tracer.h>
+#include <game_kit/trace.h>
 
-// The call-trace marks of the board, match, game and histories: a scope held for the
-// length of an operation, a single entry for a failed precondition, and the look-up
-// of a numbered element (a seat or a pot, from 1) that never leaves its list.
+// The look-up of a numbered element (a seat or a pot, from 1) of the board, match and
+// game that never leaves its list.
 namespace poker::holdem_ledger::detail {
 
-// Held for the operation's length: auto scope = trace_scope(__LINE__, file, "name");
-inline stack_tracer_utility::VTStackLoggerInserter trace_scope(int line, char const* file,
-                                                               char const* function) {
-    return stack_tracer_utility::VTStackLoggerInserter(line, file, function, std::string(),
-                                                       std::string());
-}
-
-inline void trace_entry(int line, char const* file, char const* function) {
-    stack_tracer_utility::record_entry(line, file, function);
-}
+using games::kit::trace_entry;
 
 // Element `number` - 1, or null. Number 0 records two entries (a zero number, then one
 // beyond the list), a number beyond the list one.

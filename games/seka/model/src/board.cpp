@@ -6,13 +6,13 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 #include <trinka_ledger/match.h>
 #include <trinka_ledger/table_options.h>
 
-#include "board_trace.h"
 #include "seka_events.h"
 
 namespace seka::trinka_ledger {
@@ -24,9 +24,7 @@ using detail::step_event;
 using detail::three_arguments;
 using detail::two_arguments;
 
-void record_entry(int line, char const* function) {
-    detail::record_board_entry(line, function);
-}
+constexpr games::kit::source_trace trace("board");
 
 }  // namespace
 
@@ -96,7 +94,7 @@ void board::initialize() {}
 vantorin::database::table* board::table_of_owner(char const* function) const {
     auto* const table = dynamic_cast<vantorin::database::table*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     return table;
 }
@@ -108,12 +106,12 @@ unsigned board::number_of_table_seats(vantorin::database::table const* table,
     }
     vantorin::database::table_options const* const options = table->get_table_options(0);
     if (options == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return 0;
     }
     unsigned const number = options->get_number_of_seats();
     if (number > max_seats) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return max_seats;
     }
     return number;
@@ -137,7 +135,7 @@ void board::reset_seats() {
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
     if (table_seats->size() != m_seats.size()) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
     }
     std::size_t const common = std::min(table_seats->size(), m_seats.size());
     for (std::size_t k = 0; k < common; ++k) {
@@ -150,7 +148,7 @@ void board::reset_pots() {
     vantorin::database::table* const table = table_of_owner("reset_pots");
     unsigned const number = number_of_table_seats(table, "reset_pots");
     if (table != nullptr && number == 0) {
-        record_entry(__LINE__, "reset_pots");
+        trace.entry(__LINE__, "reset_pots");
     }
     pot const empty;
     m_pots.assign(number, empty);
@@ -162,10 +160,10 @@ board::seat* board::seat_at(unsigned seat_number, char const* function) {
 
 board::seat const* board::seat_at(unsigned seat_number, char const* function) const {
     if (seat_number == 0) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (seat_number == 0 || seat_number > m_seats.size()) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     return &m_seats[seat_number - 1];
@@ -177,10 +175,10 @@ board::pot* board::pot_at(unsigned pot_number, char const* function) {
 
 board::pot const* board::pot_at(unsigned pot_number, char const* function) const {
     if (pot_number == 0) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (pot_number == 0 || pot_number > m_pots.size()) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     return &m_pots[pot_number - 1];
@@ -202,7 +200,7 @@ void board::set_bet(unsigned seat_number, double amount) {
         return;
     }
     if (found->is_free) {
-        record_entry(__LINE__, "set_bet");
+        trace.entry(__LINE__, "set_bet");
     }
     found->bet = amount;
 }
@@ -243,7 +241,7 @@ std::uint32_t board::get_player_card_state(unsigned seat_number) const {
 unsigned board::get_card_state(unsigned seat_number, unsigned bit) const {
     seat const* const found = seat_at(seat_number, "get_card_state");
     if (bit >= card_state_bits) {
-        record_entry(__LINE__, "get_card_state");
+        trace.entry(__LINE__, "get_card_state");
         return 0;
     }
     return found == nullptr ? 0 : (found->card_state >> bit) & 1U;
@@ -252,7 +250,7 @@ unsigned board::get_card_state(unsigned seat_number, unsigned bit) const {
 void board::calculate_card_state(unsigned seat_number, unsigned card_index, bool shown) {
     seat* const found = seat_at(seat_number, "calculate_card_state");
     if (card_index >= card_state_bits) {
-        record_entry(__LINE__, "calculate_card_state");
+        trace.entry(__LINE__, "calculate_card_state");
         return;
     }
     if (found == nullptr) {
@@ -265,7 +263,7 @@ void board::calculate_card_state(unsigned seat_number, unsigned card_index, bool
 bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
                                     unsigned play_item_count) const {
     if (seat_index >= m_seats.size()) {
-        record_entry(__LINE__, "get_card_state_by_index");
+        trace.entry(__LINE__, "get_card_state_by_index");
         return false;
     }
     std::uint32_t const state = m_seats[seat_index].card_state;
@@ -285,7 +283,7 @@ bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
             return false;
     }
     if (state >= first_card_bit * 2) {
-        record_entry(__LINE__, "get_card_state_by_index");
+        trace.entry(__LINE__, "get_card_state_by_index");
     }
     if (card_index >= card_state_bits) {
         return false;
@@ -295,7 +293,7 @@ bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
 
 void board::initialize_deck(std::vector<card>* deck, unsigned size) {
     if (deck == nullptr) {
-        record_entry(__LINE__, "initialize_deck");
+        trace.entry(__LINE__, "initialize_deck");
         return;
     }
     deck->clear();
@@ -309,7 +307,7 @@ void board::initialize_deck(std::vector<card>* deck, unsigned size) {
 
 void board::initialize_deck_suit(std::vector<card>* deck, card::suit_type suit) {
     if (deck == nullptr) {
-        record_entry(__LINE__, "initialize_deck_suit");
+        trace.entry(__LINE__, "initialize_deck_suit");
         return;
     }
     for (card::rank_type rank : {card::ten, card::jack, card::queen, card::king, card::ace}) {
@@ -319,7 +317,7 @@ void board::initialize_deck_suit(std::vector<card>* deck, card::suit_type suit) 
 
 void board::set_deck(std::vector<card> const* deck) {
     if (deck == nullptr) {
-        record_entry(__LINE__, "set_deck");
+        trace.entry(__LINE__, "set_deck");
         return;
     }
     m_deck = *deck;
@@ -327,7 +325,7 @@ void board::set_deck(std::vector<card> const* deck) {
 
 card board::top_card() const {
     if (m_deck.empty()) {
-        record_entry(__LINE__, "top_card");
+        trace.entry(__LINE__, "top_card");
         return card();
     }
     return m_deck.back();
@@ -335,7 +333,7 @@ card board::top_card() const {
 
 void board::pop_card() {
     if (m_deck.empty()) {
-        record_entry(__LINE__, "pop_card");
+        trace.entry(__LINE__, "pop_card");
         return;
     }
     m_deck.pop_back();
@@ -343,12 +341,12 @@ void board::pop_card() {
 
 void board::remove_outside_of_deck_cards() {
     if (m_deck.size() != 20 && m_deck.size() != 21) {
-        record_entry(__LINE__, "remove_outside_of_deck_cards");
+        trace.entry(__LINE__, "remove_outside_of_deck_cards");
     }
     for (card const& seen : m_outside_of_deck) {
         auto const found = std::find(m_deck.begin(), m_deck.end(), seen);
         if (found == m_deck.end()) {
-            record_entry(__LINE__, "remove_outside_of_deck_cards");
+            trace.entry(__LINE__, "remove_outside_of_deck_cards");
             continue;
         }
         m_deck.erase(found);
@@ -368,12 +366,12 @@ bool board::is_short_deck(char const* function) const {
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     vantorin::database::game_type const* const type = options->get_game_type();
     if (type == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     return type->is_short_deck();
@@ -399,7 +397,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
     }
     auto const* const seka_match = dynamic_cast<match const*>(table->get_match(0));
     if (seka_match == nullptr) {
-        record_entry(__LINE__, "get_allin_hand_cards");
+        trace.entry(__LINE__, "get_allin_hand_cards");
         return;
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
@@ -411,7 +409,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
     }
     auto* const seka_board = dynamic_cast<board*>(table->get_board(0));
     if (seka_board == nullptr) {
-        record_entry(__LINE__, "get_allin_hand_cards");
+        trace.entry(__LINE__, "get_allin_hand_cards");
         return;
     }
     auto const first = static_cast<unsigned>(first_seated - table_seats->begin()) + 1;
@@ -421,7 +419,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
             continue;
         }
         if (p > hands.size() || p > seka_board->m_seats.size()) {
-            record_entry(__LINE__, "get_allin_hand_cards");
+            trace.entry(__LINE__, "get_allin_hand_cards");
             break;
         }
         std::vector<card>& cards = seka_board->m_seats[p - 1].cards;
@@ -438,7 +436,7 @@ void board::deal(unsigned seat_number, unsigned count) {
     std::size_t const room =
         max_cards_per_seat - std::min<std::size_t>(found->cards.size(), max_cards_per_seat);
     if (count > room) {
-        record_entry(__LINE__, "deal");
+        trace.entry(__LINE__, "deal");
         count = static_cast<unsigned>(room);
     }
     found->cards.insert(found->cards.end(), count, card());
@@ -482,7 +480,7 @@ void board::seat::register_properties() {
 
 void board::seat::set_number_of_cards(std::uint32_t count) {
     if (count > max_cards_per_seat) {
-        record_entry(__LINE__, "set_number_of_cards");
+        trace.entry(__LINE__, "set_number_of_cards");
         count = max_cards_per_seat;
     }
     cards.assign(count, card());

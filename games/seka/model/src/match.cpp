@@ -2,21 +2,22 @@
 
 #include <exception>
 
-#include <database/seat.h>
 #include <database/kinds.h>
+#include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/trace.h>
 #include <globals/logger.h>
-#include <globals/stack_tracer.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 
-#include "match_trace.h"
 #include "seka_events.h"
 
 namespace seka::trinka_ledger {
 
 namespace {
+
+constexpr games::kit::source_trace trace("match");
 
 using detail::step_event;
 using detail::two_arguments;
@@ -74,12 +75,12 @@ void match::register_properties() {
 vantorin::database::table* match::table_of_owner(char const* function) const {
     vantorin::database::object* const owner = get_owner();
     if (owner == nullptr) {
-        detail::record_match_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     auto* const table = dynamic_cast<vantorin::database::table*>(owner);
     if (table == nullptr) {
-        detail::record_match_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     return table;
 }
@@ -87,7 +88,7 @@ vantorin::database::table* match::table_of_owner(char const* function) const {
 void match::join_to_events() {
     vantorin::database::object* const owner = get_owner();
     if (owner != nullptr && owner->get_owner() == nullptr) {
-        detail::record_match_entry(__LINE__, "join_to_events");
+        trace.entry(__LINE__, "join_to_events");
     }
     vantorin::database::table const* const table = table_of_owner("join_to_events");
     if (table == nullptr) {
@@ -106,7 +107,7 @@ void match::join_to_events() {
 void match::leave_from_events() {
     vantorin::database::object* const owner = get_owner();
     if (owner != nullptr && owner->get_owner() == nullptr) {
-        detail::record_match_entry(__LINE__, "leave_from_events");
+        trace.entry(__LINE__, "leave_from_events");
     }
     table_of_owner("leave_from_events");
     if (m_joined_table == nullptr) {
@@ -125,7 +126,7 @@ void match::fill_seats() {
     }
     std::vector<vantorin::database::table::seat>* const table_seats = table->get_seats();
     if (table_seats == nullptr) {
-        detail::record_match_entry(__LINE__, "fill_seats");
+        trace.entry(__LINE__, "fill_seats");
         return;
     }
     // Table seat states: 4 takes no part in the hand, 5 sits out.
@@ -166,10 +167,10 @@ match::seat* match::seat_at(unsigned seat_number, char const* function) {
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
     if (seat_number == 0) {
-        detail::record_match_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (seat_number == 0 || seat_number > m_seats.size()) {
-        detail::record_match_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     return &m_seats[seat_number - 1];

@@ -1,13 +1,14 @@
 #include <trinka_ledger/match.h>
 
 #include <database/seat.h>
+#include <game_kit/trace.h>
 #include <globals/money.h>
-
-#include "match_trace.h"
 
 namespace seka::trinka_ledger {
 
 namespace {
+
+constexpr games::kit::source_trace trace("match");
 
 // Tests each of the n seats once, from `start` up or down, wrapping: the first that
 // qualifies, or 0.
@@ -29,10 +30,10 @@ unsigned walk(unsigned start, unsigned n, bool is_upward, Qualifies const& quali
 
 void check_position(unsigned position, unsigned n, char const* function) {
     if (position == 0) {
-        detail::record_match_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (position > n) {
-        detail::record_match_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
 }
 
@@ -103,14 +104,14 @@ unsigned match::get_next_sit_out_player(unsigned position, int filter) const {
 
 bool match::is_in_match(vantorin::database::player const* player) const {
     if (player == nullptr) {
-        detail::record_match_entry(__LINE__, "is_in_match");
+        trace.entry(__LINE__, "is_in_match");
     }
     return get_position(player) != 0;
 }
 
 unsigned match::get_position(vantorin::database::player const* player) const {
     if (player == nullptr) {
-        detail::record_match_entry(__LINE__, "get_position");
+        trace.entry(__LINE__, "get_position");
     }
     // A null player finds the first seat without one, as the caller searched for it.
     for (std::size_t i = 0; i < m_seats.size(); ++i) {
@@ -123,7 +124,7 @@ unsigned match::get_position(vantorin::database::player const* player) const {
 
 bool match::is_all_in(unsigned seat_number) const {
     if (seat_number == 0) {
-        detail::record_match_entry(__LINE__, "is_all_in");
+        trace.entry(__LINE__, "is_all_in");
     }
     vantorin::database::table* const table = table_of_owner("is_all_in");
     if (table == nullptr) {
@@ -131,12 +132,12 @@ bool match::is_all_in(unsigned seat_number) const {
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
     if (table_seats == nullptr) {
-        detail::record_match_entry(__LINE__, "is_all_in");
+        trace.entry(__LINE__, "is_all_in");
         return false;
     }
     // The table's seats may have changed since the match copied them.
     if (seat_number == 0 || seat_number > table_seats->size()) {
-        detail::record_match_entry(__LINE__, "is_all_in");
+        trace.entry(__LINE__, "is_all_in");
         return false;
     }
     return globals::is_equal(0.0, (*table_seats)[seat_number - 1].balance);
