@@ -6,12 +6,12 @@
 #include <database/multi_parent_finder.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <tavla_ledger/match.h>
 #include <tavla_ledger/table_options.h>
 
 #include "guarded.h"
-#include "seats.h"
 
 namespace backgammon::tavla_ledger {
 
@@ -200,11 +200,11 @@ std::vector<step> const& game::get_steps() const {
 }
 
 game::seat* game::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_numbered(m_seats, seat_number, trace.file(), function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 game::seat const* game::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_numbered(m_seats, seat_number, trace.file(), function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 namespace {
@@ -213,27 +213,27 @@ globals::date_time const no_time;
 
 }  // namespace
 
-using detail::read_field;
-using detail::write_field;
+using games::kit::field_of;
+using games::kit::set_field;
 
 unsigned game::get_step_time(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_step_time");
-    return read_field(seat_at(seat_number, "get_step_time"), &seat::step_time);
+    return field_of(seat_at(seat_number, "get_step_time"), &seat::step_time);
 }
 
 void game::set_step_time(unsigned seat_number, unsigned value) {
     auto const scope = trace.scope(__LINE__, "set_step_time");
-    write_field(seat_at(seat_number, "set_step_time"), &seat::step_time, value);
+    set_field(seat_at(seat_number, "set_step_time"), &seat::step_time, value);
 }
 
 unsigned game::get_reserve_time(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_reserve_time");
-    return read_field(seat_at(seat_number, "get_reserve_time"), &seat::reserve_time);
+    return field_of(seat_at(seat_number, "get_reserve_time"), &seat::reserve_time);
 }
 
 void game::set_reserve_time(unsigned seat_number, unsigned value) {
     auto const scope = trace.scope(__LINE__, "set_reserve_time");
-    write_field(seat_at(seat_number, "set_reserve_time"), &seat::reserve_time, value);
+    set_field(seat_at(seat_number, "set_reserve_time"), &seat::reserve_time, value);
 }
 
 globals::date_time const& game::get_start_time(unsigned seat_number) const {
@@ -244,118 +244,114 @@ globals::date_time const& game::get_start_time(unsigned seat_number) const {
 
 void game::set_start_time(unsigned seat_number, globals::date_time const& value) {
     auto const scope = trace.scope(__LINE__, "set_start_time");
-    write_field(seat_at(seat_number, "set_start_time"), &seat::start_time, value);
+    set_field(seat_at(seat_number, "set_start_time"), &seat::start_time, value);
 }
 
 unsigned game::get_score(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_score");
-    return read_field(seat_at(seat_number, "get_score"), &seat::score);
+    return field_of(seat_at(seat_number, "get_score"), &seat::score);
 }
 
 void game::set_score(unsigned seat_number, unsigned value) {
     auto const scope = trace.scope(__LINE__, "set_score");
-    write_field(seat_at(seat_number, "set_score"), &seat::score, value);
+    set_field(seat_at(seat_number, "set_score"), &seat::score, value);
 }
 
 // Seat 1 plays its first checker flag, every other seat its second.
 bool game::get_checkers_activity(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_checkers_activity");
-    return read_field(seat_at(seat_number, "get_checkers_activity"),
-                      seat_number == 1 ? &seat::checkers1_activity : &seat::checkers2_activity);
+    return field_of(seat_at(seat_number, "get_checkers_activity"),
+                    seat_number == 1 ? &seat::checkers1_activity : &seat::checkers2_activity);
 }
 
 void game::set_checkers_activity(unsigned seat_number, bool value) {
     auto const scope = trace.scope(__LINE__, "set_checkers_activity");
-    write_field(seat_at(seat_number, "set_checkers_activity"),
-                seat_number == 1 ? &seat::checkers1_activity : &seat::checkers2_activity, value);
+    set_field(seat_at(seat_number, "set_checkers_activity"),
+              seat_number == 1 ? &seat::checkers1_activity : &seat::checkers2_activity, value);
 }
 
 bool game::get_roll_activity(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_roll_activity");
-    return read_field(seat_at(seat_number, "get_roll_activity"), &seat::roll_activity);
+    return field_of(seat_at(seat_number, "get_roll_activity"), &seat::roll_activity);
 }
 
 void game::set_roll_activity(unsigned seat_number, bool value) {
     auto const scope = trace.scope(__LINE__, "set_roll_activity");
-    write_field(seat_at(seat_number, "set_roll_activity"), &seat::roll_activity, value);
+    set_field(seat_at(seat_number, "set_roll_activity"), &seat::roll_activity, value);
 }
 
 bool game::get_accept_activity(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_accept_activity");
-    return read_field(seat_at(seat_number, "get_accept_activity"), &seat::accept_activity);
+    return field_of(seat_at(seat_number, "get_accept_activity"), &seat::accept_activity);
 }
 
 void game::set_accept_activity(unsigned seat_number, bool value) {
     auto const scope = trace.scope(__LINE__, "set_accept_activity");
-    write_field(seat_at(seat_number, "set_accept_activity"), &seat::accept_activity, value);
+    set_field(seat_at(seat_number, "set_accept_activity"), &seat::accept_activity, value);
 }
 
 bool game::get_back_step_activity(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_back_step_activity");
-    return read_field(seat_at(seat_number, "get_back_step_activity"), &seat::back_step_activity);
+    return field_of(seat_at(seat_number, "get_back_step_activity"), &seat::back_step_activity);
 }
 
 void game::set_back_step_activity(unsigned seat_number, bool value) {
     auto const scope = trace.scope(__LINE__, "set_back_step_activity");
-    write_field(seat_at(seat_number, "set_back_step_activity"), &seat::back_step_activity, value);
+    set_field(seat_at(seat_number, "set_back_step_activity"), &seat::back_step_activity, value);
 }
 
 bool game::get_double_cube_activity(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_double_cube_activity");
-    return read_field(seat_at(seat_number, "get_double_cube_activity"),
-                      &seat::double_cube_activity);
+    return field_of(seat_at(seat_number, "get_double_cube_activity"), &seat::double_cube_activity);
 }
 
 void game::set_double_cube_activity(unsigned seat_number, bool value) {
     auto const scope = trace.scope(__LINE__, "set_double_cube_activity");
-    write_field(seat_at(seat_number, "set_double_cube_activity"), &seat::double_cube_activity,
-                value);
+    set_field(seat_at(seat_number, "set_double_cube_activity"), &seat::double_cube_activity, value);
 }
 
 unsigned game::get_double_confirmation_activity(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_double_confirmation_activity");
-    return read_field(seat_at(seat_number, "get_double_confirmation_activity"),
-                      &seat::double_confirmation_activity);
+    return field_of(seat_at(seat_number, "get_double_confirmation_activity"),
+                    &seat::double_confirmation_activity);
 }
 
 void game::set_double_confirmation_activity(unsigned seat_number, unsigned value) {
     auto const scope = trace.scope(__LINE__, "set_double_confirmation_activity");
-    write_field(seat_at(seat_number, "set_double_confirmation_activity"),
-                &seat::double_confirmation_activity, value);
+    set_field(seat_at(seat_number, "set_double_confirmation_activity"),
+              &seat::double_confirmation_activity, value);
 }
 
 bool game::get_surrender_activity(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_surrender_activity");
-    return read_field(seat_at(seat_number, "get_surrender_activity"), &seat::surrender_activity);
+    return field_of(seat_at(seat_number, "get_surrender_activity"), &seat::surrender_activity);
 }
 
 void game::set_surrender_activity(unsigned seat_number, bool value) {
     auto const scope = trace.scope(__LINE__, "set_surrender_activity");
-    write_field(seat_at(seat_number, "set_surrender_activity"), &seat::surrender_activity, value);
+    set_field(seat_at(seat_number, "set_surrender_activity"), &seat::surrender_activity, value);
 }
 
 unsigned game::get_surrender_confirmation_activity(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_surrender_confirmation_activity");
-    return read_field(seat_at(seat_number, "get_surrender_confirmation_activity"),
-                      &seat::surrender_confirmation_activity);
+    return field_of(seat_at(seat_number, "get_surrender_confirmation_activity"),
+                    &seat::surrender_confirmation_activity);
 }
 
 void game::set_surrender_confirmation_activity(unsigned seat_number, unsigned value) {
     auto const scope = trace.scope(__LINE__, "set_surrender_confirmation_activity");
-    write_field(seat_at(seat_number, "set_surrender_confirmation_activity"),
-                &seat::surrender_confirmation_activity, value);
+    set_field(seat_at(seat_number, "set_surrender_confirmation_activity"),
+              &seat::surrender_confirmation_activity, value);
 }
 
 unsigned game::get_number_of_surrenders(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_number_of_surrenders");
-    return read_field(seat_at(seat_number, "get_number_of_surrenders"),
-                      &seat::number_of_surrenders);
+    return field_of(seat_at(seat_number, "get_number_of_surrenders"), &seat::number_of_surrenders);
 }
 
 void game::set_number_of_surrenders(unsigned seat_number, unsigned value) {
     auto const scope = trace.scope(__LINE__, "set_number_of_surrenders");
-    write_field(seat_at(seat_number, "set_number_of_surrenders"), &seat::number_of_surrenders,
-                value);
+    set_field(seat_at(seat_number, "set_number_of_surrenders"), &seat::number_of_surrenders, value);
 }
 
 void game::reset_seat_state(unsigned seat_number) {

@@ -7,13 +7,13 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <tavla_ledger/game.h>
 #include <tavla_ledger/table_options.h>
 
 #include "guarded.h"
-#include "seats.h"
 
 namespace backgammon::tavla_ledger {
 
@@ -136,64 +136,64 @@ std::vector<match::seat> const& match::get_seats() const {
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_numbered(m_seats, seat_number, trace.file(), function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_numbered(m_seats, seat_number, trace.file(), function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
-using detail::read_field;
-using detail::write_field;
+using games::kit::field_of;
+using games::kit::set_field;
 
 unsigned match::get_score(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_score");
-    return read_field(seat_at(seat_number, "get_score"), &seat::score);
+    return field_of(seat_at(seat_number, "get_score"), &seat::score);
 }
 
 void match::set_score(unsigned seat_number, unsigned value) {
     auto const scope = trace.scope(__LINE__, "set_score");
-    write_field(seat_at(seat_number, "set_score"), &seat::score, value);
+    set_field(seat_at(seat_number, "set_score"), &seat::score, value);
 }
 
 double match::get_rake_amount(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_rake_amount");
-    return read_field(seat_at(seat_number, "get_rake_amount"), &seat::rake_amount);
+    return field_of(seat_at(seat_number, "get_rake_amount"), &seat::rake_amount);
 }
 
 void match::set_rake_amount(unsigned seat_number, double value) {
     auto const scope = trace.scope(__LINE__, "set_rake_amount");
-    write_field(seat_at(seat_number, "set_rake_amount"), &seat::rake_amount, value);
+    set_field(seat_at(seat_number, "set_rake_amount"), &seat::rake_amount, value);
 }
 
 double match::get_bet(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_bet");
-    return read_field(seat_at(seat_number, "get_bet"), &seat::bet);
+    return field_of(seat_at(seat_number, "get_bet"), &seat::bet);
 }
 
 void match::set_bet(unsigned seat_number, double value) {
     auto const scope = trace.scope(__LINE__, "set_bet");
-    write_field(seat_at(seat_number, "set_bet"), &seat::bet, value);
+    set_field(seat_at(seat_number, "set_bet"), &seat::bet, value);
 }
 
 double match::get_win(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_win");
-    return read_field(seat_at(seat_number, "get_win"), &seat::win);
+    return field_of(seat_at(seat_number, "get_win"), &seat::win);
 }
 
 void match::set_win(unsigned seat_number, double value) {
     auto const scope = trace.scope(__LINE__, "set_win");
-    write_field(seat_at(seat_number, "set_win"), &seat::win, value);
+    set_field(seat_at(seat_number, "set_win"), &seat::win, value);
 }
 
 unsigned match::get_reserve_time(unsigned seat_number) const {
     auto const scope = trace.scope(__LINE__, "get_reserve_time");
-    return read_field(seat_at(seat_number, "get_reserve_time"), &seat::reserve_time);
+    return field_of(seat_at(seat_number, "get_reserve_time"), &seat::reserve_time);
 }
 
 void match::set_reserve_time(unsigned seat_number, unsigned value) {
     auto const scope = trace.scope(__LINE__, "set_reserve_time");
-    write_field(seat_at(seat_number, "set_reserve_time"), &seat::reserve_time, value);
+    set_field(seat_at(seat_number, "set_reserve_time"), &seat::reserve_time, value);
 }
 
 bool match::get_crawford_mode() const {
@@ -276,40 +276,19 @@ unsigned match::get_position(vantorin::database::player const* candidate) const 
 unsigned match::get_next_player(unsigned position, int) const {
     auto const scope = trace.scope(__LINE__, "get_next_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0 || position > count) {
-        trace.entry(__LINE__, "get_next_player");
-    }
-    if (count == 0) {
-        return 0;
-    }
-    unsigned const start = position < count ? position + 1 : 1;
-    for (unsigned step = 0; step < count; ++step) {
-        unsigned const candidate = (start - 1 + step) % count + 1;
-        if (m_seats[candidate - 1].player != nullptr) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, trace.at(__LINE__, "get_next_player"));
+    return games::kit::next_seat(position, count, [this](unsigned candidate) {
+        return m_seats[candidate - 1].player != nullptr;
+    });
 }
 
-// From a position past the seats the search starts at the last seat.
 unsigned match::get_previous_player(unsigned position, int) const {
     auto const scope = trace.scope(__LINE__, "get_previous_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0 || position > count) {
-        trace.entry(__LINE__, "get_previous_player");
-    }
-    if (count == 0) {
-        return 0;
-    }
-    unsigned const start = position > 1 ? std::min(position - 1, count) : count;
-    for (unsigned step = 0; step < count; ++step) {
-        unsigned const candidate = (start - 1 + count - step) % count + 1;
-        if (m_seats[candidate - 1].player != nullptr) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, trace.at(__LINE__, "get_previous_player"));
+    return games::kit::previous_seat(position, count, [this](unsigned candidate) {
+        return m_seats[candidate - 1].player != nullptr;
+    });
 }
 
 void match::create_game_if_needed(unsigned id, std::string const& mode) {

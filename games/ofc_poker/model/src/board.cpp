@@ -7,12 +7,12 @@
 #include <database/options.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 
 #include "event_joins.h"
-#include "seat_lookup.h"
 
 namespace ofc_poker::pineapple_ledger {
 
@@ -85,11 +85,11 @@ void board::leave_from_events() {
 }
 
 board::seat const* board::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_at(m_seats, seat_number, "board", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 board::seat* board::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_at(m_seats, seat_number, "board", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 board::row_table* board::get_player_cards(unsigned seat_number) {

@@ -5,14 +5,14 @@
 #include <database/kinds.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <pineapple_ledger/match.h>
 #include <protocol/collection_wrapper.h>
 
-#include "player_walk.h"
 #include "event_joins.h"
+#include "player_walk.h"
 #include "saturation.h"
-#include "seat_lookup.h"
 
 namespace ofc_poker::pineapple_ledger {
 
@@ -176,24 +176,21 @@ void game::step(pineapple_ledger::step const& received) {
 }
 
 game::seat const* game::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_at(m_seats, seat_number, "game", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 game::seat* game::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_at(m_seats, seat_number, "game", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 unsigned game::get_seat_field(unsigned seat_number, std::uint32_t seat_values::*field,
                               char const* function) const {
-    seat const* const found = seat_at(seat_number, function);
-    return found != nullptr ? found->*field : 0;
+    return games::kit::field_of(seat_at(seat_number, function), field);
 }
 
 void game::set_seat_field(unsigned seat_number, std::uint32_t seat_values::*field, unsigned value,
                           char const* function) {
-    if (seat* const found = seat_at(seat_number, function)) {
-        found->*field = value;
-    }
+    games::kit::set_field(seat_at(seat_number, function), field, std::uint32_t{value});
 }
 
 unsigned game::get_discard_activity(unsigned seat_number) const {

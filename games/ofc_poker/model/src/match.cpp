@@ -8,6 +8,7 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <pineapple_ledger/game.h>
 #include <pineapple_ledger/table_options.h>
@@ -16,7 +17,6 @@
 #include "event_joins.h"
 #include "player_walk.h"
 #include "saturation.h"
-#include "seat_lookup.h"
 
 namespace ofc_poker::pineapple_ledger {
 
@@ -118,44 +118,16 @@ bool match::is_seated(unsigned seat_number) const {
 
 unsigned match::get_next_player(unsigned position, int) const {
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0) {
-        trace.entry(__LINE__, "get_next_player");
-    }
-    if (position > count) {
-        trace.entry(__LINE__, "get_next_player");
-    }
-    if (count == 0) {
-        return 0;
-    }
-    unsigned const start = position < count ? position + 1 : 1;
-    for (unsigned step = 0; step < count; ++step) {
-        unsigned const candidate = (start - 1 + step) % count + 1;
-        if (is_seated(candidate)) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, trace.at(__LINE__, "get_next_player"));
+    return games::kit::next_seat(position, count,
+                                 [this](unsigned candidate) { return is_seated(candidate); });
 }
 
 unsigned match::get_previous_player(unsigned position, int) const {
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0) {
-        trace.entry(__LINE__, "get_previous_player");
-    }
-    if (position > count) {
-        trace.entry(__LINE__, "get_previous_player");
-    }
-    if (count == 0) {
-        return 0;
-    }
-    unsigned const start = position <= 1 || position > count ? count : position - 1;
-    for (unsigned step = 0; step < count; ++step) {
-        unsigned const candidate = (start - 1 + count - step) % count + 1;
-        if (is_seated(candidate)) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, trace.at(__LINE__, "get_previous_player"));
+    return games::kit::previous_seat(position, count,
+                                     [this](unsigned candidate) { return is_seated(candidate); });
 }
 
 // A null player is looked up like any other, so it finds an empty seat.
@@ -189,11 +161,11 @@ unsigned match::get_players_count() const {
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_at(m_seats, seat_number, "match", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_at(m_seats, seat_number, "match", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 std::vector<int> match::get_game_scores(unsigned seat_number) const {

@@ -2,12 +2,12 @@
 
 #include <database/seat.h>
 #include <database/settings.h>
+#include <game_kit/trace.h>
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/table_options.h>
 #include <protocol/property_method.h>
 
 #include "event_joining.h"
-#include "model_trace.h"
 
 // The board's construction, properties, events, resets, accessors and step dispatcher.
 namespace poker::holdem_ledger {

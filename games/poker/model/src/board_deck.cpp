@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <holdem_ledger/table_options.h>
-
-#include "model_trace.h"
 
 // The deck as the board models it: the cards still unseen, the top being the last. The
 // server deals every real card and the client never shuffles.
@@ -76,7 +76,7 @@ void board::set_deck(std::vector<card> const* cards) {
 
 void board::deal(std::uint32_t seat_number, std::uint32_t count) {
     auto scope = trace_scope(__LINE__, source_file, "deal");
-    seat* const dealt = detail::numbered_quietly(m_seats, seat_number);
+    seat* const dealt = games::kit::numbered_quietly(m_seats, seat_number);
     if (dealt == nullptr) {
         trace_entry(__LINE__, source_file, "deal");
         return;

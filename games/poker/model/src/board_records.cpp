@@ -1,10 +1,9 @@
 #include <holdem_ledger/board.h>
 
 #include <database/settings.h>
+#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
-
-#include "model_trace.h"
 
 // The board's two records: its seat with the packed shape of its hands, and its pot.
 namespace poker::holdem_ledger {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include <database/seat.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <globals/money.h>
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/table_options.h>
-
-#include "model_trace.h"
 
 // The handlers that apply one server step to the board's seats, cards and pots and to
 // the players' balances (the table's poker match's, else the table's). The server
@@ -85,7 +85,7 @@ void board::wager_step(holdem_ledger::step const& applied) {
     if (seat_number == 0) {
         trace_entry(__LINE__, source_file, "wager_step");
     }
-    seat* const betting = detail::numbered_quietly(m_seats, seat_number);
+    seat* const betting = games::kit::numbered_quietly(m_seats, seat_number);
     if (betting == nullptr) {
         trace_entry(__LINE__, source_file, "wager_step");
     } else if (betting->is_free) {
@@ -154,7 +154,7 @@ void board::collect_pot_step(holdem_ledger::step const& applied) {
         pot* target = nullptr;
         db::table* table = nullptr;
         if (pot_number != 0) {
-            target = detail::numbered_quietly(m_pots, pot_number);
+            target = games::kit::numbered_quietly(m_pots, pot_number);
             if (target == nullptr) {
                 trace_entry(__LINE__, source_file, "collect_pot_step");
             }
@@ -167,7 +167,7 @@ void board::collect_pot_step(holdem_ledger::step const& applied) {
         if (seat_number == 0) {
             trace_entry(__LINE__, source_file, "collect_pot_step");
         }
-        seat* const paying = detail::numbered_quietly(m_seats, seat_number);
+        seat* const paying = games::kit::numbered_quietly(m_seats, seat_number);
         if (seat_number != 0 && paying == nullptr) {
             trace_entry(__LINE__, source_file, "collect_pot_step");
         }
@@ -282,7 +282,7 @@ void board::win_step(holdem_ledger::step const& applied) {
         if (pot_number == 0) {
             trace_entry(__LINE__, source_file, "win_step");
         }
-        pot* const paying = detail::numbered_quietly(m_pots, pot_number);
+        pot* const paying = games::kit::numbered_quietly(m_pots, pot_number);
         if (pot_number != 0 && paying == nullptr) {
             trace_entry(__LINE__, source_file, "win_step");
         }

@@ -8,7 +8,7 @@
 #include <globals/logger.h>
 #include <holdem_ledger/event_joins.h>
 
-#include "model_trace.h"
+#include <game_kit/trace.h>
 
 namespace poker::holdem_ledger::detail {
 
@@ -27,7 +27,7 @@ void join_remembered(event_joins& joins, char const* name, Method method, Listen
             events::manager::leave1(name, listener, value, at);
         });
     } catch (std::exception const& refused) {
-        trace_entry(line, file, function);
+        games::kit::trace_entry(line, file, function);
         try {
             globals::logger->critical("{}: the join of {} was refused: {}", file, name,
                                       refused.what());

@@ -17,6 +17,7 @@
 #include <database/kinds.h>
 #include <database/seat.h>
 #include <game_kit/number_text.h>
+#include <game_kit/trace.h>
 #include <game_kit/xml_depth.h>
 #include <globals/config.h>
 #include <globals/simple_crypt.h>
@@ -24,7 +25,6 @@
 #include <holdem_ledger/match.h>
 
 #include "hand_history_text.h"
-#include "model_trace.h"
 
 // The hand-history file: where it lies, its XML tree, its encryption, the limit on its
 // hands, and reading it back into records with replayable match histories.

@@ -5,12 +5,12 @@
 #include <database/match.h>
 #include <database/seat.h>
 #include <database/settings.h>
+#include <game_kit/trace.h>
 #include <globals/exception.h>
 #include <holdem_ledger/game.h>
 #include <protocol/property_method.h>
 
 #include "event_joining.h"
-#include "model_trace.h"
 
 namespace poker::holdem_ledger {
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include <database/settings.h>
+#include <game_kit/trace.h>
 #include <protocol/serializer.h>
-
-#include "model_trace.h"
 
 namespace poker::holdem_ledger {
 

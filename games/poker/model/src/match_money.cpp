@@ -1,10 +1,9 @@
 #include <holdem_ledger/match.h>
 
+#include <game_kit/trace.h>
 #include <globals/money.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/table_options.h>
-
-#include "model_trace.h"
 
 // The match's money rules: winners, the badugi_game_type discard round, rake and cash-outs.
 namespace poker::holdem_ledger {

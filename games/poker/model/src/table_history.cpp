@@ -4,12 +4,12 @@
 
 #include <database/player_result.h>
 #include <database/seat.h>
+#include <game_kit/trace.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
 
 #include "event_joining.h"
 #include "hand_history_text.h"
-#include "model_trace.h"
 
 // What the table history captures of a hand: its match history, the texts the file
 // needs, and the tournament bounties.

@@ -6,6 +6,7 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <protocol/collection_wrapper.h>
@@ -155,33 +156,19 @@ void board::reset_pots() {
 }
 
 board::seat* board::seat_at(unsigned seat_number, char const* function) {
-    return const_cast<seat*>(static_cast<board const*>(this)->seat_at(seat_number, function));
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 board::seat const* board::seat_at(unsigned seat_number, char const* function) const {
-    if (seat_number == 0) {
-        trace.entry(__LINE__, function);
-    }
-    if (seat_number == 0 || seat_number > m_seats.size()) {
-        trace.entry(__LINE__, function);
-        return nullptr;
-    }
-    return &m_seats[seat_number - 1];
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 board::pot* board::pot_at(unsigned pot_number, char const* function) {
-    return const_cast<pot*>(static_cast<board const*>(this)->pot_at(pot_number, function));
+    return games::kit::numbered(m_pots, pot_number, trace.at(__LINE__, function));
 }
 
 board::pot const* board::pot_at(unsigned pot_number, char const* function) const {
-    if (pot_number == 0) {
-        trace.entry(__LINE__, function);
-    }
-    if (pot_number == 0 || pot_number > m_pots.size()) {
-        trace.entry(__LINE__, function);
-        return nullptr;
-    }
-    return &m_pots[pot_number - 1];
+    return games::kit::numbered(m_pots, pot_number, trace.at(__LINE__, function));
 }
 
 board::pot board::get_pot(unsigned pot_number) const {

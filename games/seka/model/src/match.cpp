@@ -6,6 +6,7 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <protocol/collection_wrapper.h>
@@ -162,41 +163,27 @@ void match::set_tournament_tour(std::uint32_t tour) {
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return const_cast<seat*>(static_cast<match const*>(this)->seat_at(seat_number, function));
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    if (seat_number == 0) {
-        trace.entry(__LINE__, function);
-    }
-    if (seat_number == 0 || seat_number > m_seats.size()) {
-        trace.entry(__LINE__, function);
-        return nullptr;
-    }
-    return &m_seats[seat_number - 1];
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 template <typename T>
 T match::read(unsigned seat_number, T match_seat_values::*field, char const* function) const {
-    seat const* const found = seat_at(seat_number, function);
-    return found == nullptr ? T() : found->*field;
+    return games::kit::field_of(seat_at(seat_number, function), field);
 }
 
 template <typename T>
 void match::write(unsigned seat_number, T match_seat_values::*field, T value,
                   char const* function) {
-    seat* const found = seat_at(seat_number, function);
-    if (found != nullptr) {
-        found->*field = value;
-    }
+    games::kit::set_field(seat_at(seat_number, function), field, value);
 }
 
 void match::add(unsigned seat_number, double match_seat_values::*field, double amount,
                 char const* function) {
-    seat* const found = seat_at(seat_number, function);
-    if (found != nullptr) {
-        found->*field += amount;
-    }
+    games::kit::add_to_field(seat_at(seat_number, function), field, amount);
 }
 
 match::seat match::get_seat(unsigned seat_number) const {
