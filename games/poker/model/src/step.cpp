@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include <database/settings.h>
+#include <game_kit/server_number.h>
 #include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/serializer.h>
@@ -16,11 +17,7 @@ constexpr games::kit::source_trace trace("step");
 }  // namespace
 
 std::uint32_t to_server_unsigned(double value) {
-    // NaN fails both comparisons.
-    if (value > -1.0 && value < 4294967296.0) {
-        return static_cast<std::uint32_t>(value);
-    }
-    return beyond_every_list;
+    return games::kit::truncated_unsigned(value).value_or(beyond_every_list);
 }
 
 step::step() {

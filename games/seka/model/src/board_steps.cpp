@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include <database/seat.h>
+#include <game_kit/server_number.h>
 #include <game_kit/trace.h>
 #include <globals/money.h>
 #include <trinka_ledger/table_options.h>
-
-#include "server_number.h"
 
 namespace seka::trinka_ledger {
 
@@ -27,12 +25,8 @@ void check_type(trinka_ledger::step const& received, trinka_ledger::step::type e
 // A seat or pot number of a triplet: a whole number within 32 bits, else 0, which
 // names no seat or pot.
 unsigned number_of(double value, char const* function) {
-    std::optional<unsigned> const number = detail::to_whole_number(value);
-    if (!number) {
-        trace.entry(__LINE__, function);
-        return 0;
-    }
-    return *number;
+    return games::kit::checked_number(value, games::kit::unsigned_in_range, 0,
+                                      trace.at(__LINE__, function));
 }
 
 // Money moves only in finite amounts.

@@ -5,11 +5,10 @@
 #include <iostream>
 
 #include <database/settings.h>
+#include <game_kit/server_number.h>
 #include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/serializer.h>
-
-#include "server_number.h"
 
 namespace seka::trinka_ledger {
 
@@ -17,20 +16,12 @@ namespace {
 
 constexpr games::kit::source_trace trace("step");
 
-// The value at `position` read as a whole number; 0 after an entry when it is missing or
-// does not fit.
+// The value at `position` read as a whole number within 0 to 2^32 - 1; 0 after an entry
+// when it is missing or does not fit.
 unsigned whole_number_at(std::vector<double> const& values, std::size_t position,
                          char const* function, unsigned fallback = 0) {
-    if (position >= values.size()) {
-        trace.entry(__LINE__, function);
-        return fallback;
-    }
-    std::optional<unsigned> const number = detail::to_whole_number(values[position]);
-    if (!number) {
-        trace.entry(__LINE__, function);
-        return fallback;
-    }
-    return *number;
+    return games::kit::checked_number_at(values, position, games::kit::unsigned_in_range, fallback,
+                                         trace.at(__LINE__, function));
 }
 
 }  // namespace
