@@ -7,11 +7,10 @@
 #include <database/kinds.h>
 #include <events/manager.h>
 #include <events/unary_event.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/trace.h>
 #include <globals/exception.h>
 #include <tavla_ledger/step.h>
-
-#include "guarded.h"
 
 namespace backgammon::tavla_ledger {
 
@@ -22,7 +21,6 @@ constexpr games::kit::source_trace trace("board");
 char const* const step_event = "e_backgammon_step";
 char const* const private_update_event = "e_board_private_update";
 
-using step_event_name = events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>;
 using board_update_event = events::unary_event<vantorin::database::board const*>;
 
 // A hitting names a place of the board, positive before the move, negative after it.
@@ -36,14 +34,14 @@ bool is_die(int value) {
 
 void board::join_to_events() {
     auto const scope = trace.scope(__LINE__, "join_to_events");
-    detail::run_guarded("The board could not join \"e_backgammon_step\"", [this] {
-        events::manager::join1(step_event_name(step_event), &board::step, this, m_table,
+    games::kit::run_logged("The board could not join \"e_backgammon_step\"", [this] {
+        events::manager::join1(games::kit::event_name<2>(step_event), &board::step, this, m_table,
                                events::manager::normal);
     });
 }
 
 void board::leave_events() noexcept {
-    detail::run_guarded("The board could not leave \"e_backgammon_step\"", [this] {
+    games::kit::run_logged("The board could not leave \"e_backgammon_step\"", [this] {
         events::manager::leave1(step_event, this, m_table, events::manager::normal);
     });
 }
@@ -187,7 +185,7 @@ void board::initialize_ended() {
     arrange();
     std::vector<events::base_event*> announcements;
     unsigned next = 0;
-    detail::run_guarded(nullptr, [&] {
+    games::kit::run_logged(nullptr, [&] {
         announcements = events::manager::create_events(private_update_event, false);
         vantorin::database::board const* const announced = this;
         for (; next < announcements.size(); ++next) {

@@ -6,12 +6,11 @@
 #include <database/multi_parent_finder.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <tavla_ledger/match.h>
 #include <tavla_ledger/table_options.h>
-
-#include "guarded.h"
 
 namespace backgammon::tavla_ledger {
 
@@ -20,8 +19,6 @@ namespace {
 constexpr games::kit::source_trace trace("game");
 
 char const* const step_event = "e_backgammon_step";
-
-using two_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>;
 
 std::string seat_template() {
     return vantorin::database::xml_path + "/backgammon_game_seat.xml";
@@ -163,14 +160,14 @@ vantorin::database::table* game::find_table(char const* function) const {
 void game::join_to_events() {
     auto const scope = trace.scope(__LINE__, "join_to_events");
     m_joined_table = find_table("join_to_events");
-    detail::run_guarded("The game could not join \"e_backgammon_step\"", [this] {
-        events::manager::join1(two_arguments(step_event), &game::step, this, m_joined_table,
-                               events::manager::normal);
+    games::kit::run_logged("The game could not join \"e_backgammon_step\"", [this] {
+        events::manager::join1(games::kit::event_name<2>(step_event), &game::step, this,
+                               m_joined_table, events::manager::normal);
     });
 }
 
 void game::leave_events() noexcept {
-    detail::run_guarded("The game could not leave \"e_backgammon_step\"", [this] {
+    games::kit::run_logged("The game could not leave \"e_backgammon_step\"", [this] {
         events::manager::leave1(step_event, this, m_joined_table, events::manager::normal);
     });
 }

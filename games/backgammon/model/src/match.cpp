@@ -7,13 +7,12 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <tavla_ledger/game.h>
 #include <tavla_ledger/table_options.h>
-
-#include "guarded.h"
 
 namespace backgammon::tavla_ledger {
 
@@ -22,8 +21,6 @@ namespace {
 constexpr games::kit::source_trace trace("match");
 
 char const* const game_create_event = "e_game_create";
-
-using three_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<3>>;
 
 }  // namespace
 
@@ -92,15 +89,15 @@ void match::register_properties() {
 
 void match::join_to_events() {
     auto const scope = trace.scope(__LINE__, "join_to_events");
-    detail::run_guarded("The match could not join \"e_game_create\"", [this] {
-        events::manager::join1(three_arguments(game_create_event), &match::create_game_if_needed,
-                               this, static_cast<vantorin::database::match*>(this),
-                               events::manager::normal);
+    games::kit::run_logged("The match could not join \"e_game_create\"", [this] {
+        events::manager::join1(
+            games::kit::event_name<3>(game_create_event), &match::create_game_if_needed, this,
+            static_cast<vantorin::database::match*>(this), events::manager::normal);
     });
 }
 
 void match::leave_events() noexcept {
-    detail::run_guarded("The match could not leave \"e_game_create\"", [this] {
+    games::kit::run_logged("The match could not leave \"e_game_create\"", [this] {
         events::manager::leave1(game_create_event, this,
                                 static_cast<vantorin::database::match*>(this),
                                 events::manager::normal);

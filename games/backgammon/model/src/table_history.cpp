@@ -4,11 +4,10 @@
 #include <database/multi_parent_finder.h>
 #include <database/seat.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/trace.h>
 #include <tavla_ledger/match.h>
 #include <tavla_ledger/table_options.h>
-
-#include "guarded.h"
 
 namespace backgammon::tavla_ledger {
 
@@ -20,9 +19,6 @@ char const* const match_delete_event = "e_match_delete";
 char const* const game_create_event = "e_game_create";
 char const* const game_delete_event = "e_game_delete";
 char const* const step_event = "e_backgammon_step";
-
-using two_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>;
-using three_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<3>>;
 
 // It records what the model has applied (steps, a new game) after the others, and reads what
 // it needs before a game or match goes away.
@@ -63,8 +59,8 @@ void table_history::create_match() {
     m_current_match = std::make_unique<match_history>(match->get_id());
     m_current_match->set_seats(table->get_seats());
     m_joined_table = table;
-    detail::run_guarded("The table history could not join \"e_match_delete\"", [&] {
-        events::manager::join1(two_arguments(match_delete_event),
+    games::kit::run_logged("The table history could not join \"e_match_delete\"", [&] {
+        events::manager::join1(games::kit::event_name<2>(match_delete_event),
                                &table_history::handle_match_delete, this, table, before_the_model);
     });
     join_to_events();
@@ -84,13 +80,13 @@ void table_history::join_to_events() {
     }
     m_joined_table = table;
     m_joined_match = match;
-    detail::run_guarded("The table history could not join its match's events", [&] {
-        events::manager::join1(three_arguments(game_create_event), &table_history::game_create,
-                               this, match, after_the_model);
-        events::manager::join1(two_arguments(game_delete_event), &table_history::game_delete, this,
-                               match, before_the_model);
-        events::manager::join1(two_arguments(step_event), &table_history::match_step, this,
-                               static_cast<vantorin::database::table const*>(table),
+    games::kit::run_logged("The table history could not join its match's events", [&] {
+        events::manager::join1(games::kit::event_name<3>(game_create_event),
+                               &table_history::game_create, this, match, after_the_model);
+        events::manager::join1(games::kit::event_name<2>(game_delete_event),
+                               &table_history::game_delete, this, match, before_the_model);
+        events::manager::join1(games::kit::event_name<2>(step_event), &table_history::match_step,
+                               this, static_cast<vantorin::database::table const*>(table),
                                after_the_model);
     });
 }
@@ -105,7 +101,7 @@ void table_history::leave_from_events() {
     }
     if (m_joined_table != nullptr) {
         vantorin::database::table* const table = m_joined_table;
-        detail::run_guarded("The table history could not leave its table's events", [&] {
+        games::kit::run_logged("The table history could not leave its table's events", [&] {
             events::manager::leave1(match_delete_event, this, table, before_the_model);
             events::manager::leave1(step_event, this,
                                     static_cast<vantorin::database::table const*>(table),
@@ -114,7 +110,7 @@ void table_history::leave_from_events() {
     }
     if (m_joined_match != nullptr) {
         vantorin::database::match* const match = m_joined_match;
-        detail::run_guarded("The table history could not leave its match's events", [&] {
+        games::kit::run_logged("The table history could not leave its match's events", [&] {
             events::manager::leave1(game_create_event, this, match, after_the_model);
             events::manager::leave1(game_delete_event, this, match, before_the_model);
         });

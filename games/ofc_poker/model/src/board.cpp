@@ -7,12 +7,11 @@
 #include <database/options.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
-
-#include "event_joins.h"
 
 namespace ofc_poker::pineapple_ledger {
 
@@ -57,13 +56,13 @@ vantorin::database::table const* board::owning_table(int line, char const* funct
 void board::join_to_events() {
     vantorin::database::table const* const table = owning_table(__LINE__, "join_to_events");
     m_joined_table = table;
-    m_is_joined_to_steps = detail::guarded("Joining the open-face board to its steps", [&] {
-        events::manager::join1(detail::event_name<2>("e_ofc_poker_step"), &board::step, this, table,
-                               events::manager::normal);
+    m_is_joined_to_steps = games::kit::run_logged("Joining the open-face board to its steps", [&] {
+        events::manager::join1(games::kit::event_name<2>("e_ofc_poker_step"), &board::step, this,
+                               table, events::manager::normal);
     });
     m_is_joined_to_individual_steps =
-        detail::guarded("Joining the open-face board to its individual steps", [&] {
-            events::manager::join1(detail::event_name<3>("e_ofc_poker_individual_step"),
+        games::kit::run_logged("Joining the open-face board to its individual steps", [&] {
+            events::manager::join1(games::kit::event_name<3>("e_ofc_poker_individual_step"),
                                    &board::individual_step, this, table, events::manager::normal);
         });
 }
@@ -71,13 +70,13 @@ void board::join_to_events() {
 void board::leave_from_events() {
     owning_table(__LINE__, "~board");
     if (m_is_joined_to_steps) {
-        detail::guarded("Leaving the open-face board's steps", [&] {
+        games::kit::run_logged("Leaving the open-face board's steps", [&] {
             events::manager::leave1("e_ofc_poker_step", this, m_joined_table,
                                     events::manager::normal);
         });
     }
     if (m_is_joined_to_individual_steps) {
-        detail::guarded("Leaving the open-face board's individual steps", [&] {
+        games::kit::run_logged("Leaving the open-face board's individual steps", [&] {
             events::manager::leave1("e_ofc_poker_individual_step", this, m_joined_table,
                                     events::manager::normal);
         });

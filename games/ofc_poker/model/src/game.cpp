@@ -5,12 +5,12 @@
 #include <database/kinds.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <pineapple_ledger/match.h>
 #include <protocol/collection_wrapper.h>
 
-#include "event_joins.h"
 #include "player_walk.h"
 #include "saturation.h"
 
@@ -155,9 +155,9 @@ void game::fill_seats() {
 void game::join_to_events() {
     vantorin::database::table const* const table = table_of(get_owner(), "join_to_events");
     m_joined_table = table;
-    m_is_joined = detail::guarded("Joining the open-face game to its steps", [&] {
-        events::manager::join1(detail::event_name<2>("e_ofc_poker_step"), &game::step, this, table,
-                               events::manager::normal);
+    m_is_joined = games::kit::run_logged("Joining the open-face game to its steps", [&] {
+        events::manager::join1(games::kit::event_name<2>("e_ofc_poker_step"), &game::step, this,
+                               table, events::manager::normal);
     });
 }
 
@@ -166,7 +166,7 @@ void game::leave_from_events() {
     if (!m_is_joined) {
         return;
     }
-    m_is_joined = !detail::guarded("Leaving the open-face game's steps", [&] {
+    m_is_joined = !games::kit::run_logged("Leaving the open-face game's steps", [&] {
         events::manager::leave1("e_ofc_poker_step", this, m_joined_table, events::manager::normal);
     });
 }

@@ -8,13 +8,13 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <pineapple_ledger/game.h>
 #include <pineapple_ledger/table_options.h>
 #include <protocol/collection_wrapper.h>
 
-#include "event_joins.h"
 #include "player_walk.h"
 #include "saturation.h"
 
@@ -69,7 +69,7 @@ match::match(vantorin::database::object* owner, unsigned id, std::string const& 
 
 match::~match() {
     if (m_is_joined) {
-        detail::guarded("Leaving the open-face match's game creation", [&] {
+        games::kit::run_logged("Leaving the open-face match's game creation", [&] {
             events::manager::leave1("e_game_create", this,
                                     static_cast<vantorin::database::match*>(this),
                                     events::manager::normal);
@@ -88,8 +88,8 @@ void match::register_properties() {
 }
 
 void match::join_to_events() {
-    m_is_joined = detail::guarded("Joining the open-face match to its game creation", [&] {
-        events::manager::join1(detail::event_name<3>("e_game_create"), &match::create_ofc_game,
+    m_is_joined = games::kit::run_logged("Joining the open-face match to its game creation", [&] {
+        events::manager::join1(games::kit::event_name<3>("e_game_create"), &match::create_ofc_game,
                                this, static_cast<vantorin::database::match*>(this),
                                events::manager::normal);
     });

@@ -1,14 +1,15 @@
 #include <trinka_ledger/board.h>
 
 #include <algorithm>
-#include <exception>
+
+#include <fmt/format.h>
 
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
-#include <globals/logger.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 #include <trinka_ledger/match.h>
@@ -22,8 +23,6 @@ namespace {
 
 using detail::individual_step_event;
 using detail::step_event;
-using detail::three_arguments;
-using detail::two_arguments;
 
 constexpr games::kit::source_trace trace("board");
 
@@ -37,12 +36,9 @@ board::board(vantorin::database::object* owner, unsigned id, std::string const& 
 
 board::~board() {
     table_of_owner("~board");
-    try {
-        leave_events();
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka board {} could not leave its events: {}", get_id(),
-                                  error.what());
-    }
+    games::kit::run_logged(
+        [this] { return fmt::format("Seka board {} could not leave its events", get_id()); },
+        [this] { leave_events(); });
 }
 
 void board::register_properties() {
@@ -65,17 +61,16 @@ void board::join_to_events() {
     }
     // The board keeps the table it joined: joining again replaces those joins.
     m_joined_table = table;
-    try {
-        events::manager::join1(two_arguments(step_event), &board::step, this, table,
-                               events::manager::normal);
-        m_has_joined_step = true;
-        events::manager::join1(three_arguments(individual_step_event), &board::individual_step,
-                               this, table, events::manager::normal);
-        m_has_joined_individual_step = true;
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka board {} could not join the seka steps: {}", get_id(),
-                                  error.what());
-    }
+    games::kit::run_logged(
+        [this] { return fmt::format("Seka board {} could not join the seka steps", get_id()); },
+        [&] {
+            events::manager::join1(games::kit::event_name<2>(step_event), &board::step, this, table,
+                                   events::manager::normal);
+            m_has_joined_step = true;
+            events::manager::join1(games::kit::event_name<3>(individual_step_event),
+                                   &board::individual_step, this, table, events::manager::normal);
+            m_has_joined_individual_step = true;
+        });
 }
 
 void board::leave_events() {

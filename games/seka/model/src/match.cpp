@@ -1,14 +1,14 @@
 #include <trinka_ledger/match.h>
 
-#include <exception>
+#include <fmt/format.h>
 
 #include <database/kinds.h>
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
-#include <globals/logger.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 
@@ -21,7 +21,6 @@ namespace {
 constexpr games::kit::source_trace trace("match");
 
 using detail::step_event;
-using detail::two_arguments;
 
 // A method property of the match over a getter and a setter.
 template <typename T>
@@ -40,12 +39,9 @@ match::match(vantorin::database::object* owner, unsigned id, std::string const& 
 }
 
 match::~match() {
-    try {
-        leave_from_events();
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka match {} could not leave its events: {}", get_id(),
-                                  error.what());
-    }
+    games::kit::run_logged(
+        [this] { return fmt::format("Seka match {} could not leave its events", get_id()); },
+        [this] { leave_from_events(); });
 }
 
 void match::register_properties() {
@@ -95,14 +91,13 @@ void match::join_to_events() {
     if (table == nullptr) {
         return;
     }
-    try {
-        events::manager::join1(two_arguments(step_event), &match::step, this, table,
-                               events::manager::normal);
-        m_joined_table = table;
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka match {} could not join \"{}\": {}", get_id(), step_event,
-                                  error.what());
-    }
+    games::kit::run_logged(
+        [this] { return fmt::format("Seka match {} could not join \"{}\"", get_id(), step_event); },
+        [&] {
+            events::manager::join1(games::kit::event_name<2>(step_event), &match::step, this, table,
+                                   events::manager::normal);
+            m_joined_table = table;
+        });
 }
 
 void match::leave_from_events() {

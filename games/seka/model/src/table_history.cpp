@@ -1,6 +1,5 @@
 #include <trinka_ledger/table_history.h>
 
-#include <exception>
 #include <memory>
 
 #include <fmt/format.h>
@@ -8,8 +7,8 @@
 #include <database/player_result.h>
 #include <database/seat.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
 #include <game_kit/trace.h>
-#include <globals/logger.h>
 #include <globals/number_to_string.h>
 #include <trinka_ledger/board.h>
 #include "seka_events.h"
@@ -22,8 +21,6 @@ using detail::individual_step_event;
 using detail::match_create_event;
 using detail::match_delete_event;
 using detail::step_event;
-using detail::three_arguments;
-using detail::two_arguments;
 
 constexpr games::kit::source_trace trace("table_history");
 
@@ -31,14 +28,8 @@ constexpr games::kit::source_trace trace("table_history");
 // events, and must not leave what it never joined.
 template <typename Join>
 bool join_logged(char const* name, Join const& join) {
-    try {
-        join();
-        return true;
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka table history could not join \"{}\": {}", name,
-                                  error.what());
-        return false;
-    }
+    return games::kit::run_logged(
+        [name] { return fmt::format("Seka table history could not join \"{}\"", name); }, join);
 }
 
 // "3 12,0 8": suit and rank of each card.
@@ -103,12 +94,8 @@ table_history::table_history(vantorin::database::table* table)
 }
 
 table_history::~table_history() {
-    try {
-        stop_persisting_current_match();
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka table history could not leave its events: {}",
-                                  error.what());
-    }
+    games::kit::run_logged("Seka table history could not leave its events",
+                           [this] { stop_persisting_current_match(); });
     // An unfinished hand is freed unsaved.
     delete m_current_match;
     m_current_match = nullptr;
@@ -131,16 +118,16 @@ void table_history::join_to_events() {
     }
     vantorin::database::table const* const stepping = table;
     m_joined_match_create = join_logged(match_create_event, [&] {
-        events::manager::join1(three_arguments(match_create_event),
+        events::manager::join1(games::kit::event_name<3>(match_create_event),
                                &table_history::handle_match_create, this, table,
                                events::manager::lowest);
     });
     m_joined_step = join_logged(step_event, [&] {
-        events::manager::join1(two_arguments(step_event), &table_history::match_step, this,
-                               stepping, events::manager::lowest);
+        events::manager::join1(games::kit::event_name<2>(step_event), &table_history::match_step,
+                               this, stepping, events::manager::lowest);
     });
     m_joined_individual_step = join_logged(individual_step_event, [&] {
-        events::manager::join1(three_arguments(individual_step_event),
+        events::manager::join1(games::kit::event_name<3>(individual_step_event),
                                &table_history::individual_step, this, stepping,
                                events::manager::lowest);
     });
@@ -153,8 +140,8 @@ void table_history::join_match_delete() {
     }
     // Joining again replaces the earlier join of this history.
     bool const joined = join_logged(match_delete_event, [&] {
-        events::manager::join1(two_arguments(match_delete_event), &table_history::match_finished,
-                               this, table, events::manager::high);
+        events::manager::join1(games::kit::event_name<2>(match_delete_event),
+                               &table_history::match_finished, this, table, events::manager::high);
     });
     m_joined_match_delete = m_joined_match_delete || joined;
 }

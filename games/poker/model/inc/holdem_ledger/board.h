@@ -8,9 +8,9 @@
 
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <game_kit/event_joins.h>
 #include <globals/serializable_nested_collection.h>
 #include <holdem_ledger/card.h>
-#include <holdem_ledger/event_joins.h>
 #include <holdem_ledger/match_history.h>
 #include <holdem_ledger/step.h>
 #include <protocol/serializer.h>
@@ -243,7 +243,7 @@ private:
     std::vector<card> m_outside_of_deck;
     std::vector<double> m_win_percent;
     mutable std::vector<card> m_no_hand;
-    detail::event_joins m_joins;
+    games::kit::event_joins m_joins;
 };
 
 }  // namespace poker::holdem_ledger

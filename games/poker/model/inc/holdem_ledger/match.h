@@ -6,8 +6,8 @@
 
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <game_kit/event_joins.h>
 #include <globals/date_time.h>
-#include <holdem_ledger/event_joins.h>
 #include <holdem_ledger/seat_turn_values.h>
 #include <holdem_ledger/step.h>
 #include <protocol/serializer.h>
@@ -294,7 +294,7 @@ private:
     bool m_cards_shown = false;
     bool m_trn_knockout_sp_call_done = false;
     poker_insurance m_insurance;
-    detail::event_joins m_joins;
+    games::kit::event_joins m_joins;
 };
 
 }  // namespace poker::holdem_ledger
