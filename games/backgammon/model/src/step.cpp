@@ -4,9 +4,7 @@
 #include <climits>
 #include <iostream>
 
-#include <database/settings.h>
 #include <game_kit/trace.h>
-#include <protocol/collection_wrapper.h>
 #include <tavla_ledger/board.h>
 
 namespace backgammon::tavla_ledger {
@@ -30,37 +28,10 @@ constexpr auto type_6 = static_cast<step::type>(6);
 
 }  // namespace
 
-step::step() {
-    register_properties();
-}
-
-step::step(step const& other)
-    : vantorin::database::step(other),
-      m_type(other.m_type),
-      m_values(other.m_values),
-      m_double_cube(other.m_double_cube) {
-    register_properties();
-}
-
-step& step::operator=(step const& other) {
-    vantorin::database::step::operator=(other);
-    m_type = other.m_type;
-    m_values = other.m_values;
-    m_double_cube = other.m_double_cube;
-    return *this;
-}
-
-step::~step() = default;
-
-void step::register_properties() {
-    set_template_file(vantorin::database::xml_path + "/" + "backgammon_step.xml");
-    add_property("step_type", &m_type);
-    add_property("double_cube", &m_double_cube);
-    using list = std::vector<int>;
-    create_property("values", protocol::make_collection(protocol::property::integer_type, "values",
-                                                        &list::begin, &list::end,
-                                                        &step::get_values_list, this, true)
-                                  .release());
+void step_fields::register_fields(protocol::serializer& record) {
+    record.add_property("step_type", &m_type);
+    record.add_property("double_cube", &m_double_cube);
+    games::kit::add_list(record, "values", this, &step_fields::get_values_list);
 }
 
 bool step::is_one_of(std::initializer_list<type> accepted) const {

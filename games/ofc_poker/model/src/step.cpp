@@ -2,12 +2,8 @@
 
 #include <string>
 
-#include <database/settings.h>
 #include <game_kit/trace.h>
 #include <globals/logger.h>
-#include <protocol/collection_wrapper.h>
-#include <protocol/property.h>
-#include <protocol/serializer.h>
 
 namespace ofc_poker::pineapple_ledger {
 
@@ -19,40 +15,10 @@ constexpr unsigned values_per_movement = 4;
 
 }  // namespace
 
-step::step() {
-    register_properties();
-}
-
-step::step(step const& other)
-    : vantorin::database::step(other),
-      m_step_type(other.m_step_type),
-      m_done(other.m_done),
-      m_values(other.m_values),
-      m_cards(other.m_cards) {
-    register_properties();
-}
-
-step& step::operator=(step const& other) {
-    vantorin::database::step::operator=(other);
-    m_step_type = other.m_step_type;
-    m_done = other.m_done;
-    m_cards = other.m_cards;
-    m_values = other.m_values;
-    return *this;
-}
-
-step::~step() = default;
-
-void step::register_properties() {
-    set_template_file(vantorin::database::xml_path + "/" + "ofc_poker_step.xml");
-    add_property("step_type", &m_step_type);
-    create_property("values",
-                    protocol::make_collection(protocol::property::integer_type, "values",
-                                              &std::vector<int>::begin, &std::vector<int>::end,
-                                              &step::get_values, this, true)
-                        .release());
-    add_collection("cards", &std::vector<card>::begin, &std::vector<card>::end, &step::get_cards,
-                   true);
+void step_fields::register_fields(protocol::serializer& record) {
+    record.add_property("step_type", &m_step_type);
+    games::kit::add_list(record, "values", this, &step_fields::get_values);
+    games::kit::add_list(record, "cards", this, &step_fields::get_cards);
 }
 
 int step::get_step_type_as_integer() const {

@@ -2,11 +2,8 @@
 
 #include <iostream>
 
-#include <database/settings.h>
 #include <game_kit/server_number.h>
 #include <game_kit/trace.h>
-#include <protocol/collection_wrapper.h>
-#include <protocol/serializer.h>
 
 namespace poker::holdem_ledger {
 
@@ -20,38 +17,10 @@ std::uint32_t to_server_unsigned(double value) {
     return games::kit::truncated_unsigned(value).value_or(beyond_every_list);
 }
 
-step::step() {
-    register_properties();
-}
-
-step::step(step const& other)
-    : vantorin::database::step(other),
-      m_type(other.m_type),
-      m_values(other.m_values),
-      m_cards(other.m_cards) {
-    register_properties();
-}
-
-step& step::operator=(step const& other) {
-    vantorin::database::step::operator=(other);
-    m_type = other.m_type;
-    m_values = other.m_values;
-    m_cards = other.m_cards;
-    return *this;
-}
-
-step::~step() = default;
-
-void step::register_properties() {
-    set_template_file(vantorin::database::xml_path + "/" + "poker_step.xml");
-    add_property("step_type", &m_type);
-    using value_list = std::vector<double>;
-    create_property("values", protocol::make_collection(protocol::property::real_type, "values",
-                                                        &value_list::begin, &value_list::end,
-                                                        &step::get_values_pointer, this, true)
-                                  .release());
-    using card_list = std::vector<card>;
-    add_collection("cards", &card_list::begin, &card_list::end, &step::get_cards_pointer, true);
+void step_fields::register_fields(protocol::serializer& record) {
+    record.add_property("step_type", &m_type);
+    games::kit::add_list(record, "values", this, &step_fields::get_values_pointer);
+    games::kit::add_list(record, "cards", this, &step_fields::get_cards_pointer);
 }
 
 int step::get_step_type_as_integer() const {

@@ -4,11 +4,8 @@
 #include <cstdint>
 #include <iostream>
 
-#include <database/settings.h>
 #include <game_kit/server_number.h>
 #include <game_kit/trace.h>
-#include <protocol/collection_wrapper.h>
-#include <protocol/serializer.h>
 
 namespace seka::trinka_ledger {
 
@@ -26,40 +23,10 @@ unsigned whole_number_at(std::vector<double> const& values, std::size_t position
 
 }  // namespace
 
-step::step() {
-    register_properties();
-}
-
-step::step(step const& other)
-    : vantorin::database::step(other),
-      m_type(other.m_type),
-      m_values(other.m_values),
-      m_cards(other.m_cards) {
-    register_properties();
-}
-
-step& step::operator=(step const& other) {
-    vantorin::database::step::operator=(other);
-    m_type = other.m_type;
-    m_values = other.m_values;
-    m_cards = other.m_cards;
-    return *this;
-}
-
-step::~step() = default;
-
-void step::register_properties() {
-    set_template_file(vantorin::database::xml_path + "/" + "seka_step.xml");
-    add_property("step_type", &m_type);
-    using numbers = std::vector<double>;
-    create_property("values",
-                    protocol::make_collection(
-                        protocol::property::real_type, "values", &numbers::begin, &numbers::end,
-                        static_cast<numbers* (step::*)()>(&step::get_values), this, true)
-                        .release());
-    using card_list = std::vector<card>;
-    add_collection("cards", &card_list::begin, &card_list::end,
-                   static_cast<card_list* (step::*)()>(&step::get_cards), true);
+void step_fields::register_fields(protocol::serializer& record) {
+    record.add_property("step_type", &m_type);
+    games::kit::add_list(record, "values", this, &step_fields::get_values);
+    games::kit::add_list(record, "cards", this, &step_fields::get_cards);
 }
 
 bool step::operator<(step const& other) const {
