@@ -4,6 +4,7 @@
 
 #include <database/kinds.h>
 #include <database/settings.h>
+#include <game_kit/record.h>
 #include <game_kit/trace.h>
 #include <globals/exception.h>
 #include <globals/stack_tracer.h>
@@ -42,29 +43,8 @@ private:
 
 }  // namespace
 
-board::point::point() : protocol::serializer(vantorin::database::xml_path + "/board_point.xml") {
-    register_properties();
-}
-
-board::point::point(point const& other)
-    : protocol::serializer(other), m_checkers(other.m_checkers) {
-    register_properties();
-}
-
-board::point& board::point::operator=(point const& other) {
-    protocol::serializer::operator=(other);
-    m_checkers = other.m_checkers;
-    return *this;
-}
-
-board::point::~point() = default;
-
-void board::point::register_properties() {
-    using list = std::vector<unsigned>;
-    create_property("checkers", protocol::make_collection(protocol::property::uinteger_type,
-                                                          "checkers", &list::begin, &list::end,
-                                                          &point::get_checkers, this, true)
-                                    .release());
+void board::point_values::register_fields(protocol::serializer& record) {
+    games::kit::add_list(record, "checkers", this, &point_values::get_checkers);
 }
 
 board::board(vantorin::database::object* owner, unsigned id, std::string const& name)

@@ -20,71 +20,23 @@ constexpr games::kit::source_trace trace("game");
 
 char const* const step_event = "e_backgammon_step";
 
-std::string seat_template() {
-    return vantorin::database::xml_path + "/backgammon_game_seat.xml";
-}
-
 }  // namespace
 
-game::seat::seat() : protocol::serializer(seat_template()) {
-    register_properties();
-}
-
-game::seat::seat(seat const& other)
-    : protocol::serializer(seat_template()),
-      step_time(other.step_time),
-      reserve_time(other.reserve_time),
-      start_time(other.start_time),
-      score(other.score),
-      checkers1_activity(other.checkers1_activity),
-      checkers2_activity(other.checkers2_activity),
-      roll_activity(other.roll_activity),
-      accept_activity(other.accept_activity),
-      back_step_activity(other.back_step_activity),
-      double_cube_activity(other.double_cube_activity),
-      double_confirmation_activity(other.double_confirmation_activity),
-      surrender_activity(other.surrender_activity),
-      surrender_confirmation_activity(other.surrender_confirmation_activity),
-      number_of_surrenders(other.number_of_surrenders) {
-    register_properties();
-}
-
-game::seat& game::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    step_time = other.step_time;
-    reserve_time = other.reserve_time;
-    start_time = other.start_time;
-    score = other.score;
-    checkers1_activity = other.checkers1_activity;
-    checkers2_activity = other.checkers2_activity;
-    roll_activity = other.roll_activity;
-    accept_activity = other.accept_activity;
-    back_step_activity = other.back_step_activity;
-    double_cube_activity = other.double_cube_activity;
-    double_confirmation_activity = other.double_confirmation_activity;
-    surrender_activity = other.surrender_activity;
-    surrender_confirmation_activity = other.surrender_confirmation_activity;
-    number_of_surrenders = other.number_of_surrenders;
-    return *this;
-}
-
-game::seat::~seat() = default;
-
-void game::seat::register_properties() {
-    add_property("step_time", &step_time);
-    add_property("reserve_time", &reserve_time);
-    add_property("start_time", &start_time);
-    add_property("score", &score);
-    add_property("checkers1_activity", &checkers1_activity);
-    add_property("checkers2_activity", &checkers2_activity);
-    add_property("roll_activity", &roll_activity);
-    add_property("accept_activity", &accept_activity);
-    add_property("back_step_activity", &back_step_activity);
-    add_property("double_cube_activity", &double_cube_activity);
-    add_property("double_confirmation_activity", &double_confirmation_activity);
-    add_property("surrender_activity", &surrender_activity);
-    add_property("surrender_confirmation_activity", &surrender_confirmation_activity);
-    add_property("number_of_surrenders", &number_of_surrenders);
+void game::seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("step_time", &step_time);
+    record.add_property("reserve_time", &reserve_time);
+    record.add_property("start_time", &start_time);
+    record.add_property("score", &score);
+    record.add_property("checkers1_activity", &checkers1_activity);
+    record.add_property("checkers2_activity", &checkers2_activity);
+    record.add_property("roll_activity", &roll_activity);
+    record.add_property("accept_activity", &accept_activity);
+    record.add_property("back_step_activity", &back_step_activity);
+    record.add_property("double_cube_activity", &double_cube_activity);
+    record.add_property("double_confirmation_activity", &double_confirmation_activity);
+    record.add_property("surrender_activity", &surrender_activity);
+    record.add_property("surrender_confirmation_activity", &surrender_confirmation_activity);
+    record.add_property("number_of_surrenders", &number_of_surrenders);
 }
 
 unsigned game::double_cube_activity::get_doubling_initiator() const {

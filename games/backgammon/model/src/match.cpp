@@ -24,42 +24,13 @@ char const* const game_create_event = "e_game_create";
 
 }  // namespace
 
-match::seat::seat()
-    : protocol::serializer(vantorin::database::xml_path + "/backgammon_match_seat.xml") {
-    register_properties();
-}
-
-match::seat::seat(seat const& other)
-    : protocol::serializer(vantorin::database::xml_path + "/backgammon_match_seat.xml"),
-      player(other.player),
-      score(other.score),
-      rake_amount(other.rake_amount),
-      bet(other.bet),
-      win(other.win),
-      reserve_time(other.reserve_time) {
-    register_properties();
-}
-
-match::seat& match::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    player = other.player;
-    score = other.score;
-    rake_amount = other.rake_amount;
-    bet = other.bet;
-    win = other.win;
-    reserve_time = other.reserve_time;
-    return *this;
-}
-
-match::seat::~seat() = default;
-
-void match::seat::register_properties() {
-    add_property("player", &player, false);
-    add_property("score", &score);
-    add_property("rake_amount", &rake_amount);
-    add_property("bet", &bet);
-    add_property("win", &win);
-    add_property("reserve_time", &reserve_time);
+void match::seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("player", &player, false);
+    record.add_property("score", &score);
+    record.add_property("rake_amount", &rake_amount);
+    record.add_property("bet", &bet);
+    record.add_property("win", &win);
+    record.add_property("reserve_time", &reserve_time);
 }
 
 match::match(vantorin::database::object* owner, unsigned id, std::string const& mode)

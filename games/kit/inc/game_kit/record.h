@@ -5,6 +5,7 @@
 
 #include <database/settings.h>
 #include <protocol/collection_wrapper.h>
+#include <protocol/property_method.h>
 #include <protocol/serializer.h>
 
 namespace games::kit {
@@ -50,6 +51,16 @@ void add_list(protocol::serializer& record, std::string const& name, Owner* owne
         name, protocol::make_collection(protocol::detail::tag_of<Element>(), name, &list::begin,
                                         &list::end, getter, owner, true)
                   .release());
+}
+
+// Registers the value that `owner`'s getter reads and its setter writes as the property
+// `name` of `record`, tagged after its type.
+template <typename Owner, typename T>
+void add_method_property(protocol::serializer& record, std::string const& name, Owner* owner,
+                         T (Owner::*getter)() const, void (Owner::*setter)(T)) {
+    record.create_property(name, new protocol::property_method<Owner, T>(
+                                     protocol::detail::tag_of<T>(), name, owner, getter, setter,
+                                     true));
 }
 
 }  // namespace games::kit

@@ -56,64 +56,26 @@ vantorin::database::table const* table_of(vantorin::database::object const* owne
 
 }  // namespace
 
-game::score::score() : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_score.xml") {
-    register_properties();
+void game::score_values::register_fields(protocol::serializer& record) {
+    record.add_property("front_point", &front_point);
+    record.add_property("middle_point", &middle_point);
+    record.add_property("back_point", &back_point);
+    record.add_property("front_royalty", &front_royalty);
+    record.add_property("middle_royalty", &middle_royalty);
+    record.add_property("back_royalty", &back_royalty);
+    record.add_property("scoop", &scoop);
+    record.add_property("compensation", &compensation);
 }
 
-game::score::score(score const& other)
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_score.xml"),
-      score_values(other) {
-    register_properties();
-}
-
-game::score& game::score::operator=(score const& other) {
-    protocol::serializer::operator=(other);
-    score_values::operator=(other);
-    return *this;
-}
-
-game::score::~score() = default;
-
-void game::score::register_properties() {
-    add_property("front_point", &front_point);
-    add_property("middle_point", &middle_point);
-    add_property("back_point", &back_point);
-    add_property("front_royalty", &front_royalty);
-    add_property("middle_royalty", &middle_royalty);
-    add_property("back_royalty", &back_royalty);
-    add_property("scoop", &scoop);
-    add_property("compensation", &compensation);
-}
-
-game::seat::seat()
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_game_seat.xml") {
-    register_properties();
-}
-
-game::seat::seat(seat const& other)
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_game_seat.xml"),
-      seat_values(other) {
-    register_properties();
-}
-
-game::seat& game::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    seat_values::operator=(other);
-    return *this;
-}
-
-game::seat::~seat() = default;
-
-void game::seat::register_properties() {
-    add_property("discard_activity", &discard_activity);
-    add_property("submit_activity", &submit_activity);
-    add_property("auto_move_activity", &auto_move_activity);
-    add_property("undo_activity", &undo_activity);
-    add_property("surrender_activity", &surrender_activity);
-    add_property("reserve_time", &reserve_time);
-    add_property("initial_deal", &initial_deal);
-    add_collection("scores", &std::vector<score>::begin, &std::vector<score>::end,
-                   &seat::get_scores, true);
+void game::seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("discard_activity", &discard_activity);
+    record.add_property("submit_activity", &submit_activity);
+    record.add_property("auto_move_activity", &auto_move_activity);
+    record.add_property("undo_activity", &undo_activity);
+    record.add_property("surrender_activity", &surrender_activity);
+    record.add_property("reserve_time", &reserve_time);
+    record.add_property("initial_deal", &initial_deal);
+    games::kit::add_list(record, "scores", this, &seat_values::get_scores);
 }
 
 game::game(vantorin::database::object* owner, unsigned id, std::string const& name)

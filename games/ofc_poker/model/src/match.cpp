@@ -26,38 +26,10 @@ constexpr games::kit::source_trace trace("match");
 
 }  // namespace
 
-match::seat::seat(vantorin::database::player const* player)
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_match_seat.xml"),
-      m_player(player) {
-    register_properties();
-}
-
-match::seat::seat(seat const& other)
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_match_seat.xml"),
-      m_player(other.m_player),
-      m_is_in_fantasy_land(other.m_is_in_fantasy_land),
-      m_scores(other.m_scores) {
-    register_properties();
-}
-
-match::seat& match::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    m_player = other.m_player;
-    m_is_in_fantasy_land = other.m_is_in_fantasy_land;
-    m_scores = other.m_scores;
-    return *this;
-}
-
-match::seat::~seat() = default;
-
-void match::seat::register_properties() {
-    add_property("player", &m_player, false);
-    add_property("is_in_fantasy_land", &m_is_in_fantasy_land);
-    create_property("scores",
-                    protocol::make_collection(protocol::property::integer_type, "scores",
-                                              &std::vector<int>::begin, &std::vector<int>::end,
-                                              &seat::get_scores, this, true)
-                        .release());
+void match::seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("player", &m_player, false);
+    record.add_property("is_in_fantasy_land", &m_is_in_fantasy_land);
+    games::kit::add_list(record, "scores", this, &seat_values::get_scores);
 }
 
 match::match(vantorin::database::object* owner, unsigned id, std::string const& mode)

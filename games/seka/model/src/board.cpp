@@ -424,84 +424,22 @@ void board::deal(unsigned seat_number, unsigned count) {
     found->cards.insert(found->cards.end(), count, card());
 }
 
-board::seat::seat() : protocol::serializer(vantorin::database::xml_path + "/seka_board_seat.xml") {
-    register_properties();
+void board::seat_values::register_fields(protocol::serializer& record) {
+    games::kit::add_list(record, "cards", this, &seat_values::get_cards);
+    record.add_property("bet", &bet);
+    record.add_property("is_free", &is_free);
+    record.add_property("card_state", &card_state);
+    games::kit::add_method_property(record, "number_of_cards", this,
+                                    &seat_values::get_number_of_cards,
+                                    &seat_values::set_number_of_cards);
 }
 
-board::seat::seat(seat const& other)
-    : protocol::serializer(other),
-      bet(other.bet),
-      cards(other.cards),
-      is_free(other.is_free),
-      card_state(other.card_state) {
-    register_properties();
-}
-
-board::seat& board::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    bet = other.bet;
-    cards = other.cards;
-    is_free = other.is_free;
-    card_state = other.card_state;
-    return *this;
-}
-
-board::seat::~seat() = default;
-
-void board::seat::register_properties() {
-    add_collection("cards", &std::vector<card>::begin, &std::vector<card>::end, &seat::get_cards,
-                   true);
-    add_property("bet", &bet);
-    add_property("is_free", &is_free);
-    add_property("card_state", &card_state);
-    create_property("number_of_cards",
-                    new protocol::property_method<seat, std::uint32_t>(
-                        protocol::property::uinteger_type, "number_of_cards", this,
-                        &seat::get_number_of_cards, &seat::set_number_of_cards, true));
-}
-
-void board::seat::set_number_of_cards(std::uint32_t count) {
+void board::seat_values::set_number_of_cards(std::uint32_t count) {
     if (count > max_cards_per_seat) {
         trace.entry(__LINE__, "set_number_of_cards");
         count = max_cards_per_seat;
     }
     cards.assign(count, card());
-}
-
-board::pot::pot() : protocol::serializer(vantorin::database::xml_path + "/poker_pot.xml") {
-    register_properties();
-}
-
-board::pot::pot(pot const& other)
-    : protocol::serializer(other),
-      value(other.value),
-      positions(other.positions),
-      bets(other.bets) {
-    register_properties();
-}
-
-board::pot& board::pot::operator=(pot const& other) {
-    protocol::serializer::operator=(other);
-    value = other.value;
-    positions = other.positions;
-    bets = other.bets;
-    return *this;
-}
-
-board::pot::~pot() = default;
-
-void board::pot::register_properties() {
-    using protocol::property;
-    add_property("value", &value);
-    using seat_numbers = std::vector<std::uint32_t>;
-    create_property("positions", protocol::make_collection(property::uinteger_type, "positions",
-                                                           &seat_numbers::begin, &seat_numbers::end,
-                                                           &pot::get_positions, this, true)
-                                     .release());
-    using amounts = std::vector<double>;
-    create_property("bets", protocol::make_collection(property::real_type, "bets", &amounts::begin,
-                                                      &amounts::end, &pot::get_bets, this, true)
-                                .release());
 }
 
 }  // namespace seka::trinka_ledger

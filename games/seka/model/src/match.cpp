@@ -165,14 +165,13 @@ match::seat const* match::seat_at(unsigned seat_number, char const* function) co
     return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
-template <typename T>
-T match::read(unsigned seat_number, T match_seat_values::*field, char const* function) const {
+template <typename T, typename Holder>
+T match::read(unsigned seat_number, T Holder::*field, char const* function) const {
     return games::kit::field_of(seat_at(seat_number, function), field);
 }
 
-template <typename T>
-void match::write(unsigned seat_number, T match_seat_values::*field, T value,
-                  char const* function) {
+template <typename T, typename Holder>
+void match::write(unsigned seat_number, T Holder::*field, T value, char const* function) {
     games::kit::set_field(seat_at(seat_number, function), field, value);
 }
 
@@ -263,14 +262,7 @@ void match::hide_check_boxes(unsigned seat_number) {
     if (found == nullptr) {
         return;
     }
-    found->fold_check_box_visibility = false;
-    found->fold_check_check_box_visibility = false;
-    found->check_check_box_visibility = false;
-    found->discard_cards_check_box_visibility = false;
-    found->call_any_check_check_box_visibility = false;
-    found->call_any_check_box_visibility = false;
-    found->wait_for_big_blind_check_box_visibility = false;
-    found->call_bet_check_box_value = 0.0;
+    found->hide_check_boxes();
 }
 
 void match::reset_seat_state(unsigned seat_number) {
@@ -281,57 +273,25 @@ void match::reset_seat_state(unsigned seat_number) {
     found->fold_activity = false;
     found->check_activity = false;
     found->discard_cards_activity = false;
-    found->call = 0.0;
-    found->min_bet = 0.0;
-    found->max_bet = 0.0;
-    found->min_raise = 0.0;
-    found->max_raise = 0.0;
+    found->clear_limits();
     found->start_time.reset();
     hide_check_boxes(seat_number);
 }
 
-match::seat::seat() : protocol::serializer(vantorin::database::xml_path + "/seka_match_seat.xml") {
-    register_properties();
-}
-
-match::seat::seat(seat const& other) : protocol::serializer(other), match_seat_values(other) {
-    register_properties();
-}
-
-match::seat& match::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    match_seat_values::operator=(other);
-    return *this;
-}
-
-match::seat::~seat() = default;
-
-void match::seat::register_properties() {
-    add_property("player", &player, false);
-    add_property("fold_activity", &fold_activity);
-    add_property("check_activity", &check_activity);
-    add_property("discard_cards_activity", &discard_cards_activity);
-    add_property("call", &call);
-    add_property("min_bet", &min_bet);
-    add_property("max_bet", &max_bet);
-    add_property("min_raise", &min_raise);
-    add_property("max_raise", &max_raise);
-    add_property("step_time", &step_time);
-    add_property("start_time", &start_time);
-    add_property("is_folded", &is_folded);
-    add_property("sit_out_state", &sit_out_state);
-    add_property("fold_check_box_visibility", &fold_check_box_visibility);
-    add_property("fold_check_check_box_visibility", &fold_check_check_box_visibility);
-    add_property("check_check_box_visibility", &check_check_box_visibility);
-    add_property("discard_cards_check_box_visibility", &discard_cards_check_box_visibility);
-    add_property("call_any_check_check_box_visibility", &call_any_check_check_box_visibility);
-    add_property("call_bet_check_box_value", &call_bet_check_box_value);
-    add_property("call_any_check_box_visibility", &call_any_check_box_visibility);
-    add_property("wait_for_big_blind_check_box_visibility",
-                 &wait_for_big_blind_check_box_visibility);
-    add_property("rake_amount", &rake_amount);
-    add_property("bet", &bet);
-    add_property("win", &win);
+void match_seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("player", &player, false);
+    record.add_property("fold_activity", &fold_activity);
+    record.add_property("check_activity", &check_activity);
+    record.add_property("discard_cards_activity", &discard_cards_activity);
+    games::kit::register_bet_limits(record, *this);
+    record.add_property("step_time", &step_time);
+    record.add_property("start_time", &start_time);
+    record.add_property("is_folded", &is_folded);
+    record.add_property("sit_out_state", &sit_out_state);
+    games::kit::register_check_boxes(record, *this);
+    record.add_property("rake_amount", &rake_amount);
+    record.add_property("bet", &bet);
+    record.add_property("win", &win);
 }
 
 }  // namespace seka::trinka_ledger
