@@ -1,7 +1,6 @@
 #include <tavla_director/backgammon_table_slave.h>
 
 #include <director_design/table_slave.h>
-#include <globals/logger.h>
 
 namespace backgammon::tavla_director {
 
@@ -21,13 +20,11 @@ void backgammon_table_slave::handle_command(globals::byte_array& command) {
 }
 
 void backgammon_table_slave::connecting() {
-    globals::logger->info("{} connecting...", get_name());
-    slave::connecting();
+    director_design::on_connecting(*this);
 }
 
 void backgammon_table_slave::connected() {
-    globals::logger->info("{} connected ...", get_name());
-    slave::connected();
+    director_design::on_connected(*this);
 }
 
 }  // namespace backgammon::tavla_director

@@ -10,8 +10,8 @@ namespace vantorin::controller {
 
 // The framework's table slave: one per table connection, made and destroyed by the
 // framework side. It keeps the connection's handle, which it does not own, and a
-// name by which commands reach it. Include <controller/slave.h>, which completes
-// the class with subscribe_to_event.
+// name by which commands reach it; the subscriptions of its connection end with it.
+// Include <controller/slave.h>, which completes the class with subscribe_to_event.
 class slave {
 public:
     // The third argument and the client are taken and not used.

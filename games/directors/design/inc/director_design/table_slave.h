@@ -51,6 +51,18 @@ inline void apply_command(vantorin::controller::slave& slave, globals::byte_arra
     }
 }
 
+// The progress of the slave's connection: "<name> connecting..." or
+// "<name> connected ..." at info level, then the controller's slave's own step.
+inline void on_connecting(vantorin::controller::slave& slave) {
+    globals::logger->info("{} connecting...", slave.get_name());
+    slave.vantorin::controller::slave::connecting();
+}
+
+inline void on_connected(vantorin::controller::slave& slave) {
+    globals::logger->info("{} connected ...", slave.get_name());
+    slave.vantorin::controller::slave::connected();
+}
+
 // The director's slave on the connection with that name, "" and an empty client
 // description; null, after a critical line, when it cannot be built.
 template <typename Slave>
