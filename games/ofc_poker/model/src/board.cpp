@@ -8,6 +8,7 @@
 #include <database/settings.h>
 #include <events/manager.h>
 #include <game_kit/event_joining.h>
+#include <game_kit/deck.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
@@ -202,27 +203,15 @@ void board::initialize_deck(std::vector<card>* cards) {
 }
 
 void board::set_deck(std::vector<card> const* cards) {
-    if (cards == nullptr) {
-        trace.entry(__LINE__, "set_deck");
-        return;
-    }
-    m_deck = *cards;
+    games::kit::set_deck(m_deck, cards, trace.at(__LINE__, "set_deck"));
 }
 
 card board::top_card() const {
-    if (m_deck.empty()) {
-        trace.entry(__LINE__, "top_card");
-        return card();
-    }
-    return m_deck.back();
+    return games::kit::top_card(m_deck, trace.at(__LINE__, "top_card"));
 }
 
 void board::pop_card() {
-    if (m_deck.empty()) {
-        trace.entry(__LINE__, "pop_card");
-        return;
-    }
-    m_deck.pop_back();
+    games::kit::pop_card(m_deck, trace.at(__LINE__, "pop_card"));
 }
 
 }  // namespace ofc_poker::pineapple_ledger

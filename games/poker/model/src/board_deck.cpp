@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <game_kit/deck.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <holdem_ledger/table_options.h>
@@ -49,29 +50,17 @@ void board::initialize_deck_suit(std::vector<card>* cards, card::suit_type suit,
 
 card board::top_card() const {
     auto scope = trace_scope(__LINE__, source_file, "top_card");
-    if (m_deck.empty()) {
-        trace_entry(__LINE__, source_file, "top_card");
-        return card();
-    }
-    return m_deck.back();
+    return games::kit::top_card(m_deck, {__LINE__, source_file, "top_card"});
 }
 
 void board::pop_card() {
     auto scope = trace_scope(__LINE__, source_file, "pop_card");
-    if (m_deck.empty()) {
-        trace_entry(__LINE__, source_file, "pop_card");
-        return;
-    }
-    m_deck.pop_back();
+    games::kit::pop_card(m_deck, {__LINE__, source_file, "pop_card"});
 }
 
 void board::set_deck(std::vector<card> const* cards) {
     auto scope = trace_scope(__LINE__, source_file, "set_deck");
-    if (cards == nullptr) {
-        trace_entry(__LINE__, source_file, "set_deck");
-        return;
-    }
-    m_deck = *cards;
+    games::kit::set_deck(m_deck, cards, {__LINE__, source_file, "set_deck"});
 }
 
 void board::deal(std::uint32_t seat_number, std::uint32_t count) {

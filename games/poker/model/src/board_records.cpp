@@ -1,5 +1,6 @@
 #include <holdem_ledger/board.h>
 
+#include <game_kit/board_seat.h>
 #include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
@@ -17,12 +18,7 @@ constexpr std::uint32_t hand_count_mask = (1u << hand_count_bits) - 1;
 
 void board::seat_values::register_fields(protocol::serializer& record) {
     record.add_collection("cards", &hands::begin, &hands::end, &seat_values::get_SNC_pointer, true);
-    record.add_property("bet", &bet);
-    record.add_property("is_free", &is_free);
-    record.add_property("card_state", &card_state);
-    games::kit::add_method_property(record, "number_of_cards", this,
-                                    &seat_values::get_number_of_cards,
-                                    &seat_values::set_number_of_cards);
+    games::kit::add_board_seat_fields(record, this);
 }
 
 std::uint32_t board::seat_values::get_number_of_cards() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <database/seat.h>
+#include <game_kit/deck.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <globals/money.h>
@@ -223,18 +224,7 @@ void board::show_cards_step(holdem_ledger::step const& applied) {
             trace_entry(__LINE__, source_file, "show_cards_step");
             continue;
         }
-        hand& current = current_hand(m_seats[number - 1]);
-        current.resize(shown.size());
-        for (std::size_t j = 0; j < shown.size(); ++j) {
-            if (shown[j].is_null()) {
-                continue;
-            }
-            if (std::find(m_outside_of_deck.begin(), m_outside_of_deck.end(), shown[j]) ==
-                m_outside_of_deck.end()) {
-                m_outside_of_deck.push_back(shown[j]);
-            }
-            current[j] = shown[j];
-        }
+        games::kit::show_cards(current_hand(m_seats[number - 1]), shown, m_outside_of_deck);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <database/settings.h>
 #include <events/manager.h>
 #include <game_kit/event_joining.h>
+#include <game_kit/board_seat.h>
+#include <game_kit/deck.h>
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
@@ -298,27 +300,15 @@ void board::initialize_deck_suit(std::vector<card>* deck, card::suit_type suit) 
 }
 
 void board::set_deck(std::vector<card> const* deck) {
-    if (deck == nullptr) {
-        trace.entry(__LINE__, "set_deck");
-        return;
-    }
-    m_deck = *deck;
+    games::kit::set_deck(m_deck, deck, trace.at(__LINE__, "set_deck"));
 }
 
 card board::top_card() const {
-    if (m_deck.empty()) {
-        trace.entry(__LINE__, "top_card");
-        return card();
-    }
-    return m_deck.back();
+    return games::kit::top_card(m_deck, trace.at(__LINE__, "top_card"));
 }
 
 void board::pop_card() {
-    if (m_deck.empty()) {
-        trace.entry(__LINE__, "pop_card");
-        return;
-    }
-    m_deck.pop_back();
+    games::kit::pop_card(m_deck, trace.at(__LINE__, "pop_card"));
 }
 
 void board::remove_outside_of_deck_cards() {
@@ -426,12 +416,7 @@ void board::deal(unsigned seat_number, unsigned count) {
 
 void board::seat_values::register_fields(protocol::serializer& record) {
     games::kit::add_list(record, "cards", this, &seat_values::get_cards);
-    record.add_property("bet", &bet);
-    record.add_property("is_free", &is_free);
-    record.add_property("card_state", &card_state);
-    games::kit::add_method_property(record, "number_of_cards", this,
-                                    &seat_values::get_number_of_cards,
-                                    &seat_values::set_number_of_cards);
+    games::kit::add_board_seat_fields(record, this);
 }
 
 void board::seat_values::set_number_of_cards(std::uint32_t count) {

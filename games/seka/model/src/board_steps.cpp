@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <database/seat.h>
+#include <game_kit/deck.h>
 #include <game_kit/server_number.h>
 #include <game_kit/trace.h>
 #include <globals/money.h>
@@ -203,18 +204,7 @@ void board::show_cards_step(trinka_ledger::step const& received) {
             trace.entry(__LINE__, "show_cards_step");
             shown.resize(max_cards_per_seat);
         }
-        std::vector<card>& cards = m_seats[n - 1].cards;
-        cards.resize(shown.size());
-        for (std::size_t j = 0; j < shown.size(); ++j) {
-            if (shown[j].is_null()) {
-                continue;
-            }
-            if (std::find(m_outside_of_deck.begin(), m_outside_of_deck.end(), shown[j]) ==
-                m_outside_of_deck.end()) {
-                m_outside_of_deck.push_back(shown[j]);
-            }
-            cards[j] = shown[j];
-        }
+        games::kit::show_cards(m_seats[n - 1].cards, shown, m_outside_of_deck);
     }
 }
 

@@ -4,20 +4,13 @@
 
 #include <game_kit/card.h>
 #include <game_kit/record.h>
+#include <game_kit/suits.h>
 
 namespace ofc_poker::pineapple_ledger {
 
 // The numbering of an open-face card's suit and rank. Stored and sent as numbers: the
 // values are fixed.
-struct card_values {
-    enum suit_type : std::uint32_t {
-        spade = 0,
-        club = 1,
-        diamond = 2,
-        heart = 3,
-        max_suit_type = 4,
-    };
-
+struct card_values : games::kit::four_suits {
     enum rank_type : std::uint32_t {
         two = 0,
         three = 1,
