@@ -4,16 +4,19 @@
 
 #include <database/kinds.h>
 #include <database/settings.h>
+#include <game_kit/record.h>
+#include <game_kit/trace.h>
 #include <globals/exception.h>
 #include <globals/stack_tracer.h>
 #include <protocol/collection_wrapper.h>
 
-#include "trace.h"
 #include "whole_read.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
+
+constexpr games::kit::source_trace trace("board");
 
 // The board's "dice": read in place like any nested record (assigning dice copies nothing),
 // and a dice that refuses its bytes refuses the board's whole read.
@@ -40,46 +43,25 @@ private:
 
 }  // namespace
 
-board::point::point() : protocol::serializer(vantorin::database::xml_path + "/board_point.xml") {
-    register_properties();
-}
-
-board::point::point(point const& other)
-    : protocol::serializer(other), m_checkers(other.m_checkers) {
-    register_properties();
-}
-
-board::point& board::point::operator=(point const& other) {
-    protocol::serializer::operator=(other);
-    m_checkers = other.m_checkers;
-    return *this;
-}
-
-board::point::~point() = default;
-
-void board::point::register_properties() {
-    using list = std::vector<unsigned>;
-    create_property("checkers", protocol::make_collection(protocol::property::uinteger_type,
-                                                          "checkers", &list::begin, &list::end,
-                                                          &point::get_checkers, this, true)
-                                    .release());
+void board::point_values::register_fields(protocol::serializer& record) {
+    games::kit::add_list(record, "checkers", this, &point_values::get_checkers);
 }
 
 board::board(vantorin::database::object* owner, unsigned id, std::string const& name)
     : vantorin::database::board(owner, id, name),
       m_points(number_of_points, point()),
       m_dice(this) {
-    detail::board_scope const scope(__LINE__, "board");
+    auto const scope = trace.scope(__LINE__, "board");
     m_table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (m_table == nullptr) {
-        detail::record_board_entry(__LINE__, "board");
+        trace.entry(__LINE__, "board");
     }
     register_properties();
     join_to_events();
 }
 
 bool board::deserialize(globals::byte_array& bytes) {
-    detail::board_scope const scope(__LINE__, "deserialize");
+    auto const scope = trace.scope(__LINE__, "deserialize");
     return detail::read_keeping_shape(
         *this, [&] { return vantorin::database::board::deserialize(bytes); },
         [this] { return m_points.size() == number_of_points; },
@@ -87,7 +69,7 @@ bool board::deserialize(globals::byte_array& bytes) {
 }
 
 bool board::deserialize(globals::byte_array& bytes, std::string const& name) {
-    detail::board_scope const scope(__LINE__, "deserialize");
+    auto const scope = trace.scope(__LINE__, "deserialize");
     return detail::read_keeping_shape(
         *this, [&] { return vantorin::database::board::deserialize(bytes, name); },
         [this] { return m_points.size() == number_of_points; },
@@ -95,7 +77,7 @@ bool board::deserialize(globals::byte_array& bytes, std::string const& name) {
 }
 
 void board::register_properties() {
-    detail::board_scope const scope(__LINE__, "register_properties");
+    auto const scope = trace.scope(__LINE__, "register_properties");
     set_template_file(vantorin::database::xml_path + "/" + "backgammon_board.xml");
     create_property("dice", new dice_property(&m_dice));
     add_property("out_place_of_checkers_1", &m_out_place_of_checkers_1);
@@ -110,44 +92,44 @@ void board::register_properties() {
 // Places and checker types.
 
 bool board::is_valid_point(checker_type const& type, unsigned place) {
-    detail::board_scope const scope(__LINE__, "is_valid_point");
+    auto const scope = trace.scope(__LINE__, "is_valid_point");
     if (type == checker_1) {
         return place <= 26 && place != 25;
     }
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "is_valid_point");
+        trace.entry(__LINE__, "is_valid_point");
     }
     if (type != checker_2) {
-        detail::record_board_entry(__LINE__, "is_valid_point");
+        trace.entry(__LINE__, "is_valid_point");
     }
     return place >= 1 && place <= 27 && place != 26;
 }
 
 board::checker_type board::get_opposite_checker_type(checker_type const& type) {
-    detail::board_scope const scope(__LINE__, "get_opposite_checker_type");
+    auto const scope = trace.scope(__LINE__, "get_opposite_checker_type");
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "get_opposite_checker_type");
+        trace.entry(__LINE__, "get_opposite_checker_type");
     }
     return type == checker_1 ? checker_2 : checker_1;
 }
 
 unsigned board::get_number_of_points() const {
-    detail::board_scope const scope(__LINE__, "get_number_of_points");
+    auto const scope = trace.scope(__LINE__, "get_number_of_points");
     return number_of_points;
 }
 
 unsigned board::get_end_point(checker_type const& type) const {
-    detail::board_scope const scope(__LINE__, "get_end_point");
+    auto const scope = trace.scope(__LINE__, "get_end_point");
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "get_end_point");
+        trace.entry(__LINE__, "get_end_point");
     }
     return type == checker_1 ? 0 : 25;
 }
 
 unsigned board::get_start_point(checker_type const& type) const {
-    detail::board_scope const scope(__LINE__, "get_start_point");
+    auto const scope = trace.scope(__LINE__, "get_start_point");
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "get_start_point");
+        trace.entry(__LINE__, "get_start_point");
     }
     return type == checker_1 ? 26 : 27;
 }
@@ -155,44 +137,44 @@ unsigned board::get_start_point(checker_type const& type) const {
 // A holder may have resized the places through get_points: a place is good only where one
 // stands.
 bool board::is_good_direction(unsigned place) const {
-    detail::board_scope const scope(__LINE__, "is_good_direction");
+    auto const scope = trace.scope(__LINE__, "is_good_direction");
     return place < number_of_points && place < m_points.size();
 }
 
 // Out places.
 
 board::out_place_type board::get_out_place_of_checkers_1() const {
-    detail::board_scope const scope(__LINE__, "get_out_place_of_checkers_1");
+    auto const scope = trace.scope(__LINE__, "get_out_place_of_checkers_1");
     return m_out_place_of_checkers_1;
 }
 
 void board::set_out_place_of_checkers_1(out_place_type const& code) {
-    detail::board_scope const scope(__LINE__, "set_out_place_of_checkers_1");
+    auto const scope = trace.scope(__LINE__, "set_out_place_of_checkers_1");
     m_out_place_of_checkers_1 = code;
 }
 
 board::out_place_type board::get_out_place_of_checkers_2() const {
-    detail::board_scope const scope(__LINE__, "get_out_place_of_checkers_2");
+    auto const scope = trace.scope(__LINE__, "get_out_place_of_checkers_2");
     return m_out_place_of_checkers_2;
 }
 
 void board::set_out_place_of_checkers_2(out_place_type const& code) {
-    detail::board_scope const scope(__LINE__, "set_out_place_of_checkers_2");
+    auto const scope = trace.scope(__LINE__, "set_out_place_of_checkers_2");
     m_out_place_of_checkers_2 = code;
 }
 
 board::out_place_type board::get_out_place(checker_type const& type) const {
-    detail::board_scope const scope(__LINE__, "get_out_place");
+    auto const scope = trace.scope(__LINE__, "get_out_place");
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "get_out_place");
+        trace.entry(__LINE__, "get_out_place");
     }
     return type == checker_1 ? m_out_place_of_checkers_1 : m_out_place_of_checkers_2;
 }
 
 void board::set_out_place(checker_type const& type, out_place_type const& code) {
-    detail::board_scope const scope(__LINE__, "set_out_place");
+    auto const scope = trace.scope(__LINE__, "set_out_place");
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "set_out_place");
+        trace.entry(__LINE__, "set_out_place");
     }
     (type == checker_1 ? m_out_place_of_checkers_1 : m_out_place_of_checkers_2) = code;
 }
@@ -201,7 +183,7 @@ void board::set_out_place(checker_type const& type, out_place_type const& code) 
 
 std::vector<unsigned>* board::stack_at(unsigned place, char const* function) {
     if (!is_good_direction(place)) {
-        detail::record_board_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     return m_points[place].get_checkers();
@@ -209,41 +191,41 @@ std::vector<unsigned>* board::stack_at(unsigned place, char const* function) {
 
 std::vector<unsigned> const* board::stack_at(unsigned place, char const* function) const {
     if (!is_good_direction(place)) {
-        detail::record_board_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     return m_points[place].get_checkers();
 }
 
 void board::clear() {
-    detail::board_scope const scope(__LINE__, "clear");
+    auto const scope = trace.scope(__LINE__, "clear");
     for (unsigned place = 0; place < number_of_points && place < m_points.size(); ++place) {
         m_points[place].get_checkers()->clear();
     }
 }
 
 void board::set(unsigned place, checker_type const& type, unsigned count) {
-    detail::board_scope const scope(__LINE__, "set");
+    auto const scope = trace.scope(__LINE__, "set");
     if (std::vector<unsigned>* const stack = stack_at(place, "set")) {
         stack->assign(count, type);
     }
 }
 
 void board::push(unsigned place, checker_type const& type, unsigned count) {
-    detail::board_scope const scope(__LINE__, "push");
+    auto const scope = trace.scope(__LINE__, "push");
     if (std::vector<unsigned>* const stack = stack_at(place, "push")) {
         stack->insert(stack->end(), count, type);
     }
 }
 
 board::checker_type board::pop(unsigned place) {
-    detail::board_scope const scope(__LINE__, "pop");
+    auto const scope = trace.scope(__LINE__, "pop");
     std::vector<unsigned>* const stack = stack_at(place, "pop");
     if (stack == nullptr) {
         return no_checker;
     }
     if (stack->empty()) {
-        detail::record_board_entry(__LINE__, "pop");
+        trace.entry(__LINE__, "pop");
         return no_checker;
     }
     auto const type = static_cast<checker_type>(stack->back());
@@ -252,13 +234,13 @@ board::checker_type board::pop(unsigned place) {
 }
 
 board::checker_type board::top(unsigned place) const {
-    detail::board_scope const scope(__LINE__, "top");
+    auto const scope = trace.scope(__LINE__, "top");
     std::vector<unsigned> const* const stack = stack_at(place, "top");
     if (stack == nullptr) {
         return no_checker;
     }
     if (stack->empty()) {
-        detail::record_board_entry(__LINE__, "top");
+        trace.entry(__LINE__, "top");
         return no_checker;
     }
     return static_cast<checker_type>(stack->back());
@@ -267,15 +249,15 @@ board::checker_type board::top(unsigned place) const {
 // Queries.
 
 unsigned board::get_number_of_checkers_in_point(unsigned place) const {
-    detail::board_scope const scope(__LINE__, "get_number_of_checkers_in_point");
+    auto const scope = trace.scope(__LINE__, "get_number_of_checkers_in_point");
     std::vector<unsigned> const* const stack = stack_at(place, "get_number_of_checkers_in_point");
     return stack != nullptr ? static_cast<unsigned>(stack->size()) : 0;
 }
 
 unsigned board::get_number_of_checkers_in_point(checker_type const& type, unsigned place) const {
-    detail::board_scope const scope(__LINE__, "get_number_of_checkers_in_point");
+    auto const scope = trace.scope(__LINE__, "get_number_of_checkers_in_point");
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "get_number_of_checkers_in_point");
+        trace.entry(__LINE__, "get_number_of_checkers_in_point");
     }
     std::vector<unsigned> const* const stack = stack_at(place, "get_number_of_checkers_in_point");
     if (stack == nullptr) {
@@ -285,37 +267,37 @@ unsigned board::get_number_of_checkers_in_point(checker_type const& type, unsign
 }
 
 bool board::is_there_checker(unsigned place) const {
-    detail::board_scope const scope(__LINE__, "is_there_checker");
+    auto const scope = trace.scope(__LINE__, "is_there_checker");
     std::vector<unsigned> const* const stack = stack_at(place, "is_there_checker");
     return stack != nullptr && !stack->empty();
 }
 
 bool board::is_there_checker(checker_type const& type, unsigned place) const {
-    detail::board_scope const scope(__LINE__, "is_there_checker");
+    auto const scope = trace.scope(__LINE__, "is_there_checker");
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "is_there_checker");
+        trace.entry(__LINE__, "is_there_checker");
     }
     std::vector<unsigned> const* const stack = stack_at(place, "is_there_checker");
     return stack != nullptr && std::find(stack->begin(), stack->end(), type) != stack->end();
 }
 
 bool board::is_there_checkers(unsigned place) const {
-    detail::board_scope const scope(__LINE__, "is_there_checkers");
+    auto const scope = trace.scope(__LINE__, "is_there_checkers");
     std::vector<unsigned> const* const stack = stack_at(place, "is_there_checkers");
     return stack != nullptr && stack->size() >= 2;
 }
 
 bool board::is_there_checkers(checker_type const& type, unsigned place) const {
-    detail::board_scope const scope(__LINE__, "is_there_checkers");
+    auto const scope = trace.scope(__LINE__, "is_there_checkers");
     if (type == no_checker) {
-        detail::record_board_entry(__LINE__, "is_there_checkers");
+        trace.entry(__LINE__, "is_there_checkers");
     }
     std::vector<unsigned> const* const stack = stack_at(place, "is_there_checkers");
     return stack != nullptr && std::count(stack->begin(), stack->end(), type) >= 2;
 }
 
 bool board::is_same_colors(unsigned place_a, unsigned place_b) const {
-    detail::board_scope const scope(__LINE__, "is_same_colors");
+    auto const scope = trace.scope(__LINE__, "is_same_colors");
     std::vector<unsigned> const* const stack_a = stack_at(place_a, "is_same_colors");
     std::vector<unsigned> const* const stack_b = stack_at(place_b, "is_same_colors");
     return stack_a != nullptr && stack_b != nullptr && !stack_a->empty() && !stack_b->empty() &&
@@ -323,7 +305,7 @@ bool board::is_same_colors(unsigned place_a, unsigned place_b) const {
 }
 
 unsigned board::get_number_of_checkers() const {
-    detail::board_scope const scope(__LINE__, "get_number_of_checkers");
+    auto const scope = trace.scope(__LINE__, "get_number_of_checkers");
     std::size_t side_1 = 0;
     std::size_t others = 0;
     for (unsigned place = 0; place < number_of_points && place < m_points.size(); ++place) {
@@ -333,7 +315,7 @@ unsigned board::get_number_of_checkers() const {
         others += stack.size() - here;
     }
     if (side_1 != others) {
-        detail::record_board_entry(__LINE__, "get_number_of_checkers");
+        trace.entry(__LINE__, "get_number_of_checkers");
     }
     return static_cast<unsigned>(side_1);
 }
@@ -341,62 +323,62 @@ unsigned board::get_number_of_checkers() const {
 // Pips, dice, cube and places.
 
 int board::get_pips_1() const {
-    detail::board_scope const scope(__LINE__, "get_pips_1");
+    auto const scope = trace.scope(__LINE__, "get_pips_1");
     return m_pips_1;
 }
 
 void board::set_pips_1(int pips) {
-    detail::board_scope const scope(__LINE__, "set_pips_1");
+    auto const scope = trace.scope(__LINE__, "set_pips_1");
     m_pips_1 = pips;
 }
 
 int board::get_pips_2() const {
-    detail::board_scope const scope(__LINE__, "get_pips_2");
+    auto const scope = trace.scope(__LINE__, "get_pips_2");
     return m_pips_2;
 }
 
 void board::set_pips_2(int pips) {
-    detail::board_scope const scope(__LINE__, "set_pips_2");
+    auto const scope = trace.scope(__LINE__, "set_pips_2");
     m_pips_2 = pips;
 }
 
 dice& board::get_dice() {
-    detail::board_scope const scope(__LINE__, "get_dice");
+    auto const scope = trace.scope(__LINE__, "get_dice");
     return m_dice;
 }
 
 dice const& board::get_dice() const {
-    detail::board_scope const scope(__LINE__, "get_dice");
+    auto const scope = trace.scope(__LINE__, "get_dice");
     return m_dice;
 }
 
 int board::get_double_cube() const {
-    detail::board_scope const scope(__LINE__, "get_double_cube");
+    auto const scope = trace.scope(__LINE__, "get_double_cube");
     return m_double_cube.value;
 }
 
 void board::set_double_cube(int value) {
-    detail::board_scope const scope(__LINE__, "set_double_cube");
+    auto const scope = trace.scope(__LINE__, "set_double_cube");
     m_double_cube.value = value;
 }
 
 double_cube::place_type board::get_double_cube_place() const {
-    detail::board_scope const scope(__LINE__, "get_double_cube_place");
+    auto const scope = trace.scope(__LINE__, "get_double_cube_place");
     return m_double_cube.place;
 }
 
 void board::set_double_cube_place(double_cube::place_type place) {
-    detail::board_scope const scope(__LINE__, "set_double_cube_place");
+    auto const scope = trace.scope(__LINE__, "set_double_cube_place");
     m_double_cube.place = place;
 }
 
 std::vector<board::point>* board::get_points() {
-    detail::board_scope const scope(__LINE__, "get_points");
+    auto const scope = trace.scope(__LINE__, "get_points");
     return &m_points;
 }
 
 std::vector<board::point> const* board::get_points() const {
-    detail::board_scope const scope(__LINE__, "get_points");
+    auto const scope = trace.scope(__LINE__, "get_points");
     return &m_points;
 }
 

@@ -7,78 +7,42 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <tavla_ledger/game.h>
 #include <tavla_ledger/table_options.h>
-
-#include "guarded.h"
-#include "seats.h"
-#include "trace.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
 
-using match_scope = detail::scope_in<detail::match_file>;
-
-void record_entry(int line, char const* function) {
-    detail::record_in<detail::match_file>(line, function);
-}
+constexpr games::kit::source_trace trace("match");
 
 char const* const game_create_event = "e_game_create";
 
-using three_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<3>>;
-
 }  // namespace
 
-match::seat::seat()
-    : protocol::serializer(vantorin::database::xml_path + "/backgammon_match_seat.xml") {
-    register_properties();
-}
-
-match::seat::seat(seat const& other)
-    : protocol::serializer(vantorin::database::xml_path + "/backgammon_match_seat.xml"),
-      player(other.player),
-      score(other.score),
-      rake_amount(other.rake_amount),
-      bet(other.bet),
-      win(other.win),
-      reserve_time(other.reserve_time) {
-    register_properties();
-}
-
-match::seat& match::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    player = other.player;
-    score = other.score;
-    rake_amount = other.rake_amount;
-    bet = other.bet;
-    win = other.win;
-    reserve_time = other.reserve_time;
-    return *this;
-}
-
-match::seat::~seat() = default;
-
-void match::seat::register_properties() {
-    add_property("player", &player, false);
-    add_property("score", &score);
-    add_property("rake_amount", &rake_amount);
-    add_property("bet", &bet);
-    add_property("win", &win);
-    add_property("reserve_time", &reserve_time);
+void match::seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("player", &player, false);
+    record.add_property("score", &score);
+    record.add_property("rake_amount", &rake_amount);
+    record.add_property("bet", &bet);
+    record.add_property("win", &win);
+    record.add_property("reserve_time", &reserve_time);
 }
 
 match::match(vantorin::database::object* owner, unsigned id, std::string const& mode)
     : vantorin::database::match(owner, id, mode) {
-    match_scope const scope(__LINE__, "match");
+    auto const scope = trace.scope(__LINE__, "match");
     register_properties();
     join_to_events();
     fill_seats();
 }
 
 match::~match() {
-    match_scope const scope(__LINE__, "~match");
+    auto const scope = trace.scope(__LINE__, "~match");
     leave_events();
 }
 
@@ -87,7 +51,7 @@ std::string match::get_type_name() {
 }
 
 void match::register_properties() {
-    match_scope const scope(__LINE__, "register_properties");
+    auto const scope = trace.scope(__LINE__, "register_properties");
     set_template_file(vantorin::database::xml_path + "/" + "backgammon_match.xml");
     add_collection("seats", &std::vector<seat>::begin, &std::vector<seat>::end, &match::seat_list,
                    true);
@@ -95,16 +59,16 @@ void match::register_properties() {
 }
 
 void match::join_to_events() {
-    match_scope const scope(__LINE__, "join_to_events");
-    detail::run_guarded("The match could not join \"e_game_create\"", [this] {
-        events::manager::join1(three_arguments(game_create_event), &match::create_game_if_needed,
-                               this, static_cast<vantorin::database::match*>(this),
-                               events::manager::normal);
+    auto const scope = trace.scope(__LINE__, "join_to_events");
+    games::kit::run_logged("The match could not join \"e_game_create\"", [this] {
+        events::manager::join1(
+            games::kit::event_name<3>(game_create_event), &match::create_game_if_needed, this,
+            static_cast<vantorin::database::match*>(this), events::manager::normal);
     });
 }
 
 void match::leave_events() noexcept {
-    detail::run_guarded("The match could not leave \"e_game_create\"", [this] {
+    games::kit::run_logged("The match could not leave \"e_game_create\"", [this] {
         events::manager::leave1(game_create_event, this,
                                 static_cast<vantorin::database::match*>(this),
                                 events::manager::normal);
@@ -113,10 +77,10 @@ void match::leave_events() noexcept {
 
 // A table seat that is not ready gives an empty match seat, whoever sits there.
 void match::fill_seats() {
-    match_scope const scope(__LINE__, "fill_seats");
+    auto const scope = trace.scope(__LINE__, "fill_seats");
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, "fill_seats");
+        trace.entry(__LINE__, "fill_seats");
         return;
     }
     std::vector<vantorin::database::table::seat> const& table_seats = *table->get_seats();
@@ -130,95 +94,95 @@ void match::fill_seats() {
 }
 
 std::vector<match::seat>& match::get_seats() {
-    match_scope const scope(__LINE__, "get_seats");
+    auto const scope = trace.scope(__LINE__, "get_seats");
     return m_seats;
 }
 
 std::vector<match::seat> const& match::get_seats() const {
-    match_scope const scope(__LINE__, "get_seats");
+    auto const scope = trace.scope(__LINE__, "get_seats");
     return m_seats;
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_numbered<detail::match_file>(m_seats, seat_number, function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_numbered<detail::match_file>(m_seats, seat_number, function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
-using detail::read_field;
-using detail::write_field;
+using games::kit::field_of;
+using games::kit::set_field;
 
 unsigned match::get_score(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_score");
-    return read_field(seat_at(seat_number, "get_score"), &seat::score);
+    auto const scope = trace.scope(__LINE__, "get_score");
+    return field_of(seat_at(seat_number, "get_score"), &seat::score);
 }
 
 void match::set_score(unsigned seat_number, unsigned value) {
-    match_scope const scope(__LINE__, "set_score");
-    write_field(seat_at(seat_number, "set_score"), &seat::score, value);
+    auto const scope = trace.scope(__LINE__, "set_score");
+    set_field(seat_at(seat_number, "set_score"), &seat::score, value);
 }
 
 double match::get_rake_amount(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_rake_amount");
-    return read_field(seat_at(seat_number, "get_rake_amount"), &seat::rake_amount);
+    auto const scope = trace.scope(__LINE__, "get_rake_amount");
+    return field_of(seat_at(seat_number, "get_rake_amount"), &seat::rake_amount);
 }
 
 void match::set_rake_amount(unsigned seat_number, double value) {
-    match_scope const scope(__LINE__, "set_rake_amount");
-    write_field(seat_at(seat_number, "set_rake_amount"), &seat::rake_amount, value);
+    auto const scope = trace.scope(__LINE__, "set_rake_amount");
+    set_field(seat_at(seat_number, "set_rake_amount"), &seat::rake_amount, value);
 }
 
 double match::get_bet(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_bet");
-    return read_field(seat_at(seat_number, "get_bet"), &seat::bet);
+    auto const scope = trace.scope(__LINE__, "get_bet");
+    return field_of(seat_at(seat_number, "get_bet"), &seat::bet);
 }
 
 void match::set_bet(unsigned seat_number, double value) {
-    match_scope const scope(__LINE__, "set_bet");
-    write_field(seat_at(seat_number, "set_bet"), &seat::bet, value);
+    auto const scope = trace.scope(__LINE__, "set_bet");
+    set_field(seat_at(seat_number, "set_bet"), &seat::bet, value);
 }
 
 double match::get_win(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_win");
-    return read_field(seat_at(seat_number, "get_win"), &seat::win);
+    auto const scope = trace.scope(__LINE__, "get_win");
+    return field_of(seat_at(seat_number, "get_win"), &seat::win);
 }
 
 void match::set_win(unsigned seat_number, double value) {
-    match_scope const scope(__LINE__, "set_win");
-    write_field(seat_at(seat_number, "set_win"), &seat::win, value);
+    auto const scope = trace.scope(__LINE__, "set_win");
+    set_field(seat_at(seat_number, "set_win"), &seat::win, value);
 }
 
 unsigned match::get_reserve_time(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_reserve_time");
-    return read_field(seat_at(seat_number, "get_reserve_time"), &seat::reserve_time);
+    auto const scope = trace.scope(__LINE__, "get_reserve_time");
+    return field_of(seat_at(seat_number, "get_reserve_time"), &seat::reserve_time);
 }
 
 void match::set_reserve_time(unsigned seat_number, unsigned value) {
-    match_scope const scope(__LINE__, "set_reserve_time");
-    write_field(seat_at(seat_number, "set_reserve_time"), &seat::reserve_time, value);
+    auto const scope = trace.scope(__LINE__, "set_reserve_time");
+    set_field(seat_at(seat_number, "set_reserve_time"), &seat::reserve_time, value);
 }
 
 bool match::get_crawford_mode() const {
-    match_scope const scope(__LINE__, "get_crawford_mode");
+    auto const scope = trace.scope(__LINE__, "get_crawford_mode");
     return m_crawford_mode;
 }
 
 void match::set_crawford_mode(bool value) {
-    match_scope const scope(__LINE__, "set_crawford_mode");
+    auto const scope = trace.scope(__LINE__, "set_crawford_mode");
     m_crawford_mode = value;
 }
 
 bool match::read_match_to(char const* function, unsigned& match_to) const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     match_to = options->get_match_to();
@@ -226,7 +190,7 @@ bool match::read_match_to(char const* function, unsigned& match_to) const {
 }
 
 unsigned match::get_normalized_score(unsigned seat_number) const {
-    match_scope const scope(__LINE__, "get_normalized_score");
+    auto const scope = trace.scope(__LINE__, "get_normalized_score");
     unsigned match_to = 0;
     bool const is_capped = read_match_to("get_normalized_score", match_to);
     seat const* const found = seat_at(seat_number, "get_normalized_score");
@@ -237,7 +201,7 @@ unsigned match::get_normalized_score(unsigned seat_number) const {
 }
 
 unsigned match::get_winner() const {
-    match_scope const scope(__LINE__, "get_winner");
+    auto const scope = trace.scope(__LINE__, "get_winner");
     unsigned match_to = 0;
     if (!read_match_to("get_winner", match_to)) {
         return 0;
@@ -258,18 +222,18 @@ unsigned match::get_winner() const {
 }
 
 bool match::is_in_match(vantorin::database::player const* candidate) const {
-    match_scope const scope(__LINE__, "is_in_match");
+    auto const scope = trace.scope(__LINE__, "is_in_match");
     if (candidate == nullptr) {
-        record_entry(__LINE__, "is_in_match");
+        trace.entry(__LINE__, "is_in_match");
     }
     return std::any_of(m_seats.begin(), m_seats.end(),
                        [candidate](seat const& each) { return each.player == candidate; });
 }
 
 unsigned match::get_position(vantorin::database::player const* candidate) const {
-    match_scope const scope(__LINE__, "get_position");
+    auto const scope = trace.scope(__LINE__, "get_position");
     if (candidate == nullptr) {
-        record_entry(__LINE__, "get_position");
+        trace.entry(__LINE__, "get_position");
     }
     auto const found = std::find_if(m_seats.begin(), m_seats.end(), [candidate](seat const& each) {
         return each.player == candidate;
@@ -278,46 +242,25 @@ unsigned match::get_position(vantorin::database::player const* candidate) const 
 }
 
 unsigned match::get_next_player(unsigned position, int) const {
-    match_scope const scope(__LINE__, "get_next_player");
+    auto const scope = trace.scope(__LINE__, "get_next_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0 || position > count) {
-        record_entry(__LINE__, "get_next_player");
-    }
-    if (count == 0) {
-        return 0;
-    }
-    unsigned const start = position < count ? position + 1 : 1;
-    for (unsigned step = 0; step < count; ++step) {
-        unsigned const candidate = (start - 1 + step) % count + 1;
-        if (m_seats[candidate - 1].player != nullptr) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, trace.at(__LINE__, "get_next_player"));
+    return games::kit::next_seat(position, count, [this](unsigned candidate) {
+        return m_seats[candidate - 1].player != nullptr;
+    });
 }
 
-// From a position past the seats the search starts at the last seat.
 unsigned match::get_previous_player(unsigned position, int) const {
-    match_scope const scope(__LINE__, "get_previous_player");
+    auto const scope = trace.scope(__LINE__, "get_previous_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0 || position > count) {
-        record_entry(__LINE__, "get_previous_player");
-    }
-    if (count == 0) {
-        return 0;
-    }
-    unsigned const start = position > 1 ? std::min(position - 1, count) : count;
-    for (unsigned step = 0; step < count; ++step) {
-        unsigned const candidate = (start - 1 + count - step) % count + 1;
-        if (m_seats[candidate - 1].player != nullptr) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, trace.at(__LINE__, "get_previous_player"));
+    return games::kit::previous_seat(position, count, [this](unsigned candidate) {
+        return m_seats[candidate - 1].player != nullptr;
+    });
 }
 
 void match::create_game_if_needed(unsigned id, std::string const& mode) {
-    match_scope const scope(__LINE__, "create_game_if_needed");
+    auto const scope = trace.scope(__LINE__, "create_game_if_needed");
     if (get_game(0) != nullptr) {
         return;
     }

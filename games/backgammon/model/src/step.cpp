@@ -4,19 +4,14 @@
 #include <climits>
 #include <iostream>
 
-#include <database/settings.h>
-#include <protocol/collection_wrapper.h>
+#include <game_kit/trace.h>
 #include <tavla_ledger/board.h>
-
-#include "trace.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    detail::record_in<detail::step_file>(line, function);
-}
+constexpr games::kit::source_trace trace("step");
 
 // Positions in the list.
 constexpr std::size_t from_position = 0;
@@ -33,37 +28,10 @@ constexpr auto type_6 = static_cast<step::type>(6);
 
 }  // namespace
 
-step::step() {
-    register_properties();
-}
-
-step::step(step const& other)
-    : vantorin::database::step(other),
-      m_type(other.m_type),
-      m_values(other.m_values),
-      m_double_cube(other.m_double_cube) {
-    register_properties();
-}
-
-step& step::operator=(step const& other) {
-    vantorin::database::step::operator=(other);
-    m_type = other.m_type;
-    m_values = other.m_values;
-    m_double_cube = other.m_double_cube;
-    return *this;
-}
-
-step::~step() = default;
-
-void step::register_properties() {
-    set_template_file(vantorin::database::xml_path + "/" + "backgammon_step.xml");
-    add_property("step_type", &m_type);
-    add_property("double_cube", &m_double_cube);
-    using list = std::vector<int>;
-    create_property("values", protocol::make_collection(protocol::property::integer_type, "values",
-                                                        &list::begin, &list::end,
-                                                        &step::get_values_list, this, true)
-                                  .release());
+void step_fields::register_fields(protocol::serializer& record) {
+    record.add_property("step_type", &m_type);
+    record.add_property("double_cube", &m_double_cube);
+    games::kit::add_list(record, "values", this, &step_fields::get_values_list);
 }
 
 bool step::is_one_of(std::initializer_list<type> accepted) const {
@@ -73,11 +41,11 @@ bool step::is_one_of(std::initializer_list<type> accepted) const {
 int step::read(std::initializer_list<type> accepted, std::size_t position, bool records_short,
                char const* function) const {
     if (!is_one_of(accepted)) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (position >= m_values.size()) {
         if (records_short) {
-            record_entry(__LINE__, function);
+            trace.entry(__LINE__, function);
         }
         return 0;
     }
@@ -87,7 +55,7 @@ int step::read(std::initializer_list<type> accepted, std::size_t position, bool 
 void step::write(std::initializer_list<type> accepted, std::size_t position, int filler, int value,
                  char const* function) {
     if (!is_one_of(accepted)) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (position < m_values.size()) {
         m_values[position] = value;
@@ -141,17 +109,17 @@ int step::get_number_of_hittings() const {
 
 int step::get_hitting(unsigned index) const {
     if (!is_one_of({move, move_back})) {
-        record_entry(__LINE__, "get_hitting");
+        trace.entry(__LINE__, "get_hitting");
     }
     // In the list's own width: an index near the top of unsigned must not wrap to a low
     // position.
     std::size_t const position = first_hitting_position + std::size_t{index};
     bool const is_held = position < m_values.size();
     if (!is_held) {
-        record_entry(__LINE__, "get_hitting");
+        trace.entry(__LINE__, "get_hitting");
     }
     if (m_values.size() <= hittings_count_position || m_values[hittings_count_position] == 0) {
-        record_entry(__LINE__, "get_hitting");
+        trace.entry(__LINE__, "get_hitting");
     }
     return is_held ? m_values[position] : 0;
 }
@@ -221,10 +189,10 @@ void step::set_to(int value) {
 
 void step::add_hitting(int hitting) {
     if (!is_one_of({move, move_back})) {
-        record_entry(__LINE__, "add_hitting");
+        trace.entry(__LINE__, "add_hitting");
     }
     if (m_values.size() > hittings_count_position && m_values[hittings_count_position] == INT_MAX) {
-        record_entry(__LINE__, "add_hitting");
+        trace.entry(__LINE__, "add_hitting");
         return;
     }
     if (m_values.size() < hittings_count_position) {
@@ -309,13 +277,13 @@ bool step::operator<(step const& other) const {
 step step::build_back_step() const {
     bool const is_move_kind = m_type >= move && m_type <= move_back;
     if (!is_move_kind) {
-        record_entry(__LINE__, "build_back_step");
+        trace.entry(__LINE__, "build_back_step");
     }
     step back(*this);
     back.m_type = m_type == move_back ? move : move_back;
     if (m_type == move || m_type == move_back) {
         if (m_values.size() < 2) {
-            record_entry(__LINE__, "build_back_step");
+            trace.entry(__LINE__, "build_back_step");
         }
         back.set_from(get_to());
         back.set_to(get_from());
@@ -325,7 +293,7 @@ step step::build_back_step() const {
             int const hitting = get_hitting(index);
             if (hitting == INT_MIN) {
                 // Its negation does not exist: the place is no place anyway.
-                record_entry(__LINE__, "build_back_step");
+                trace.entry(__LINE__, "build_back_step");
                 back.add_hitting(0);
             } else {
                 back.add_hitting(-hitting);
@@ -334,7 +302,7 @@ step step::build_back_step() const {
         return back;
     }
     if (m_values.size() != 1) {
-        record_entry(__LINE__, "build_back_step");
+        trace.entry(__LINE__, "build_back_step");
     }
     back.set_to(back.get_from());
     return back;

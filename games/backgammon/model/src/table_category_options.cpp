@@ -1,9 +1,8 @@
 #include <tavla_ledger/table_category_options.h>
 
 #include <database/settings.h>
+#include <game_kit/trace.h>
 #include <tavla_ledger/table_options.h>
-
-#include "trace.h"
 
 namespace backgammon::tavla_ledger {
 
@@ -64,7 +63,7 @@ bool table_category_options::is_valid_table_options(
     }
     auto const* const backgammon_options = dynamic_cast<table_options const*>(options);
     if (backgammon_options == nullptr) {
-        detail::record_in<detail::table_category_options_file>(__LINE__, "is_valid_table_options");
+        games::kit::trace_entry(__LINE__, "table_category_options", "is_valid_table_options");
         return false;
     }
     table_options const& candidate = *backgammon_options;

@@ -4,29 +4,21 @@
 #include <database/multi_parent_finder.h>
 #include <database/seat.h>
 #include <events/manager.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/trace.h>
 #include <tavla_ledger/match.h>
 #include <tavla_ledger/table_options.h>
-
-#include "guarded.h"
-#include "trace.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
 
-using history_scope = detail::scope_in<detail::table_history_file>;
-
-void record_entry(int line, char const* function) {
-    detail::record_in<detail::table_history_file>(line, function);
-}
+constexpr games::kit::source_trace trace("table_history");
 
 char const* const match_delete_event = "e_match_delete";
 char const* const game_create_event = "e_game_create";
 char const* const game_delete_event = "e_game_delete";
 char const* const step_event = "e_backgammon_step";
-
-using two_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>;
-using three_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<3>>;
 
 // It records what the model has applied (steps, a new game) after the others, and reads what
 // it needs before a game or match goes away.
@@ -45,56 +37,56 @@ table_history::~table_history() {
 }
 
 void table_history::handle_match_create(int, std::string const&) {
-    history_scope const scope(__LINE__, "handle_match_create");
+    auto const scope = trace.scope(__LINE__, "handle_match_create");
     create_match();
 }
 
 void table_history::create_match() {
-    history_scope const scope(__LINE__, "create_match");
+    auto const scope = trace.scope(__LINE__, "create_match");
     if (m_current_match != nullptr) {
         return;
     }
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        record_entry(__LINE__, "create_match");
+        trace.entry(__LINE__, "create_match");
         return;
     }
     vantorin::database::match* const match = table->get_match(0);
     if (match == nullptr) {
-        record_entry(__LINE__, "create_match");
+        trace.entry(__LINE__, "create_match");
         return;
     }
     m_current_match = std::make_unique<match_history>(match->get_id());
     m_current_match->set_seats(table->get_seats());
     m_joined_table = table;
-    detail::run_guarded("The table history could not join \"e_match_delete\"", [&] {
-        events::manager::join1(two_arguments(match_delete_event),
+    games::kit::run_logged("The table history could not join \"e_match_delete\"", [&] {
+        events::manager::join1(games::kit::event_name<2>(match_delete_event),
                                &table_history::handle_match_delete, this, table, before_the_model);
     });
     join_to_events();
 }
 
 void table_history::join_to_events() {
-    history_scope const scope(__LINE__, "join_to_events");
+    auto const scope = trace.scope(__LINE__, "join_to_events");
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        record_entry(__LINE__, "join_to_events");
+        trace.entry(__LINE__, "join_to_events");
         return;
     }
     vantorin::database::match* const match = table->get_match(0);
     if (match == nullptr) {
-        record_entry(__LINE__, "join_to_events");
+        trace.entry(__LINE__, "join_to_events");
         return;
     }
     m_joined_table = table;
     m_joined_match = match;
-    detail::run_guarded("The table history could not join its match's events", [&] {
-        events::manager::join1(three_arguments(game_create_event), &table_history::game_create,
-                               this, match, after_the_model);
-        events::manager::join1(two_arguments(game_delete_event), &table_history::game_delete, this,
-                               match, before_the_model);
-        events::manager::join1(two_arguments(step_event), &table_history::match_step, this,
-                               static_cast<vantorin::database::table const*>(table),
+    games::kit::run_logged("The table history could not join its match's events", [&] {
+        events::manager::join1(games::kit::event_name<3>(game_create_event),
+                               &table_history::game_create, this, match, after_the_model);
+        events::manager::join1(games::kit::event_name<2>(game_delete_event),
+                               &table_history::game_delete, this, match, before_the_model);
+        events::manager::join1(games::kit::event_name<2>(step_event), &table_history::match_step,
+                               this, static_cast<vantorin::database::table const*>(table),
                                after_the_model);
     });
 }
@@ -102,14 +94,14 @@ void table_history::join_to_events() {
 // Leaves with the keys it joined with, never the table's match of now, which may already be
 // the next one.
 void table_history::leave_from_events() {
-    history_scope const scope(__LINE__, "leave_from_events");
+    auto const scope = trace.scope(__LINE__, "leave_from_events");
     vantorin::database::table_history::leave_from_events();
     if (get_table() == nullptr) {
-        record_entry(__LINE__, "leave_from_events");
+        trace.entry(__LINE__, "leave_from_events");
     }
     if (m_joined_table != nullptr) {
         vantorin::database::table* const table = m_joined_table;
-        detail::run_guarded("The table history could not leave its table's events", [&] {
+        games::kit::run_logged("The table history could not leave its table's events", [&] {
             events::manager::leave1(match_delete_event, this, table, before_the_model);
             events::manager::leave1(step_event, this,
                                     static_cast<vantorin::database::table const*>(table),
@@ -118,7 +110,7 @@ void table_history::leave_from_events() {
     }
     if (m_joined_match != nullptr) {
         vantorin::database::match* const match = m_joined_match;
-        detail::run_guarded("The table history could not leave its match's events", [&] {
+        games::kit::run_logged("The table history could not leave its match's events", [&] {
             events::manager::leave1(game_create_event, this, match, after_the_model);
             events::manager::leave1(game_delete_event, this, match, before_the_model);
         });
@@ -128,16 +120,16 @@ void table_history::leave_from_events() {
 }
 
 void table_history::game_create(unsigned, std::string const&) {
-    history_scope const scope(__LINE__, "game_create");
+    auto const scope = trace.scope(__LINE__, "game_create");
     if (!m_is_deleting_later && m_current_match != nullptr) {
         m_current_match->game_started();
     }
 }
 
 void table_history::match_step(step const& played) {
-    history_scope const scope(__LINE__, "match_step");
+    auto const scope = trace.scope(__LINE__, "match_step");
     if (m_current_match == nullptr) {
-        record_entry(__LINE__, "match_step");
+        trace.entry(__LINE__, "match_step");
         return;
     }
     m_current_match->add_step(played);
@@ -145,13 +137,13 @@ void table_history::match_step(step const& played) {
 
 // The score text of the game: the match's normalized scores of seats 1 and 2, as "7 : 3".
 void table_history::game_delete(unsigned) {
-    history_scope const scope(__LINE__, "game_delete");
+    auto const scope = trace.scope(__LINE__, "game_delete");
     if (m_is_deleting_later) {
         return;
     }
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        record_entry(__LINE__, "game_delete");
+        trace.entry(__LINE__, "game_delete");
         return;
     }
     vantorin::database::match* const held = table->get_match(0);
@@ -160,14 +152,14 @@ void table_history::game_delete(unsigned) {
     }
     auto const* const backgammon_match = dynamic_cast<match const*>(held);
     if (backgammon_match == nullptr) {
-        record_entry(__LINE__, "game_delete");
+        trace.entry(__LINE__, "game_delete");
         return;
     }
     if (dynamic_cast<table_options const*>(table->get_table_options(0)) == nullptr) {
-        record_entry(__LINE__, "game_delete");
+        trace.entry(__LINE__, "game_delete");
     }
     if (m_current_match == nullptr) {
-        record_entry(__LINE__, "game_delete");
+        trace.entry(__LINE__, "game_delete");
         return;
     }
     m_current_match->game_finished(std::to_string(backgammon_match->get_normalized_score(1)) +
@@ -176,40 +168,40 @@ void table_history::game_delete(unsigned) {
 }
 
 void table_history::handle_match_delete(int) {
-    history_scope const scope(__LINE__, "handle_match_delete");
+    auto const scope = trace.scope(__LINE__, "handle_match_delete");
     persist_current_state();
     stop_persisting_current_match();
 }
 
 void table_history::persist_current_state() {
-    history_scope const scope(__LINE__, "persist_current_state");
+    auto const scope = trace.scope(__LINE__, "persist_current_state");
     finish_match();
 }
 
 void table_history::finish_match() {
-    history_scope const scope(__LINE__, "finish_match");
+    auto const scope = trace.scope(__LINE__, "finish_match");
     if (m_current_match == nullptr) {
-        record_entry(__LINE__, "finish_match");
+        trace.entry(__LINE__, "finish_match");
         return;
     }
     add_match(m_current_match.release());
     if (get_table() == nullptr || get_table()->get_match(0) == nullptr) {
-        record_entry(__LINE__, "finish_match");
+        trace.entry(__LINE__, "finish_match");
     }
 }
 
 bool table_history::does_current_match_exist() const {
-    history_scope const scope(__LINE__, "does_current_match_exist");
+    auto const scope = trace.scope(__LINE__, "does_current_match_exist");
     return m_current_match != nullptr;
 }
 
 void table_history::reset_current_match_data() {
-    history_scope const scope(__LINE__, "reset_current_match_data");
+    auto const scope = trace.scope(__LINE__, "reset_current_match_data");
     m_current_match.reset();
 }
 
 void table_history::delete_later() {
-    history_scope const scope(__LINE__, "delete_later");
+    auto const scope = trace.scope(__LINE__, "delete_later");
     m_is_deleting_later = true;
 }
 

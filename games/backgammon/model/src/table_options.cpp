@@ -1,9 +1,8 @@
 #include <tavla_ledger/table_options.h>
 
 #include <database/settings.h>
+#include <game_kit/trace.h>
 #include <protocol/property_method.h>
-
-#include "trace.h"
 
 namespace backgammon::tavla_ledger {
 
@@ -113,7 +112,7 @@ bool table_options::operator==(table_options const& other) const {
 bool table_options::is_similar(vantorin::database::table_options const* other) const {
     auto const* const backgammon_options = dynamic_cast<table_options const*>(other);
     if (backgammon_options == nullptr) {
-        detail::record_in<detail::table_options_file>(__LINE__, "is_similar");
+        games::kit::trace_entry(__LINE__, "table_options", "is_similar");
         return false;
     }
     return *this == *backgammon_options;

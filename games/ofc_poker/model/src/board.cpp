@@ -7,20 +7,18 @@
 #include <database/options.h>
 #include <database/settings.h>
 #include <events/manager.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/deck.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
-
-#include "event_joins.h"
-#include "seat_lookup.h"
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "board", function);
-}
+constexpr games::kit::source_trace trace("board");
 
 constexpr unsigned number_of_suits = 4;
 constexpr unsigned number_of_ranks = 13;
@@ -51,7 +49,7 @@ void board::register_properties() {
 vantorin::database::table const* board::owning_table(int line, char const* function) const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(line, function);
+        trace.entry(line, function);
     }
     return table;
 }
@@ -59,13 +57,13 @@ vantorin::database::table const* board::owning_table(int line, char const* funct
 void board::join_to_events() {
     vantorin::database::table const* const table = owning_table(__LINE__, "join_to_events");
     m_joined_table = table;
-    m_is_joined_to_steps = detail::guarded("Joining the open-face board to its steps", [&] {
-        events::manager::join1(detail::event_name<2>("e_ofc_poker_step"), &board::step, this, table,
-                               events::manager::normal);
+    m_is_joined_to_steps = games::kit::run_logged("Joining the open-face board to its steps", [&] {
+        events::manager::join1(games::kit::event_name<2>("e_ofc_poker_step"), &board::step, this,
+                               table, events::manager::normal);
     });
     m_is_joined_to_individual_steps =
-        detail::guarded("Joining the open-face board to its individual steps", [&] {
-            events::manager::join1(detail::event_name<3>("e_ofc_poker_individual_step"),
+        games::kit::run_logged("Joining the open-face board to its individual steps", [&] {
+            events::manager::join1(games::kit::event_name<3>("e_ofc_poker_individual_step"),
                                    &board::individual_step, this, table, events::manager::normal);
         });
 }
@@ -73,13 +71,13 @@ void board::join_to_events() {
 void board::leave_from_events() {
     owning_table(__LINE__, "~board");
     if (m_is_joined_to_steps) {
-        detail::guarded("Leaving the open-face board's steps", [&] {
+        games::kit::run_logged("Leaving the open-face board's steps", [&] {
             events::manager::leave1("e_ofc_poker_step", this, m_joined_table,
                                     events::manager::normal);
         });
     }
     if (m_is_joined_to_individual_steps) {
-        detail::guarded("Leaving the open-face board's individual steps", [&] {
+        games::kit::run_logged("Leaving the open-face board's individual steps", [&] {
             events::manager::leave1("e_ofc_poker_individual_step", this, m_joined_table,
                                     events::manager::normal);
         });
@@ -87,11 +85,11 @@ void board::leave_from_events() {
 }
 
 board::seat const* board::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_at(m_seats, seat_number, "board", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 board::seat* board::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_at(m_seats, seat_number, "board", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 board::row_table* board::get_player_cards(unsigned seat_number) {
@@ -131,7 +129,7 @@ bool board::is_free(unsigned seat_number) const {
     }
     row_table const& rows = *found->get_player_cards();
     if (rows.size() != number_of_rows) {
-        record_entry(__LINE__, "is_free");
+        trace.entry(__LINE__, "is_free");
     }
     for (row const* places : rows) {
         if (std::any_of(places->begin(), places->end(),
@@ -145,23 +143,23 @@ bool board::is_free(unsigned seat_number) const {
 void board::reset_seats() {
     m_seats.clear();
     if (get_owner() == nullptr) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
         return;
     }
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
         return;
     }
     vantorin::database::table_options const* const options = table->get_table_options(0);
     if (options == nullptr) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
         return;
     }
     // The count comes from the server: no table holds more seats than this.
     unsigned const count = options->get_number_of_seats();
     if (count > vantorin::database::table_options::max_number_of_seats) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
         return;
     }
     m_seats.assign(count, seat());
@@ -175,12 +173,12 @@ void board::reset() {
 
 void board::remove_outside_of_deck_cards() {
     if (m_deck.size() != full_deck_size) {
-        record_entry(__LINE__, "remove_outside_of_deck_cards");
+        trace.entry(__LINE__, "remove_outside_of_deck_cards");
     }
     for (card const& outside : m_outside_of_deck) {
         auto const found = std::find(m_deck.begin(), m_deck.end(), outside);
         if (found == m_deck.end()) {
-            record_entry(__LINE__, "remove_outside_of_deck_cards");
+            trace.entry(__LINE__, "remove_outside_of_deck_cards");
             continue;
         }
         m_deck.erase(found);
@@ -191,7 +189,7 @@ void board::initialize() {}
 
 void board::initialize_deck(std::vector<card>* cards) {
     if (cards == nullptr) {
-        record_entry(__LINE__, "initialize_deck");
+        trace.entry(__LINE__, "initialize_deck");
         return;
     }
     cards->clear();
@@ -205,27 +203,15 @@ void board::initialize_deck(std::vector<card>* cards) {
 }
 
 void board::set_deck(std::vector<card> const* cards) {
-    if (cards == nullptr) {
-        record_entry(__LINE__, "set_deck");
-        return;
-    }
-    m_deck = *cards;
+    games::kit::set_deck(m_deck, cards, trace.at(__LINE__, "set_deck"));
 }
 
 card board::top_card() const {
-    if (m_deck.empty()) {
-        record_entry(__LINE__, "top_card");
-        return card();
-    }
-    return m_deck.back();
+    return games::kit::top_card(m_deck, trace.at(__LINE__, "top_card"));
 }
 
 void board::pop_card() {
-    if (m_deck.empty()) {
-        record_entry(__LINE__, "pop_card");
-        return;
-    }
-    m_deck.pop_back();
+    games::kit::pop_card(m_deck, trace.at(__LINE__, "pop_card"));
 }
 
 }  // namespace ofc_poker::pineapple_ledger

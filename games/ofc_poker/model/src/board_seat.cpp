@@ -3,71 +3,42 @@
 #include <string>
 
 #include <database/settings.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "board", function);
-}
+constexpr games::kit::source_trace trace("board");
 
 constexpr std::size_t front_row_size = 3;
 constexpr std::size_t middle_row_size = 5;
 constexpr std::size_t back_row_size = 5;
 
 // Read at each construction: the session may set the folder after the library loads.
-std::string place_template() {
-    return vantorin::database::xml_path + "/ofc_poker_board_card_place.xml";
-}
-
 std::string seat_template() {
     return vantorin::database::xml_path + "/ofc_poker_board_seat.xml";
 }
 
 }  // namespace
 
-board::card_place::card_place() : protocol::serializer(place_template()) {
-    register_properties();
-}
-
-// The base is built anew, not copied: the copy's properties are its own.
-board::card_place::card_place(card_place const& other)
-    : protocol::serializer(place_template()),
-      m_has_card(other.m_has_card),
-      m_read_only(other.m_read_only),
-      m_card(other.m_card) {
-    register_properties();
-}
-
-board::card_place& board::card_place::operator=(card_place const& other) {
-    protocol::serializer::operator=(other);
-    m_has_card = other.m_has_card;
-    m_read_only = other.m_read_only;
-    m_card = other.m_card;
-    return *this;
-}
-
-board::card_place::~card_place() = default;
-
-void board::card_place::register_properties() {
-    add_property("has_card", &m_has_card);
-    add_property("read_only", &m_read_only);
-    add_property("card", &m_card);
+void board::card_place_values::register_fields(protocol::serializer& record) {
+    record.add_property("has_card", &m_has_card);
+    record.add_property("read_only", &m_read_only);
+    record.add_property("card", &m_card);
 }
 
 card board::card_place::card() const {
     if (!m_has_card) {
-        record_entry(__LINE__, "card");
+        trace.entry(__LINE__, "card");
     }
     return m_card;
 }
 
 void board::card_place::set_card(pineapple_ledger::card const& placed) {
     if (m_has_card) {
-        record_entry(__LINE__, "set_card");
+        trace.entry(__LINE__, "set_card");
     }
     m_has_card = true;
     m_card = placed;
@@ -75,7 +46,7 @@ void board::card_place::set_card(pineapple_ledger::card const& placed) {
 
 void board::card_place::remove_card() {
     if (!m_has_card) {
-        record_entry(__LINE__, "remove_card");
+        trace.entry(__LINE__, "remove_card");
     }
     m_has_card = false;
     m_card = pineapple_ledger::card();

@@ -5,22 +5,20 @@
 #include <database/kinds.h>
 #include <database/settings.h>
 #include <events/manager.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <pineapple_ledger/match.h>
 #include <protocol/collection_wrapper.h>
 
 #include "player_walk.h"
-#include "event_joins.h"
 #include "saturation.h"
-#include "seat_lookup.h"
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "game", function);
-}
+constexpr games::kit::source_trace trace("game");
 
 // The eight fields of a score record in their order.
 constexpr std::int32_t game::score_values::*score_fields[] = {
@@ -42,80 +40,42 @@ long long sum_of_fields(game::score_values const& record) {
 vantorin::database::table const* table_of(vantorin::database::object const* owner,
                                           char const* function) {
     if (owner == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     if (owner->get_owner() == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     auto const* const table = dynamic_cast<vantorin::database::table const*>(owner->get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     return table;
 }
 
 }  // namespace
 
-game::score::score() : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_score.xml") {
-    register_properties();
+void game::score_values::register_fields(protocol::serializer& record) {
+    record.add_property("front_point", &front_point);
+    record.add_property("middle_point", &middle_point);
+    record.add_property("back_point", &back_point);
+    record.add_property("front_royalty", &front_royalty);
+    record.add_property("middle_royalty", &middle_royalty);
+    record.add_property("back_royalty", &back_royalty);
+    record.add_property("scoop", &scoop);
+    record.add_property("compensation", &compensation);
 }
 
-game::score::score(score const& other)
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_score.xml"),
-      score_values(other) {
-    register_properties();
-}
-
-game::score& game::score::operator=(score const& other) {
-    protocol::serializer::operator=(other);
-    score_values::operator=(other);
-    return *this;
-}
-
-game::score::~score() = default;
-
-void game::score::register_properties() {
-    add_property("front_point", &front_point);
-    add_property("middle_point", &middle_point);
-    add_property("back_point", &back_point);
-    add_property("front_royalty", &front_royalty);
-    add_property("middle_royalty", &middle_royalty);
-    add_property("back_royalty", &back_royalty);
-    add_property("scoop", &scoop);
-    add_property("compensation", &compensation);
-}
-
-game::seat::seat()
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_game_seat.xml") {
-    register_properties();
-}
-
-game::seat::seat(seat const& other)
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_game_seat.xml"),
-      seat_values(other) {
-    register_properties();
-}
-
-game::seat& game::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    seat_values::operator=(other);
-    return *this;
-}
-
-game::seat::~seat() = default;
-
-void game::seat::register_properties() {
-    add_property("discard_activity", &discard_activity);
-    add_property("submit_activity", &submit_activity);
-    add_property("auto_move_activity", &auto_move_activity);
-    add_property("undo_activity", &undo_activity);
-    add_property("surrender_activity", &surrender_activity);
-    add_property("reserve_time", &reserve_time);
-    add_property("initial_deal", &initial_deal);
-    add_collection("scores", &std::vector<score>::begin, &std::vector<score>::end,
-                   &seat::get_scores, true);
+void game::seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("discard_activity", &discard_activity);
+    record.add_property("submit_activity", &submit_activity);
+    record.add_property("auto_move_activity", &auto_move_activity);
+    record.add_property("undo_activity", &undo_activity);
+    record.add_property("surrender_activity", &surrender_activity);
+    record.add_property("reserve_time", &reserve_time);
+    record.add_property("initial_deal", &initial_deal);
+    games::kit::add_list(record, "scores", this, &seat_values::get_scores);
 }
 
 game::game(vantorin::database::object* owner, unsigned id, std::string const& name)
@@ -144,7 +104,7 @@ void game::register_properties() {
 void game::fill_seats() {
     auto const* const owner = dynamic_cast<match const*>(get_owner());
     if (owner == nullptr) {
-        record_entry(__LINE__, "fill_seats");
+        trace.entry(__LINE__, "fill_seats");
         return;
     }
     std::size_t const count = owner->get_seats()->size();
@@ -157,9 +117,9 @@ void game::fill_seats() {
 void game::join_to_events() {
     vantorin::database::table const* const table = table_of(get_owner(), "join_to_events");
     m_joined_table = table;
-    m_is_joined = detail::guarded("Joining the open-face game to its steps", [&] {
-        events::manager::join1(detail::event_name<2>("e_ofc_poker_step"), &game::step, this, table,
-                               events::manager::normal);
+    m_is_joined = games::kit::run_logged("Joining the open-face game to its steps", [&] {
+        events::manager::join1(games::kit::event_name<2>("e_ofc_poker_step"), &game::step, this,
+                               table, events::manager::normal);
     });
 }
 
@@ -168,7 +128,7 @@ void game::leave_from_events() {
     if (!m_is_joined) {
         return;
     }
-    m_is_joined = !detail::guarded("Leaving the open-face game's steps", [&] {
+    m_is_joined = !games::kit::run_logged("Leaving the open-face game's steps", [&] {
         events::manager::leave1("e_ofc_poker_step", this, m_joined_table, events::manager::normal);
     });
 }
@@ -178,24 +138,21 @@ void game::step(pineapple_ledger::step const& received) {
 }
 
 game::seat const* game::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_at(m_seats, seat_number, "game", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 game::seat* game::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_at(m_seats, seat_number, "game", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 unsigned game::get_seat_field(unsigned seat_number, std::uint32_t seat_values::*field,
                               char const* function) const {
-    seat const* const found = seat_at(seat_number, function);
-    return found != nullptr ? found->*field : 0;
+    return games::kit::field_of(seat_at(seat_number, function), field);
 }
 
 void game::set_seat_field(unsigned seat_number, std::uint32_t seat_values::*field, unsigned value,
                           char const* function) {
-    if (seat* const found = seat_at(seat_number, function)) {
-        found->*field = value;
-    }
+    games::kit::set_field(seat_at(seat_number, function), field, std::uint32_t{value});
 }
 
 unsigned game::get_discard_activity(unsigned seat_number) const {
@@ -276,23 +233,23 @@ game::score const* game::record_at(unsigned seat_number, unsigned opponent,
                                    char const* function) const {
     std::size_t const count = m_seats.size();
     if (seat_number > count) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (opponent > count) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (seat_number == 0) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (opponent == 0) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     if (seat_number == 0 || opponent == 0 || seat_number > count || opponent > count) {
         return nullptr;
     }
     std::vector<score> const& records = m_seats[seat_number - 1].scores;
     if (opponent > records.size()) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     return &records[opponent - 1];
@@ -310,7 +267,7 @@ void game::set_pair_field(unsigned seat_number, unsigned opponent, long long val
         return;
     }
     if (seat_number > m_seats[opponent - 1].scores.size()) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return;
     }
     store_pair(seat_number, opponent, value, field);
@@ -420,10 +377,10 @@ game::score game::get_score(unsigned seat_number) const {
     score totals;
     std::size_t const count = m_seats.size();
     if (seat_number > count) {
-        record_entry(__LINE__, "get_score");
+        trace.entry(__LINE__, "get_score");
     }
     if (seat_number == 0) {
-        record_entry(__LINE__, "get_score");
+        trace.entry(__LINE__, "get_score");
     }
     if (seat_number == 0 || seat_number > count) {
         return totals;
@@ -462,12 +419,12 @@ int game::sum(std::vector<int> const& values) const {
 void game::print_scores() const {
     auto const* const owner = dynamic_cast<match const*>(get_owner());
     if (owner == nullptr) {
-        record_entry(__LINE__, "print_scores");
+        trace.entry(__LINE__, "print_scores");
         return;
     }
     unsigned const first = owner->get_next_player(0, -1);
     if (first == 0) {
-        record_entry(__LINE__, "print_scores");
+        trace.entry(__LINE__, "print_scores");
         return;
     }
     for (unsigned const player : detail::walk_players(*owner, first)) {

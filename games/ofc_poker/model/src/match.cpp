@@ -8,58 +8,28 @@
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <pineapple_ledger/game.h>
 #include <pineapple_ledger/table_options.h>
 #include <protocol/collection_wrapper.h>
 
-#include "event_joins.h"
 #include "player_walk.h"
 #include "saturation.h"
-#include "seat_lookup.h"
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "match", function);
-}
+constexpr games::kit::source_trace trace("match");
 
 }  // namespace
 
-match::seat::seat(vantorin::database::player const* player)
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_match_seat.xml"),
-      m_player(player) {
-    register_properties();
-}
-
-match::seat::seat(seat const& other)
-    : protocol::serializer(vantorin::database::xml_path + "/ofc_poker_match_seat.xml"),
-      m_player(other.m_player),
-      m_is_in_fantasy_land(other.m_is_in_fantasy_land),
-      m_scores(other.m_scores) {
-    register_properties();
-}
-
-match::seat& match::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    m_player = other.m_player;
-    m_is_in_fantasy_land = other.m_is_in_fantasy_land;
-    m_scores = other.m_scores;
-    return *this;
-}
-
-match::seat::~seat() = default;
-
-void match::seat::register_properties() {
-    add_property("player", &m_player, false);
-    add_property("is_in_fantasy_land", &m_is_in_fantasy_land);
-    create_property("scores",
-                    protocol::make_collection(protocol::property::integer_type, "scores",
-                                              &std::vector<int>::begin, &std::vector<int>::end,
-                                              &seat::get_scores, this, true)
-                        .release());
+void match::seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("player", &m_player, false);
+    record.add_property("is_in_fantasy_land", &m_is_in_fantasy_land);
+    games::kit::add_list(record, "scores", this, &seat_values::get_scores);
 }
 
 match::match(vantorin::database::object* owner, unsigned id, std::string const& mode)
@@ -71,7 +41,7 @@ match::match(vantorin::database::object* owner, unsigned id, std::string const& 
 
 match::~match() {
     if (m_is_joined) {
-        detail::guarded("Leaving the open-face match's game creation", [&] {
+        games::kit::run_logged("Leaving the open-face match's game creation", [&] {
             events::manager::leave1("e_game_create", this,
                                     static_cast<vantorin::database::match*>(this),
                                     events::manager::normal);
@@ -90,8 +60,8 @@ void match::register_properties() {
 }
 
 void match::join_to_events() {
-    m_is_joined = detail::guarded("Joining the open-face match to its game creation", [&] {
-        events::manager::join1(detail::event_name<3>("e_game_create"), &match::create_ofc_game,
+    m_is_joined = games::kit::run_logged("Joining the open-face match to its game creation", [&] {
+        events::manager::join1(games::kit::event_name<3>("e_game_create"), &match::create_ofc_game,
                                this, static_cast<vantorin::database::match*>(this),
                                events::manager::normal);
     });
@@ -104,7 +74,7 @@ void match::create_ofc_game(unsigned id, std::string const& name) {
 unsigned match::fill_seats() {
     auto* const table = dynamic_cast<vantorin::database::table*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, "fill_seats");
+        trace.entry(__LINE__, "fill_seats");
         return 0;
     }
     std::vector<vantorin::database::table::seat> const& table_seats = *table->get_seats();
@@ -120,57 +90,29 @@ bool match::is_seated(unsigned seat_number) const {
 
 unsigned match::get_next_player(unsigned position, int) const {
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0) {
-        record_entry(__LINE__, "get_next_player");
-    }
-    if (position > count) {
-        record_entry(__LINE__, "get_next_player");
-    }
-    if (count == 0) {
-        return 0;
-    }
-    unsigned const start = position < count ? position + 1 : 1;
-    for (unsigned step = 0; step < count; ++step) {
-        unsigned const candidate = (start - 1 + step) % count + 1;
-        if (is_seated(candidate)) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, trace.at(__LINE__, "get_next_player"));
+    return games::kit::next_seat(position, count,
+                                 [this](unsigned candidate) { return is_seated(candidate); });
 }
 
 unsigned match::get_previous_player(unsigned position, int) const {
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0) {
-        record_entry(__LINE__, "get_previous_player");
-    }
-    if (position > count) {
-        record_entry(__LINE__, "get_previous_player");
-    }
-    if (count == 0) {
-        return 0;
-    }
-    unsigned const start = position <= 1 || position > count ? count : position - 1;
-    for (unsigned step = 0; step < count; ++step) {
-        unsigned const candidate = (start - 1 + count - step) % count + 1;
-        if (is_seated(candidate)) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, trace.at(__LINE__, "get_previous_player"));
+    return games::kit::previous_seat(position, count,
+                                     [this](unsigned candidate) { return is_seated(candidate); });
 }
 
 // A null player is looked up like any other, so it finds an empty seat.
 bool match::is_in_match(vantorin::database::player const* candidate) const {
     if (candidate == nullptr) {
-        record_entry(__LINE__, "is_in_match");
+        trace.entry(__LINE__, "is_in_match");
     }
     return get_position(candidate) != 0;
 }
 
 unsigned match::get_position(vantorin::database::player const* candidate) const {
     if (candidate == nullptr) {
-        record_entry(__LINE__, "get_position");
+        trace.entry(__LINE__, "get_position");
     }
     for (std::size_t index = 0; index < m_seats.size(); ++index) {
         if (m_seats[index].m_player == candidate) {
@@ -191,11 +133,11 @@ unsigned match::get_players_count() const {
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    return detail::seat_at(m_seats, seat_number, "match", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return detail::seat_at(m_seats, seat_number, "match", function);
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 std::vector<int> match::get_game_scores(unsigned seat_number) const {
@@ -245,17 +187,17 @@ void match::reset_seat_state(unsigned seat_number) {
 bool match::is_finished() const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, "is_finished");
+        trace.entry(__LINE__, "is_finished");
         return false;
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        record_entry(__LINE__, "is_finished");
+        trace.entry(__LINE__, "is_finished");
         return false;
     }
     unsigned const first = get_next_player(1, -1);
     if (first == 0 || first > m_seats.size()) {
-        record_entry(__LINE__, "is_finished");
+        trace.entry(__LINE__, "is_finished");
         return false;
     }
     std::size_t const games_played = m_seats[first - 1].m_scores.size();
@@ -265,7 +207,7 @@ bool match::is_finished() const {
         }
         if (get_score(get_next_player(0, -1)) != 0) {
             if (get_players_count() != 2) {
-                record_entry(__LINE__, "is_finished");
+                trace.entry(__LINE__, "is_finished");
             }
             return true;
         }

@@ -2,59 +2,23 @@
 
 #include <string>
 
-#include <database/settings.h>
+#include <game_kit/trace.h>
 #include <globals/logger.h>
-#include <globals/stack_tracer.h>
-#include <protocol/collection_wrapper.h>
-#include <protocol/property.h>
-#include <protocol/serializer.h>
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "step", function);
-}
+constexpr games::kit::source_trace trace("step");
 
 constexpr unsigned values_per_movement = 4;
 
 }  // namespace
 
-step::step() {
-    register_properties();
-}
-
-step::step(step const& other)
-    : vantorin::database::step(other),
-      m_step_type(other.m_step_type),
-      m_done(other.m_done),
-      m_values(other.m_values),
-      m_cards(other.m_cards) {
-    register_properties();
-}
-
-step& step::operator=(step const& other) {
-    vantorin::database::step::operator=(other);
-    m_step_type = other.m_step_type;
-    m_done = other.m_done;
-    m_cards = other.m_cards;
-    m_values = other.m_values;
-    return *this;
-}
-
-step::~step() = default;
-
-void step::register_properties() {
-    set_template_file(vantorin::database::xml_path + "/" + "ofc_poker_step.xml");
-    add_property("step_type", &m_step_type);
-    create_property("values",
-                    protocol::make_collection(protocol::property::integer_type, "values",
-                                              &std::vector<int>::begin, &std::vector<int>::end,
-                                              &step::get_values, this, true)
-                        .release());
-    add_collection("cards", &std::vector<card>::begin, &std::vector<card>::end, &step::get_cards,
-                   true);
+void step_fields::register_fields(protocol::serializer& record) {
+    record.add_property("step_type", &m_step_type);
+    games::kit::add_list(record, "values", this, &step_fields::get_values);
+    games::kit::add_list(record, "cards", this, &step_fields::get_cards);
 }
 
 int step::get_step_type_as_integer() const {
@@ -63,10 +27,10 @@ int step::get_step_type_as_integer() const {
 
 int step::get_dealer() const {
     if (m_step_type != deal) {
-        record_entry(__LINE__, "get_dealer");
+        trace.entry(__LINE__, "get_dealer");
     }
     if (m_values.empty()) {
-        record_entry(__LINE__, "get_dealer");
+        trace.entry(__LINE__, "get_dealer");
         return 0;
     }
     return m_values.front();
@@ -74,7 +38,7 @@ int step::get_dealer() const {
 
 void step::set_dealer(unsigned dealer) {
     if (m_step_type != deal) {
-        record_entry(__LINE__, "set_dealer");
+        trace.entry(__LINE__, "set_dealer");
     }
     if (m_values.empty()) {
         m_values.push_back(static_cast<int>(dealer));
@@ -85,37 +49,37 @@ void step::set_dealer(unsigned dealer) {
 
 std::vector<card> const* step::get_dealt_cards() const {
     if (m_step_type != deal) {
-        record_entry(__LINE__, "get_dealt_cards");
+        trace.entry(__LINE__, "get_dealt_cards");
     }
     if (m_cards.empty()) {
-        record_entry(__LINE__, "get_dealt_cards");
+        trace.entry(__LINE__, "get_dealt_cards");
     }
     return &m_cards;
 }
 
 void step::add_dealt_card(card const& dealt) {
     if (m_step_type != deal) {
-        record_entry(__LINE__, "add_dealt_card");
+        trace.entry(__LINE__, "add_dealt_card");
     }
     m_cards.push_back(dealt);
 }
 
 unsigned step::get_number_of_movements() const {
     if (m_step_type != move) {
-        record_entry(__LINE__, "get_number_of_movements");
+        trace.entry(__LINE__, "get_number_of_movements");
     }
     if (m_values.size() % values_per_movement != 0) {
-        record_entry(__LINE__, "get_number_of_movements");
+        trace.entry(__LINE__, "get_number_of_movements");
     }
     return static_cast<unsigned>(m_values.size() / values_per_movement);
 }
 
 step::movement step::get_movement(unsigned index) const {
     if (m_step_type != move) {
-        record_entry(__LINE__, "get_movement");
+        trace.entry(__LINE__, "get_movement");
     }
     if (m_values.size() % values_per_movement != 0) {
-        record_entry(__LINE__, "get_movement");
+        trace.entry(__LINE__, "get_movement");
     }
     if (index >= m_values.size() / values_per_movement) {
         return movement{-1, -1, -1, -1};
@@ -126,7 +90,7 @@ step::movement step::get_movement(unsigned index) const {
 
 void step::add_movement(movement const& added) {
     if (m_step_type != move) {
-        record_entry(__LINE__, "add_movement");
+        trace.entry(__LINE__, "add_movement");
     }
     m_values.insert(m_values.end(),
                     {added.from_row, added.from_index, added.to_row, added.to_index});
@@ -134,14 +98,14 @@ void step::add_movement(movement const& added) {
 
 void step::add_movement(int from_row, int from_index, int to_row, int to_index) {
     if (m_step_type != move) {
-        record_entry(__LINE__, "add_movement");
+        trace.entry(__LINE__, "add_movement");
     }
     add_movement(movement{from_row, from_index, to_row, to_index});
 }
 
 step step::construct_undo_step() const {
     if (m_step_type != move) {
-        record_entry(__LINE__, "construct_undo_step");
+        trace.entry(__LINE__, "construct_undo_step");
     }
     return step(*this);
 }
@@ -158,7 +122,7 @@ bool step::is_valid() const {
 }
 
 bool step::operator<(step const& other) const {
-    record_entry(__LINE__, "operator<");
+    trace.entry(__LINE__, "operator<");
     if (get_current_player() != other.get_current_player()) {
         return get_current_player() < other.get_current_player();
     }

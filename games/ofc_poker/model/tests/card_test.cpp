@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <database/settings.h>
 #include <globals/byte_array.h>
 
 using ofc_poker::pineapple_ledger::card;
@@ -73,23 +72,6 @@ TEST(Card, NewCardsAreClosedAndCopiesCarryTheFlag) {
     assigned = open;
     EXPECT_FALSE(assigned.is_closed);
     EXPECT_EQ(assigned, open);
-}
-
-TEST(Card, RegistersSuitRankAndIsClosedOnItsTemplate) {
-    std::string const saved_path = vantorin::database::xml_path;
-    vantorin::database::xml_path = "templates";
-    card playing_card(card::diamond, card::seven);
-    vantorin::database::xml_path = saved_path;
-
-    EXPECT_EQ(playing_card.get_template_file(), "templates/ofc_poker_card.xml");
-    auto const& properties = playing_card.properties();
-    ASSERT_EQ(properties.size(), 3u);
-    EXPECT_EQ(properties[0].first, "suit");
-    EXPECT_EQ(properties[1].first, "rank");
-    EXPECT_EQ(properties[2].first, "is_closed");
-    EXPECT_EQ(properties[0].second->get_type(), protocol::property::uinteger_type);
-    EXPECT_EQ(properties[1].second->get_type(), protocol::property::uinteger_type);
-    EXPECT_EQ(properties[2].second->get_type(), protocol::property::boolean_type);
 }
 
 TEST(Card, CopiesAndAssignmentsReadIntoTheirOwnFields) {

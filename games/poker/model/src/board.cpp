@@ -2,12 +2,11 @@
 
 #include <database/seat.h>
 #include <database/settings.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/trace.h>
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/table_options.h>
 #include <protocol/property_method.h>
-
-#include "event_joining.h"
-#include "model_trace.h"
 
 // The board's construction, properties, events, resets, accessors and step dispatcher.
 namespace poker::holdem_ledger {
@@ -15,8 +14,8 @@ namespace poker::holdem_ledger {
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "board";
 
@@ -33,7 +32,7 @@ board::board(db::object* owner, unsigned int id, std::string const& name)
 board::~board() {
     auto scope = trace_scope(__LINE__, source_file, "~board");
     owning_table(__LINE__, "~board");
-    m_joins.leave_all(source_file, "~board");
+    m_joins.leave_all({__LINE__, source_file, "~board"});
 }
 
 void board::register_properties() {
@@ -72,10 +71,10 @@ void board::join_to_events() {
     // Without a table the board hears only what is raised for no table.
     db::table const* const table = owning_table(__LINE__, "join_to_events");
     auto const at = events::manager::normal;
-    detail::join_remembered<2>(m_joins, "e_poker_step", &board::step, this, table, at, __LINE__,
-                               source_file, "join_to_events");
-    detail::join_remembered<3>(m_joins, "e_poker_individual_step", &board::individual_step, this,
-                               table, at, __LINE__, source_file, "join_to_events");
+    games::kit::join_remembered<2>(m_joins, "e_poker_step", &board::step, this, table, at,
+                                   {__LINE__, source_file, "join_to_events"});
+    games::kit::join_remembered<3>(m_joins, "e_poker_individual_step", &board::individual_step,
+                                   this, table, at, {__LINE__, source_file, "join_to_events"});
 }
 
 void board::initialize() {

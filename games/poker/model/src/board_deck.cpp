@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include <game_kit/deck.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <holdem_ledger/table_options.h>
-
-#include "model_trace.h"
 
 // The deck as the board models it: the cards still unseen, the top being the last. The
 // server deals every real card and the client never shuffles.
@@ -12,8 +13,8 @@ namespace poker::holdem_ledger {
 
 namespace {
 
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "board";
 
@@ -49,34 +50,22 @@ void board::initialize_deck_suit(std::vector<card>* cards, card::suit_type suit,
 
 card board::top_card() const {
     auto scope = trace_scope(__LINE__, source_file, "top_card");
-    if (m_deck.empty()) {
-        trace_entry(__LINE__, source_file, "top_card");
-        return card();
-    }
-    return m_deck.back();
+    return games::kit::top_card(m_deck, {__LINE__, source_file, "top_card"});
 }
 
 void board::pop_card() {
     auto scope = trace_scope(__LINE__, source_file, "pop_card");
-    if (m_deck.empty()) {
-        trace_entry(__LINE__, source_file, "pop_card");
-        return;
-    }
-    m_deck.pop_back();
+    games::kit::pop_card(m_deck, {__LINE__, source_file, "pop_card"});
 }
 
 void board::set_deck(std::vector<card> const* cards) {
     auto scope = trace_scope(__LINE__, source_file, "set_deck");
-    if (cards == nullptr) {
-        trace_entry(__LINE__, source_file, "set_deck");
-        return;
-    }
-    m_deck = *cards;
+    games::kit::set_deck(m_deck, cards, {__LINE__, source_file, "set_deck"});
 }
 
 void board::deal(std::uint32_t seat_number, std::uint32_t count) {
     auto scope = trace_scope(__LINE__, source_file, "deal");
-    seat* const dealt = detail::numbered_quietly(m_seats, seat_number);
+    seat* const dealt = games::kit::numbered_quietly(m_seats, seat_number);
     if (dealt == nullptr) {
         trace_entry(__LINE__, source_file, "deal");
         return;

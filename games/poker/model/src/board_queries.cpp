@@ -4,12 +4,12 @@
 #include <utility>
 
 #include <database/seat.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <holdem_ledger/combination.h>
 #include <holdem_ledger/combination_badugi.h>
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/table_options.h>
-
-#include "model_trace.h"
 
 // What the user interface, the match's money rules and the hand history ask of the
 // board: pots, bets, shown cards, hands and combinations.
@@ -30,8 +30,8 @@ std::shared_ptr<combination> make_combination(Arguments&&... arguments) {
 }
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "board";
 
@@ -41,11 +41,11 @@ constexpr std::uint32_t state_bits = 32;
 }  // namespace
 
 board::seat* board::seat_at(std::uint32_t seat_number, int line, char const* function) {
-    return detail::numbered(m_seats, seat_number, line, source_file, function);
+    return games::kit::numbered(m_seats, seat_number, {line, source_file, function});
 }
 
 board::seat const* board::seat_at(std::uint32_t seat_number, int line, char const* function) const {
-    return detail::numbered(m_seats, seat_number, line, source_file, function);
+    return games::kit::numbered(m_seats, seat_number, {line, source_file, function});
 }
 
 board::hand& board::current_hand(seat& held) {
@@ -63,7 +63,8 @@ std::vector<card>& board::no_hand() const {
 
 board::pot board::get_pot(std::uint32_t pot_number) const {
     auto scope = trace_scope(__LINE__, source_file, "get_pot");
-    pot const* const found = detail::numbered(m_pots, pot_number, __LINE__, source_file, "get_pot");
+    pot const* const found =
+        games::kit::numbered(m_pots, pot_number, {__LINE__, source_file, "get_pot"});
     return found != nullptr ? *found : pot();
 }
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include <database/seat.h>
+#include <game_kit/deck.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <globals/money.h>
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/table_options.h>
-
-#include "model_trace.h"
 
 // The handlers that apply one server step to the board's seats, cards and pots and to
 // the players' balances (the table's poker match's, else the table's). The server
@@ -19,8 +20,8 @@ namespace poker::holdem_ledger {
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "board";
 
@@ -85,7 +86,7 @@ void board::wager_step(holdem_ledger::step const& applied) {
     if (seat_number == 0) {
         trace_entry(__LINE__, source_file, "wager_step");
     }
-    seat* const betting = detail::numbered_quietly(m_seats, seat_number);
+    seat* const betting = games::kit::numbered_quietly(m_seats, seat_number);
     if (betting == nullptr) {
         trace_entry(__LINE__, source_file, "wager_step");
     } else if (betting->is_free) {
@@ -154,7 +155,7 @@ void board::collect_pot_step(holdem_ledger::step const& applied) {
         pot* target = nullptr;
         db::table* table = nullptr;
         if (pot_number != 0) {
-            target = detail::numbered_quietly(m_pots, pot_number);
+            target = games::kit::numbered_quietly(m_pots, pot_number);
             if (target == nullptr) {
                 trace_entry(__LINE__, source_file, "collect_pot_step");
             }
@@ -167,7 +168,7 @@ void board::collect_pot_step(holdem_ledger::step const& applied) {
         if (seat_number == 0) {
             trace_entry(__LINE__, source_file, "collect_pot_step");
         }
-        seat* const paying = detail::numbered_quietly(m_seats, seat_number);
+        seat* const paying = games::kit::numbered_quietly(m_seats, seat_number);
         if (seat_number != 0 && paying == nullptr) {
             trace_entry(__LINE__, source_file, "collect_pot_step");
         }
@@ -223,18 +224,7 @@ void board::show_cards_step(holdem_ledger::step const& applied) {
             trace_entry(__LINE__, source_file, "show_cards_step");
             continue;
         }
-        hand& current = current_hand(m_seats[number - 1]);
-        current.resize(shown.size());
-        for (std::size_t j = 0; j < shown.size(); ++j) {
-            if (shown[j].is_null()) {
-                continue;
-            }
-            if (std::find(m_outside_of_deck.begin(), m_outside_of_deck.end(), shown[j]) ==
-                m_outside_of_deck.end()) {
-                m_outside_of_deck.push_back(shown[j]);
-            }
-            current[j] = shown[j];
-        }
+        games::kit::show_cards(current_hand(m_seats[number - 1]), shown, m_outside_of_deck);
     }
 }
 
@@ -282,7 +272,7 @@ void board::win_step(holdem_ledger::step const& applied) {
         if (pot_number == 0) {
             trace_entry(__LINE__, source_file, "win_step");
         }
-        pot* const paying = detail::numbered_quietly(m_pots, pot_number);
+        pot* const paying = games::kit::numbered_quietly(m_pots, pot_number);
         if (pot_number != 0 && paying == nullptr) {
             trace_entry(__LINE__, source_file, "win_step");
         }

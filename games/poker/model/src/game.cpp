@@ -2,17 +2,17 @@
 
 #include <database/kinds.h>
 #include <database/settings.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <holdem_ledger/match.h>
-
-#include "model_trace.h"
 
 namespace poker::holdem_ledger {
 
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "game";
 
@@ -80,7 +80,7 @@ void game::step(holdem_ledger::step const&) {
 void game::reset_seat_state(unsigned seat_number) {
     auto scope = trace_scope(__LINE__, source_file, "reset_seat_state");
     seat* const found =
-        detail::numbered(m_seats, seat_number, __LINE__, source_file, "reset_seat_state");
+        games::kit::numbered(m_seats, seat_number, {__LINE__, source_file, "reset_seat_state"});
     if (found == nullptr) {
         return;
     }

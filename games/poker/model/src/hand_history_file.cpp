@@ -14,6 +14,7 @@
 #include <database/seat.h>
 #include <game_kit/history_store.h>
 #include <game_kit/number_text.h>
+#include <game_kit/trace.h>
 #include <game_kit/xml_depth.h>
 #include <globals/config.h>
 #include <globals/simple_crypt.h>
@@ -21,7 +22,6 @@
 #include <holdem_ledger/match.h>
 
 #include "hand_history_text.h"
-#include "model_trace.h"
 
 // The hand-history file: where it lies, its XML tree, its encryption, the limit on its
 // hands, and reading it back into records with replayable match histories.
@@ -84,8 +84,8 @@ namespace {
 
 namespace db = vantorin::database;
 using detail::qt_text;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "table_history";
 

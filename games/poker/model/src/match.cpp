@@ -5,20 +5,19 @@
 #include <database/match.h>
 #include <database/seat.h>
 #include <database/settings.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/trace.h>
 #include <globals/exception.h>
 #include <holdem_ledger/game.h>
 #include <protocol/property_method.h>
-
-#include "event_joining.h"
-#include "model_trace.h"
 
 namespace poker::holdem_ledger {
 
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "match";
 
@@ -110,21 +109,21 @@ void match::join_to_events() {
     // hear only what is raised for no table.
     db::table const* const table = dynamic_cast<db::table const*>(get_owner());
     auto const at = events::manager::normal;
-    detail::join_remembered<3>(m_joins, "e_game_create", &match::create_game_if_needed, this,
-                               static_cast<db::match*>(this), at, __LINE__, source_file,
-                               "join_to_events");
-    detail::join_remembered<2>(m_joins, "e_poker_step", &match::step, this, table, at, __LINE__,
-                               source_file, "join_to_events");
-    detail::join_remembered<3>(m_joins, "e_poker_run_it_twice", &match::run_it_twice, this, table,
-                               at, __LINE__, source_file, "join_to_events");
-    detail::join_remembered<3>(m_joins, "e_poker_individual_step", &match::individual_step, this,
-                               table, at, __LINE__, source_file, "join_to_events");
+    games::kit::join_remembered<3>(m_joins, "e_game_create", &match::create_game_if_needed, this,
+                                   static_cast<db::match*>(this), at,
+                                   {__LINE__, source_file, "join_to_events"});
+    games::kit::join_remembered<2>(m_joins, "e_poker_step", &match::step, this, table, at,
+                                   {__LINE__, source_file, "join_to_events"});
+    games::kit::join_remembered<3>(m_joins, "e_poker_run_it_twice", &match::run_it_twice, this,
+                                   table, at, {__LINE__, source_file, "join_to_events"});
+    games::kit::join_remembered<3>(m_joins, "e_poker_individual_step", &match::individual_step,
+                                   this, table, at, {__LINE__, source_file, "join_to_events"});
 }
 
 void match::leave_from_events() {
     auto scope = trace_scope(__LINE__, source_file, "leave_from_events");
     check_owner_chain("leave_from_events");
-    m_joins.leave_all(source_file, "leave_from_events");
+    m_joins.leave_all({__LINE__, source_file, "leave_from_events"});
 }
 
 void match::fill_seats() {

@@ -3,17 +3,16 @@
 #include <algorithm>
 
 #include <database/settings.h>
+#include <game_kit/trace.h>
 #include <protocol/serializer.h>
-
-#include "model_trace.h"
 
 namespace poker::holdem_ledger {
 
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "match_history";
 

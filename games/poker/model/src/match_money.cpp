@@ -1,10 +1,9 @@
 #include <holdem_ledger/match.h>
 
+#include <game_kit/trace.h>
 #include <globals/money.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/table_options.h>
-
-#include "model_trace.h"
 
 // The match's money rules: winners, the badugi_game_type discard round, rake and cash-outs.
 namespace poker::holdem_ledger {
@@ -12,8 +11,8 @@ namespace poker::holdem_ledger {
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "match";
 

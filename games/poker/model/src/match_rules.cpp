@@ -1,8 +1,8 @@
 #include <holdem_ledger/match.h>
 
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <globals/money.h>
-
-#include "model_trace.h"
 
 // The match-wide values, the seat look-ups, the turn order and the questions the user
 // interface asks of a match.
@@ -11,8 +11,8 @@ namespace poker::holdem_ledger {
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "match";
 
@@ -153,7 +153,7 @@ bool match::is_all_in(unsigned seat_number) const {
     if (seat_number == 0) {
         trace_entry(__LINE__, source_file, "is_all_in");
     }
-    seat const* const found = detail::numbered_quietly(m_seats, seat_number);
+    seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     if (found == nullptr) {
         return false;
     }
@@ -165,7 +165,7 @@ bool match::is_cashed_out(unsigned seat_number) const {
     if (seat_number == 0) {
         trace_entry(__LINE__, source_file, "is_cashed_out");
     }
-    seat const* const found = detail::numbered_quietly(m_seats, seat_number);
+    seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr && found->is_cashed_out == 3;
 }
 
@@ -192,34 +192,20 @@ bool match::passes_previous_filter(unsigned seat_number, int filter) const {
 unsigned match::get_next_player(unsigned position, int filter) const {
     auto scope = trace_scope(__LINE__, source_file, "get_next_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0 || position > count) {
-        trace_entry(__LINE__, source_file, "get_next_player");
-    }
-    unsigned const start = position >= 1 && position < count ? position + 1 : 1;
-    for (unsigned offset = 0; offset < count; ++offset) {
-        unsigned const candidate = (start - 1 + offset) % count + 1;
-        if (m_seats[candidate - 1].player != nullptr && passes_next_filter(candidate, filter)) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, {__LINE__, source_file, "get_next_player"});
+    return games::kit::next_seat(position, count, [&](unsigned candidate) {
+        return m_seats[candidate - 1].player != nullptr && passes_next_filter(candidate, filter);
+    });
 }
 
 unsigned match::get_previous_player(unsigned position, int filter) const {
     auto scope = trace_scope(__LINE__, source_file, "get_previous_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0 || position > count) {
-        trace_entry(__LINE__, source_file, "get_previous_player");
-    }
-    // A start beyond the seats starts at the last seat.
-    unsigned const start = position >= 2 && position - 1 <= count ? position - 1 : count;
-    for (unsigned offset = 0; offset < count; ++offset) {
-        unsigned const candidate = (start - 1 + count - offset) % count + 1;
-        if (m_seats[candidate - 1].player != nullptr && passes_previous_filter(candidate, filter)) {
-            return candidate;
-        }
-    }
-    return 0;
+    games::kit::check_position(position, count, {__LINE__, source_file, "get_previous_player"});
+    return games::kit::previous_seat(position, count, [&](unsigned candidate) {
+        return m_seats[candidate - 1].player != nullptr &&
+               passes_previous_filter(candidate, filter);
+    });
 }
 
 bool match::is_all_in_hand() const {
@@ -327,16 +313,9 @@ unsigned match::get_next_all_in_player(unsigned position) const {
 unsigned match::get_next_sit_out_player(unsigned position, int filter) const {
     auto scope = trace_scope(__LINE__, source_file, "get_next_sit_out_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    if (position == 0) {
-        trace_entry(__LINE__, source_file, "get_next_sit_out_player");
-    }
-    if (position > count) {
-        trace_entry(__LINE__, source_file, "get_next_sit_out_player");
-    }
+    games::kit::check_position(position, count, {__LINE__, source_file, "get_next_sit_out_player"});
     int const used_filter = filter < 0 ? 100 : filter;
-    unsigned const start = position < count ? position + 1 : 1;
-    for (unsigned offset = 0; offset < count; ++offset) {
-        unsigned const candidate = (start - 1 + offset) % count + 1;
+    return games::kit::next_seat(position, count, [&](unsigned candidate) {
         seat const& held = m_seats[candidate - 1];
         bool passes = true;
         if (used_filter == 1) {
@@ -346,11 +325,8 @@ unsigned match::get_next_sit_out_player(unsigned position, int filter) const {
         } else if (used_filter == 3) {
             passes = held.sit_out_state != 1;
         }
-        if ((held.player != nullptr && passes) || held.sit_out_state == 1) {
-            return candidate;
-        }
-    }
-    return 0;
+        return (held.player != nullptr && passes) || held.sit_out_state == 1;
+    });
 }
 
 }  // namespace poker::holdem_ledger

@@ -1,6 +1,7 @@
 #include <holdem_ledger/match.h>
 
-#include "model_trace.h"
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 
 // The match's per-seat accessors: one field of one seat each. Those with a seat test
 // record the test's entries for a seat outside 1..n; the others (balance, reserve time,
@@ -10,44 +11,39 @@ namespace poker::holdem_ledger {
 
 namespace {
 
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "match";
 
 }  // namespace
 
 match::seat* match::checked_seat(unsigned seat_number, int line, char const* function) {
-    return detail::numbered(m_seats, seat_number, line, source_file, function);
+    return games::kit::numbered(m_seats, seat_number, {line, source_file, function});
 }
 
 match::seat const* match::checked_seat(unsigned seat_number, int line, char const* function) const {
-    return detail::numbered(m_seats, seat_number, line, source_file, function);
+    return games::kit::numbered(m_seats, seat_number, {line, source_file, function});
 }
 
 template <typename T, typename Holder>
 T match::read_seat(unsigned seat_number, T Holder::*field, int line, char const* function) const {
     auto scope = trace_scope(line, source_file, function);
-    seat const* const found = checked_seat(seat_number, line, function);
-    return found != nullptr ? found->*field : T{};
+    return games::kit::field_of(checked_seat(seat_number, line, function), field);
 }
 
 template <typename T, typename Holder>
 void match::write_seat(unsigned seat_number, T Holder::*field, T value, int line,
                        char const* function) {
     auto scope = trace_scope(line, source_file, function);
-    if (seat* const found = checked_seat(seat_number, line, function)) {
-        found->*field = value;
-    }
+    games::kit::set_field(checked_seat(seat_number, line, function), field, value);
 }
 
 template <typename T, typename Holder>
 void match::add_to_seat(unsigned seat_number, T Holder::*field, T value, int line,
                         char const* function) {
     auto scope = trace_scope(line, source_file, function);
-    if (seat* const found = checked_seat(seat_number, line, function)) {
-        found->*field += value;
-    }
+    games::kit::add_to_field(checked_seat(seat_number, line, function), field, value);
 }
 
 bool match::get_fold_activity(unsigned seat_number) const {
@@ -373,59 +369,59 @@ void match::hide_check_boxes(unsigned seat_number) {
 
 double match::get_balance(unsigned seat_number) const {
     auto scope = trace_scope(__LINE__, source_file, "get_balance");
-    seat const* const found = detail::numbered_quietly(m_seats, seat_number);
+    seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr ? found->balance : 0.0;
 }
 
 void match::set_balance(unsigned seat_number, double balance) {
     auto scope = trace_scope(__LINE__, source_file, "set_balance");
-    if (seat* const found = detail::numbered_quietly(m_seats, seat_number)) {
+    if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->balance = balance;
     }
 }
 
 std::uint32_t match::get_reserve_time(unsigned seat_number) const {
     auto scope = trace_scope(__LINE__, source_file, "get_reserve_time");
-    seat const* const found = detail::numbered_quietly(m_seats, seat_number);
+    seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr ? found->reserve_time : 0;
 }
 
 void match::set_reserve_time(unsigned seat_number, std::uint32_t value) {
     auto scope = trace_scope(__LINE__, source_file, "set_reserve_time");
-    if (seat* const found = detail::numbered_quietly(m_seats, seat_number)) {
+    if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->reserve_time = value;
     }
 }
 
 void match::seat_fake_update(unsigned seat_number, seat const& source) {
     auto scope = trace_scope(__LINE__, source_file, "seat_fake_update");
-    if (seat* const found = detail::numbered_quietly(m_seats, seat_number)) {
+    if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->is_fake = source.is_fake;
     }
 }
 
 std::uint32_t match::get_fake(unsigned seat_number) const {
     auto scope = trace_scope(__LINE__, source_file, "get_fake");
-    seat const* const found = detail::numbered_quietly(m_seats, seat_number);
+    seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr ? found->is_fake : 0;
 }
 
 void match::set_fake(unsigned seat_number, std::uint32_t value) {
     auto scope = trace_scope(__LINE__, source_file, "set_fake");
-    if (seat* const found = detail::numbered_quietly(m_seats, seat_number)) {
+    if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->is_fake = value;
     }
 }
 
 std::uint32_t match::get_deck_cut_position(unsigned seat_number) const {
     auto scope = trace_scope(__LINE__, source_file, "get_deck_cut_position");
-    seat const* const found = detail::numbered_quietly(m_seats, seat_number);
+    seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr ? found->deck_cut_position : 0;
 }
 
 void match::set_deck_cut_position(unsigned seat_number, std::uint32_t value) {
     auto scope = trace_scope(__LINE__, source_file, "set_deck_cut_position");
-    if (seat* const found = detail::numbered_quietly(m_seats, seat_number)) {
+    if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->deck_cut_position = value;
     }
 }

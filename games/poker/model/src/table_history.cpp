@@ -4,12 +4,12 @@
 
 #include <database/player_result.h>
 #include <database/seat.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/trace.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
 
-#include "event_joining.h"
 #include "hand_history_text.h"
-#include "model_trace.h"
 
 // What the table history captures of a hand: its match history, the texts the file
 // needs, and the tournament bounties.
@@ -18,8 +18,8 @@ namespace poker::holdem_ledger {
 namespace {
 
 namespace db = vantorin::database;
-using detail::trace_entry;
-using detail::trace_scope;
+using games::kit::trace_entry;
+using games::kit::trace_scope;
 
 char const* const source_file = "table_history";
 
@@ -56,9 +56,9 @@ void table_history::handle_match_create(int, std::string const&) {
     if (table == nullptr) {
         trace_entry(__LINE__, source_file, "handle_match_create");
     }
-    detail::join_remembered<2>(m_joins, "e_match_delete", &table_history::handle_match_delete, this,
-                               table, events::manager::high, __LINE__, source_file,
-                               "handle_match_create");
+    games::kit::join_remembered<2>(m_joins, "e_match_delete", &table_history::handle_match_delete,
+                                   this, table, events::manager::high,
+                                   {__LINE__, source_file, "handle_match_create"});
     m_is_current_match_persisted = false;
     join_to_events();
 }
@@ -76,14 +76,15 @@ void table_history::join_to_events() {
         trace_entry(__LINE__, source_file, "join_to_events");
     }
     // Recorded after the board and the match applied the step; the pot read before.
-    detail::join_remembered<2>(m_joins, "e_poker_step", &table_history::match_step, this, table,
-                               events::manager::lowest, __LINE__, source_file, "join_to_events");
-    detail::join_remembered<2>(m_joins, "e_poker_step", &table_history::save_match_total_pot, this,
-                               table, events::manager::high, __LINE__, source_file,
-                               "join_to_events");
-    detail::join_remembered<3>(m_joins, "e_poker_individual_step", &table_history::individual_step,
-                               this, table, events::manager::lowest, __LINE__, source_file,
-                               "join_to_events");
+    games::kit::join_remembered<2>(m_joins, "e_poker_step", &table_history::match_step, this, table,
+                                   events::manager::lowest,
+                                   {__LINE__, source_file, "join_to_events"});
+    games::kit::join_remembered<2>(m_joins, "e_poker_step", &table_history::save_match_total_pot,
+                                   this, table, events::manager::high,
+                                   {__LINE__, source_file, "join_to_events"});
+    games::kit::join_remembered<3>(
+        m_joins, "e_poker_individual_step", &table_history::individual_step, this, table,
+        events::manager::lowest, {__LINE__, source_file, "join_to_events"});
 }
 
 void table_history::leave_from_events() {
@@ -92,7 +93,7 @@ void table_history::leave_from_events() {
     if (get_table() == nullptr) {
         trace_entry(__LINE__, source_file, "leave_from_events");
     }
-    m_joins.leave_all(source_file, "leave_from_events");
+    m_joins.leave_all({__LINE__, source_file, "leave_from_events"});
 }
 
 void table_history::reset_current_match_data() {

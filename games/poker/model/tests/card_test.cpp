@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <database/settings.h>
 #include <globals/byte_array.h>
 
 #include "playing_cards.h"
@@ -107,24 +106,6 @@ TEST(Card, SortsHighestRankFirstThenHeartDiamondClubSpade) {
                                  card(card::club, card::nine), card(card::spade, card::nine)}));
     // Signed: the low ace sorts below the two.
     EXPECT_TRUE(card(card::spade, card::two) < card(card::spade, card::low_ace));
-}
-
-TEST(Card, RegistersSuitRankAndIsClosedOnItsTemplate) {
-    std::string const saved_path = vantorin::database::xml_path;
-    vantorin::database::xml_path = "templates";
-    card playing_card(card::club, card::seven);
-    vantorin::database::xml_path = saved_path;
-
-    EXPECT_EQ(playing_card.get_template_file(), "templates/card.xml");
-    auto const& properties = playing_card.properties();
-    ASSERT_EQ(properties.size(), 3u);
-    EXPECT_EQ(properties[0].first, "suit");
-    EXPECT_EQ(properties[1].first, "rank");
-    EXPECT_EQ(properties[2].first, "is_closed");
-    EXPECT_EQ(properties[0].second->get_type(), protocol::property::uinteger_type);
-    EXPECT_EQ(properties[1].second->get_type(), protocol::property::uinteger_type);
-    EXPECT_EQ(properties[2].second->get_type(), protocol::property::boolean_type);
-    EXPECT_EQ(property_fields(playing_card), own_fields(playing_card));
 }
 
 TEST(Card, ACopyHasItsOwnPropertiesAndAnAssignmentKeepsThem) {

@@ -1,18 +1,22 @@
 #include <trinka_ledger/board.h>
 
 #include <algorithm>
-#include <exception>
+
+#include <fmt/format.h>
 
 #include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
-#include <globals/logger.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/board_seat.h>
+#include <game_kit/deck.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 #include <trinka_ledger/match.h>
 #include <trinka_ledger/table_options.h>
 
-#include "board_trace.h"
 #include "seka_events.h"
 
 namespace seka::trinka_ledger {
@@ -21,12 +25,8 @@ namespace {
 
 using detail::individual_step_event;
 using detail::step_event;
-using detail::three_arguments;
-using detail::two_arguments;
 
-void record_entry(int line, char const* function) {
-    detail::record_board_entry(line, function);
-}
+constexpr games::kit::source_trace trace("board");
 
 }  // namespace
 
@@ -38,12 +38,9 @@ board::board(vantorin::database::object* owner, unsigned id, std::string const& 
 
 board::~board() {
     table_of_owner("~board");
-    try {
-        leave_events();
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka board {} could not leave its events: {}", get_id(),
-                                  error.what());
-    }
+    games::kit::run_logged(
+        [this] { return fmt::format("Seka board {} could not leave its events", get_id()); },
+        [this] { leave_events(); });
 }
 
 void board::register_properties() {
@@ -66,17 +63,16 @@ void board::join_to_events() {
     }
     // The board keeps the table it joined: joining again replaces those joins.
     m_joined_table = table;
-    try {
-        events::manager::join1(two_arguments(step_event), &board::step, this, table,
-                               events::manager::normal);
-        m_has_joined_step = true;
-        events::manager::join1(three_arguments(individual_step_event), &board::individual_step,
-                               this, table, events::manager::normal);
-        m_has_joined_individual_step = true;
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka board {} could not join the seka steps: {}", get_id(),
-                                  error.what());
-    }
+    games::kit::run_logged(
+        [this] { return fmt::format("Seka board {} could not join the seka steps", get_id()); },
+        [&] {
+            events::manager::join1(games::kit::event_name<2>(step_event), &board::step, this, table,
+                                   events::manager::normal);
+            m_has_joined_step = true;
+            events::manager::join1(games::kit::event_name<3>(individual_step_event),
+                                   &board::individual_step, this, table, events::manager::normal);
+            m_has_joined_individual_step = true;
+        });
 }
 
 void board::leave_events() {
@@ -96,7 +92,7 @@ void board::initialize() {}
 vantorin::database::table* board::table_of_owner(char const* function) const {
     auto* const table = dynamic_cast<vantorin::database::table*>(get_owner());
     if (table == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     return table;
 }
@@ -108,12 +104,12 @@ unsigned board::number_of_table_seats(vantorin::database::table const* table,
     }
     vantorin::database::table_options const* const options = table->get_table_options(0);
     if (options == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return 0;
     }
     unsigned const number = options->get_number_of_seats();
     if (number > max_seats) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return max_seats;
     }
     return number;
@@ -137,7 +133,7 @@ void board::reset_seats() {
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
     if (table_seats->size() != m_seats.size()) {
-        record_entry(__LINE__, "reset_seats");
+        trace.entry(__LINE__, "reset_seats");
     }
     std::size_t const common = std::min(table_seats->size(), m_seats.size());
     for (std::size_t k = 0; k < common; ++k) {
@@ -150,40 +146,26 @@ void board::reset_pots() {
     vantorin::database::table* const table = table_of_owner("reset_pots");
     unsigned const number = number_of_table_seats(table, "reset_pots");
     if (table != nullptr && number == 0) {
-        record_entry(__LINE__, "reset_pots");
+        trace.entry(__LINE__, "reset_pots");
     }
     pot const empty;
     m_pots.assign(number, empty);
 }
 
 board::seat* board::seat_at(unsigned seat_number, char const* function) {
-    return const_cast<seat*>(static_cast<board const*>(this)->seat_at(seat_number, function));
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 board::seat const* board::seat_at(unsigned seat_number, char const* function) const {
-    if (seat_number == 0) {
-        record_entry(__LINE__, function);
-    }
-    if (seat_number == 0 || seat_number > m_seats.size()) {
-        record_entry(__LINE__, function);
-        return nullptr;
-    }
-    return &m_seats[seat_number - 1];
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 board::pot* board::pot_at(unsigned pot_number, char const* function) {
-    return const_cast<pot*>(static_cast<board const*>(this)->pot_at(pot_number, function));
+    return games::kit::numbered(m_pots, pot_number, trace.at(__LINE__, function));
 }
 
 board::pot const* board::pot_at(unsigned pot_number, char const* function) const {
-    if (pot_number == 0) {
-        record_entry(__LINE__, function);
-    }
-    if (pot_number == 0 || pot_number > m_pots.size()) {
-        record_entry(__LINE__, function);
-        return nullptr;
-    }
-    return &m_pots[pot_number - 1];
+    return games::kit::numbered(m_pots, pot_number, trace.at(__LINE__, function));
 }
 
 board::pot board::get_pot(unsigned pot_number) const {
@@ -202,7 +184,7 @@ void board::set_bet(unsigned seat_number, double amount) {
         return;
     }
     if (found->is_free) {
-        record_entry(__LINE__, "set_bet");
+        trace.entry(__LINE__, "set_bet");
     }
     found->bet = amount;
 }
@@ -243,7 +225,7 @@ std::uint32_t board::get_player_card_state(unsigned seat_number) const {
 unsigned board::get_card_state(unsigned seat_number, unsigned bit) const {
     seat const* const found = seat_at(seat_number, "get_card_state");
     if (bit >= card_state_bits) {
-        record_entry(__LINE__, "get_card_state");
+        trace.entry(__LINE__, "get_card_state");
         return 0;
     }
     return found == nullptr ? 0 : (found->card_state >> bit) & 1U;
@@ -252,7 +234,7 @@ unsigned board::get_card_state(unsigned seat_number, unsigned bit) const {
 void board::calculate_card_state(unsigned seat_number, unsigned card_index, bool shown) {
     seat* const found = seat_at(seat_number, "calculate_card_state");
     if (card_index >= card_state_bits) {
-        record_entry(__LINE__, "calculate_card_state");
+        trace.entry(__LINE__, "calculate_card_state");
         return;
     }
     if (found == nullptr) {
@@ -265,7 +247,7 @@ void board::calculate_card_state(unsigned seat_number, unsigned card_index, bool
 bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
                                     unsigned play_item_count) const {
     if (seat_index >= m_seats.size()) {
-        record_entry(__LINE__, "get_card_state_by_index");
+        trace.entry(__LINE__, "get_card_state_by_index");
         return false;
     }
     std::uint32_t const state = m_seats[seat_index].card_state;
@@ -285,7 +267,7 @@ bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
             return false;
     }
     if (state >= first_card_bit * 2) {
-        record_entry(__LINE__, "get_card_state_by_index");
+        trace.entry(__LINE__, "get_card_state_by_index");
     }
     if (card_index >= card_state_bits) {
         return false;
@@ -295,7 +277,7 @@ bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
 
 void board::initialize_deck(std::vector<card>* deck, unsigned size) {
     if (deck == nullptr) {
-        record_entry(__LINE__, "initialize_deck");
+        trace.entry(__LINE__, "initialize_deck");
         return;
     }
     deck->clear();
@@ -309,7 +291,7 @@ void board::initialize_deck(std::vector<card>* deck, unsigned size) {
 
 void board::initialize_deck_suit(std::vector<card>* deck, card::suit_type suit) {
     if (deck == nullptr) {
-        record_entry(__LINE__, "initialize_deck_suit");
+        trace.entry(__LINE__, "initialize_deck_suit");
         return;
     }
     for (card::rank_type rank : {card::ten, card::jack, card::queen, card::king, card::ace}) {
@@ -318,37 +300,25 @@ void board::initialize_deck_suit(std::vector<card>* deck, card::suit_type suit) 
 }
 
 void board::set_deck(std::vector<card> const* deck) {
-    if (deck == nullptr) {
-        record_entry(__LINE__, "set_deck");
-        return;
-    }
-    m_deck = *deck;
+    games::kit::set_deck(m_deck, deck, trace.at(__LINE__, "set_deck"));
 }
 
 card board::top_card() const {
-    if (m_deck.empty()) {
-        record_entry(__LINE__, "top_card");
-        return card();
-    }
-    return m_deck.back();
+    return games::kit::top_card(m_deck, trace.at(__LINE__, "top_card"));
 }
 
 void board::pop_card() {
-    if (m_deck.empty()) {
-        record_entry(__LINE__, "pop_card");
-        return;
-    }
-    m_deck.pop_back();
+    games::kit::pop_card(m_deck, trace.at(__LINE__, "pop_card"));
 }
 
 void board::remove_outside_of_deck_cards() {
     if (m_deck.size() != 20 && m_deck.size() != 21) {
-        record_entry(__LINE__, "remove_outside_of_deck_cards");
+        trace.entry(__LINE__, "remove_outside_of_deck_cards");
     }
     for (card const& seen : m_outside_of_deck) {
         auto const found = std::find(m_deck.begin(), m_deck.end(), seen);
         if (found == m_deck.end()) {
-            record_entry(__LINE__, "remove_outside_of_deck_cards");
+            trace.entry(__LINE__, "remove_outside_of_deck_cards");
             continue;
         }
         m_deck.erase(found);
@@ -368,12 +338,12 @@ bool board::is_short_deck(char const* function) const {
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     vantorin::database::game_type const* const type = options->get_game_type();
     if (type == nullptr) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     return type->is_short_deck();
@@ -399,7 +369,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
     }
     auto const* const seka_match = dynamic_cast<match const*>(table->get_match(0));
     if (seka_match == nullptr) {
-        record_entry(__LINE__, "get_allin_hand_cards");
+        trace.entry(__LINE__, "get_allin_hand_cards");
         return;
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
@@ -411,7 +381,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
     }
     auto* const seka_board = dynamic_cast<board*>(table->get_board(0));
     if (seka_board == nullptr) {
-        record_entry(__LINE__, "get_allin_hand_cards");
+        trace.entry(__LINE__, "get_allin_hand_cards");
         return;
     }
     auto const first = static_cast<unsigned>(first_seated - table_seats->begin()) + 1;
@@ -421,7 +391,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
             continue;
         }
         if (p > hands.size() || p > seka_board->m_seats.size()) {
-            record_entry(__LINE__, "get_allin_hand_cards");
+            trace.entry(__LINE__, "get_allin_hand_cards");
             break;
         }
         std::vector<card>& cards = seka_board->m_seats[p - 1].cards;
@@ -438,90 +408,23 @@ void board::deal(unsigned seat_number, unsigned count) {
     std::size_t const room =
         max_cards_per_seat - std::min<std::size_t>(found->cards.size(), max_cards_per_seat);
     if (count > room) {
-        record_entry(__LINE__, "deal");
+        trace.entry(__LINE__, "deal");
         count = static_cast<unsigned>(room);
     }
     found->cards.insert(found->cards.end(), count, card());
 }
 
-board::seat::seat() : protocol::serializer(vantorin::database::xml_path + "/seka_board_seat.xml") {
-    register_properties();
+void board::seat_values::register_fields(protocol::serializer& record) {
+    games::kit::add_list(record, "cards", this, &seat_values::get_cards);
+    games::kit::add_board_seat_fields(record, this);
 }
 
-board::seat::seat(seat const& other)
-    : protocol::serializer(other),
-      bet(other.bet),
-      cards(other.cards),
-      is_free(other.is_free),
-      card_state(other.card_state) {
-    register_properties();
-}
-
-board::seat& board::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    bet = other.bet;
-    cards = other.cards;
-    is_free = other.is_free;
-    card_state = other.card_state;
-    return *this;
-}
-
-board::seat::~seat() = default;
-
-void board::seat::register_properties() {
-    add_collection("cards", &std::vector<card>::begin, &std::vector<card>::end, &seat::get_cards,
-                   true);
-    add_property("bet", &bet);
-    add_property("is_free", &is_free);
-    add_property("card_state", &card_state);
-    create_property("number_of_cards",
-                    new protocol::property_method<seat, std::uint32_t>(
-                        protocol::property::uinteger_type, "number_of_cards", this,
-                        &seat::get_number_of_cards, &seat::set_number_of_cards, true));
-}
-
-void board::seat::set_number_of_cards(std::uint32_t count) {
+void board::seat_values::set_number_of_cards(std::uint32_t count) {
     if (count > max_cards_per_seat) {
-        record_entry(__LINE__, "set_number_of_cards");
+        trace.entry(__LINE__, "set_number_of_cards");
         count = max_cards_per_seat;
     }
     cards.assign(count, card());
-}
-
-board::pot::pot() : protocol::serializer(vantorin::database::xml_path + "/poker_pot.xml") {
-    register_properties();
-}
-
-board::pot::pot(pot const& other)
-    : protocol::serializer(other),
-      value(other.value),
-      positions(other.positions),
-      bets(other.bets) {
-    register_properties();
-}
-
-board::pot& board::pot::operator=(pot const& other) {
-    protocol::serializer::operator=(other);
-    value = other.value;
-    positions = other.positions;
-    bets = other.bets;
-    return *this;
-}
-
-board::pot::~pot() = default;
-
-void board::pot::register_properties() {
-    using protocol::property;
-    add_property("value", &value);
-    using seat_numbers = std::vector<std::uint32_t>;
-    create_property("positions", protocol::make_collection(property::uinteger_type, "positions",
-                                                           &seat_numbers::begin, &seat_numbers::end,
-                                                           &pot::get_positions, this, true)
-                                     .release());
-    using amounts = std::vector<double>;
-    create_property("bets", protocol::make_collection(property::real_type, "bets", &amounts::begin,
-                                                      &amounts::end, &pot::get_bets, this, true)
-                                .release());
 }
 
 }  // namespace seka::trinka_ledger

@@ -2,45 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include <database/seat.h>
+#include <game_kit/deck.h>
+#include <game_kit/server_number.h>
+#include <game_kit/trace.h>
 #include <globals/money.h>
 #include <trinka_ledger/table_options.h>
-
-#include "board_trace.h"
-#include "server_number.h"
 
 namespace seka::trinka_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    detail::record_board_entry(line, function);
-}
+constexpr games::kit::source_trace trace("board");
 
 void check_type(trinka_ledger::step const& received, trinka_ledger::step::type expected,
                 char const* function) {
     if (received.get_type() != expected) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
 }
 
 // A seat or pot number of a triplet: a whole number within 32 bits, else 0, which
 // names no seat or pot.
 unsigned number_of(double value, char const* function) {
-    std::optional<unsigned> const number = detail::to_whole_number(value);
-    if (!number) {
-        record_entry(__LINE__, function);
-        return 0;
-    }
-    return *number;
+    return games::kit::checked_number(value, games::kit::unsigned_in_range, 0,
+                                      trace.at(__LINE__, function));
 }
 
 // Money moves only in finite amounts.
 bool is_finite_amount(double amount, char const* function) {
     if (!std::isfinite(amount)) {
-        record_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return false;
     }
     return true;
@@ -120,17 +113,17 @@ void board::wager_step(trinka_ledger::step const& received) {
         return;
     }
     if (wagering->is_free) {
-        record_entry(__LINE__, "wager_step");
+        trace.entry(__LINE__, "wager_step");
     }
     double const balance = table->get_balance(acting);
     // Short money is the server's to decide: the balance may go below zero.
     if (received.get_bet_type() == trinka_ledger::step::new_total_bet) {
         double const added = wager - wagering->bet;
         if (added < 0.0) {
-            record_entry(__LINE__, "wager_step");
+            trace.entry(__LINE__, "wager_step");
         }
         if (!globals::is_less_equal(added, balance)) {
-            record_entry(__LINE__, "wager_step");
+            trace.entry(__LINE__, "wager_step");
         }
         table->set_balance(acting, balance - added);
         wagering->bet = wager;
@@ -138,7 +131,7 @@ void board::wager_step(trinka_ledger::step const& received) {
     }
     wagering->bet += wager;
     if (!globals::is_less_equal(wager, balance)) {
-        record_entry(__LINE__, "wager_step");
+        trace.entry(__LINE__, "wager_step");
     }
     table->set_balance(acting, balance - wager);
 }
@@ -164,7 +157,7 @@ void board::collect_pot_step(trinka_ledger::step const& received) {
             continue;
         }
         if (!globals::is_less_equal(amount, from->bet)) {
-            record_entry(__LINE__, "collect_pot_step");
+            trace.entry(__LINE__, "collect_pot_step");
         }
         from->bet -= amount;
         if (pot_number == 0) {
@@ -188,7 +181,7 @@ void board::collect_pot_step(trinka_ledger::step const& received) {
 void board::show_cards_step(trinka_ledger::step const& received) {
     if (received.get_type() != trinka_ledger::step::show_cards &&
         received.get_type() != trinka_ledger::step::show_raised_cards) {
-        record_entry(__LINE__, "show_cards_step");
+        trace.entry(__LINE__, "show_cards_step");
     }
     // The options' seats, within the board's own; without options the board's.
     vantorin::database::table const* const table = table_of_owner("show_cards_step");
@@ -197,7 +190,7 @@ void board::show_cards_step(trinka_ledger::step const& received) {
         unsigned const table_seats = number_of_table_seats(table, "show_cards_step");
         if (table->get_table_options(0) != nullptr) {
             if (table_seats > seats) {
-                record_entry(__LINE__, "show_cards_step");
+                trace.entry(__LINE__, "show_cards_step");
             }
             seats = std::min(seats, table_seats);
         }
@@ -208,21 +201,10 @@ void board::show_cards_step(trinka_ledger::step const& received) {
             continue;
         }
         if (shown.size() > max_cards_per_seat) {
-            record_entry(__LINE__, "show_cards_step");
+            trace.entry(__LINE__, "show_cards_step");
             shown.resize(max_cards_per_seat);
         }
-        std::vector<card>& cards = m_seats[n - 1].cards;
-        cards.resize(shown.size());
-        for (std::size_t j = 0; j < shown.size(); ++j) {
-            if (shown[j].is_null()) {
-                continue;
-            }
-            if (std::find(m_outside_of_deck.begin(), m_outside_of_deck.end(), shown[j]) ==
-                m_outside_of_deck.end()) {
-                m_outside_of_deck.push_back(shown[j]);
-            }
-            cards[j] = shown[j];
-        }
+        games::kit::show_cards(m_seats[n - 1].cards, shown, m_outside_of_deck);
     }
 }
 
@@ -233,16 +215,16 @@ void board::player_show_cards(trinka_ledger::step const& received) {
         auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
         type = options == nullptr ? nullptr : options->get_game_type();
         if (type == nullptr) {
-            record_entry(__LINE__, "player_show_cards");
+            trace.entry(__LINE__, "player_show_cards");
         }
     }
     unsigned const acting = received.get_current_player();
     unsigned const index = received.get_player_shown_card_index();
     if (table != nullptr && table->get_player(acting) == nullptr) {
-        record_entry(__LINE__, "player_show_cards");
+        trace.entry(__LINE__, "player_show_cards");
     }
     if ((type != nullptr && index >= type->play_item_count()) || acting == 0) {
-        record_entry(__LINE__, "player_show_cards");
+        trace.entry(__LINE__, "player_show_cards");
     }
     calculate_card_state(acting, index, received.is_player_card_shown());
 }
@@ -265,7 +247,7 @@ void board::win_step(trinka_ledger::step const& received) {
         }
         table->set_balance(seat_number, table->get_balance(seat_number) + amount);
         if (!globals::is_less_equal(amount, from->value)) {
-            record_entry(__LINE__, "win_step");
+            trace.entry(__LINE__, "win_step");
         }
         from->value -= amount;
     }

@@ -1,25 +1,26 @@
 #include <trinka_ledger/match.h>
 
-#include <exception>
+#include <fmt/format.h>
 
-#include <database/seat.h>
 #include <database/kinds.h>
+#include <database/seat.h>
 #include <database/settings.h>
 #include <events/manager.h>
-#include <globals/logger.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 
-#include "match_trace.h"
 #include "seka_events.h"
 
 namespace seka::trinka_ledger {
 
 namespace {
 
+constexpr games::kit::source_trace trace("match");
+
 using detail::step_event;
-using detail::two_arguments;
 
 // A method property of the match over a getter and a setter.
 template <typename T>
@@ -38,12 +39,9 @@ match::match(vantorin::database::object* owner, unsigned id, std::string const& 
 }
 
 match::~match() {
-    try {
-        leave_from_events();
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka match {} could not leave its events: {}", get_id(),
-                                  error.what());
-    }
+    games::kit::run_logged(
+        [this] { return fmt::format("Seka match {} could not leave its events", get_id()); },
+        [this] { leave_from_events(); });
 }
 
 void match::register_properties() {
@@ -74,12 +72,12 @@ void match::register_properties() {
 vantorin::database::table* match::table_of_owner(char const* function) const {
     vantorin::database::object* const owner = get_owner();
     if (owner == nullptr) {
-        detail::record_match_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
         return nullptr;
     }
     auto* const table = dynamic_cast<vantorin::database::table*>(owner);
     if (table == nullptr) {
-        detail::record_match_entry(__LINE__, function);
+        trace.entry(__LINE__, function);
     }
     return table;
 }
@@ -87,26 +85,25 @@ vantorin::database::table* match::table_of_owner(char const* function) const {
 void match::join_to_events() {
     vantorin::database::object* const owner = get_owner();
     if (owner != nullptr && owner->get_owner() == nullptr) {
-        detail::record_match_entry(__LINE__, "join_to_events");
+        trace.entry(__LINE__, "join_to_events");
     }
     vantorin::database::table const* const table = table_of_owner("join_to_events");
     if (table == nullptr) {
         return;
     }
-    try {
-        events::manager::join1(two_arguments(step_event), &match::step, this, table,
-                               events::manager::normal);
-        m_joined_table = table;
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka match {} could not join \"{}\": {}", get_id(), step_event,
-                                  error.what());
-    }
+    games::kit::run_logged(
+        [this] { return fmt::format("Seka match {} could not join \"{}\"", get_id(), step_event); },
+        [&] {
+            events::manager::join1(games::kit::event_name<2>(step_event), &match::step, this, table,
+                                   events::manager::normal);
+            m_joined_table = table;
+        });
 }
 
 void match::leave_from_events() {
     vantorin::database::object* const owner = get_owner();
     if (owner != nullptr && owner->get_owner() == nullptr) {
-        detail::record_match_entry(__LINE__, "leave_from_events");
+        trace.entry(__LINE__, "leave_from_events");
     }
     table_of_owner("leave_from_events");
     if (m_joined_table == nullptr) {
@@ -125,7 +122,7 @@ void match::fill_seats() {
     }
     std::vector<vantorin::database::table::seat>* const table_seats = table->get_seats();
     if (table_seats == nullptr) {
-        detail::record_match_entry(__LINE__, "fill_seats");
+        trace.entry(__LINE__, "fill_seats");
         return;
     }
     // Table seat states: 4 takes no part in the hand, 5 sits out.
@@ -161,41 +158,26 @@ void match::set_tournament_tour(std::uint32_t tour) {
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return const_cast<seat*>(static_cast<match const*>(this)->seat_at(seat_number, function));
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    if (seat_number == 0) {
-        detail::record_match_entry(__LINE__, function);
-    }
-    if (seat_number == 0 || seat_number > m_seats.size()) {
-        detail::record_match_entry(__LINE__, function);
-        return nullptr;
-    }
-    return &m_seats[seat_number - 1];
+    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
 }
 
-template <typename T>
-T match::read(unsigned seat_number, T match_seat_values::*field, char const* function) const {
-    seat const* const found = seat_at(seat_number, function);
-    return found == nullptr ? T() : found->*field;
+template <typename T, typename Holder>
+T match::read(unsigned seat_number, T Holder::*field, char const* function) const {
+    return games::kit::field_of(seat_at(seat_number, function), field);
 }
 
-template <typename T>
-void match::write(unsigned seat_number, T match_seat_values::*field, T value,
-                  char const* function) {
-    seat* const found = seat_at(seat_number, function);
-    if (found != nullptr) {
-        found->*field = value;
-    }
+template <typename T, typename Holder>
+void match::write(unsigned seat_number, T Holder::*field, T value, char const* function) {
+    games::kit::set_field(seat_at(seat_number, function), field, value);
 }
 
 void match::add(unsigned seat_number, double match_seat_values::*field, double amount,
                 char const* function) {
-    seat* const found = seat_at(seat_number, function);
-    if (found != nullptr) {
-        found->*field += amount;
-    }
+    games::kit::add_to_field(seat_at(seat_number, function), field, amount);
 }
 
 match::seat match::get_seat(unsigned seat_number) const {
@@ -280,14 +262,7 @@ void match::hide_check_boxes(unsigned seat_number) {
     if (found == nullptr) {
         return;
     }
-    found->fold_check_box_visibility = false;
-    found->fold_check_check_box_visibility = false;
-    found->check_check_box_visibility = false;
-    found->discard_cards_check_box_visibility = false;
-    found->call_any_check_check_box_visibility = false;
-    found->call_any_check_box_visibility = false;
-    found->wait_for_big_blind_check_box_visibility = false;
-    found->call_bet_check_box_value = 0.0;
+    found->hide_check_boxes();
 }
 
 void match::reset_seat_state(unsigned seat_number) {
@@ -298,57 +273,25 @@ void match::reset_seat_state(unsigned seat_number) {
     found->fold_activity = false;
     found->check_activity = false;
     found->discard_cards_activity = false;
-    found->call = 0.0;
-    found->min_bet = 0.0;
-    found->max_bet = 0.0;
-    found->min_raise = 0.0;
-    found->max_raise = 0.0;
+    found->clear_limits();
     found->start_time.reset();
     hide_check_boxes(seat_number);
 }
 
-match::seat::seat() : protocol::serializer(vantorin::database::xml_path + "/seka_match_seat.xml") {
-    register_properties();
-}
-
-match::seat::seat(seat const& other) : protocol::serializer(other), match_seat_values(other) {
-    register_properties();
-}
-
-match::seat& match::seat::operator=(seat const& other) {
-    protocol::serializer::operator=(other);
-    match_seat_values::operator=(other);
-    return *this;
-}
-
-match::seat::~seat() = default;
-
-void match::seat::register_properties() {
-    add_property("player", &player, false);
-    add_property("fold_activity", &fold_activity);
-    add_property("check_activity", &check_activity);
-    add_property("discard_cards_activity", &discard_cards_activity);
-    add_property("call", &call);
-    add_property("min_bet", &min_bet);
-    add_property("max_bet", &max_bet);
-    add_property("min_raise", &min_raise);
-    add_property("max_raise", &max_raise);
-    add_property("step_time", &step_time);
-    add_property("start_time", &start_time);
-    add_property("is_folded", &is_folded);
-    add_property("sit_out_state", &sit_out_state);
-    add_property("fold_check_box_visibility", &fold_check_box_visibility);
-    add_property("fold_check_check_box_visibility", &fold_check_check_box_visibility);
-    add_property("check_check_box_visibility", &check_check_box_visibility);
-    add_property("discard_cards_check_box_visibility", &discard_cards_check_box_visibility);
-    add_property("call_any_check_check_box_visibility", &call_any_check_check_box_visibility);
-    add_property("call_bet_check_box_value", &call_bet_check_box_value);
-    add_property("call_any_check_box_visibility", &call_any_check_box_visibility);
-    add_property("wait_for_big_blind_check_box_visibility",
-                 &wait_for_big_blind_check_box_visibility);
-    add_property("rake_amount", &rake_amount);
-    add_property("bet", &bet);
-    add_property("win", &win);
+void match_seat_values::register_fields(protocol::serializer& record) {
+    record.add_property("player", &player, false);
+    record.add_property("fold_activity", &fold_activity);
+    record.add_property("check_activity", &check_activity);
+    record.add_property("discard_cards_activity", &discard_cards_activity);
+    games::kit::register_bet_limits(record, *this);
+    record.add_property("step_time", &step_time);
+    record.add_property("start_time", &start_time);
+    record.add_property("is_folded", &is_folded);
+    record.add_property("sit_out_state", &sit_out_state);
+    games::kit::register_check_boxes(record, *this);
+    record.add_property("rake_amount", &rake_amount);
+    record.add_property("bet", &bet);
+    record.add_property("win", &win);
 }
 
 }  // namespace seka::trinka_ledger

@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include <database/settings.h>
-#include <globals/stack_tracer.h>
+#include <game_kit/trace.h>
 #include <protocol/serializer.h>
 
 namespace seka::trinka_ledger {
 
 namespace {
 
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, "match_history", function);
-}
+constexpr games::kit::source_trace trace("match_history");
 
 }  // namespace
 
@@ -41,7 +39,7 @@ void match_history::add_step(trinka_ledger::step const& added) {
 
 void match_history::set_seats(std::vector<vantorin::database::table::seat> const* seats) {
     if (seats == nullptr) {
-        record_entry(__LINE__, "set_seats");
+        trace.entry(__LINE__, "set_seats");
         return;
     }
     m_seats.assign(seats->begin(), seats->end());
@@ -50,7 +48,7 @@ void match_history::set_seats(std::vector<vantorin::database::table::seat> const
 void match_history::set_tournament_results(
     std::vector<vantorin::database::tournament_structures::player_result> const* results) {
     if (results == nullptr) {
-        record_entry(__LINE__, "set_tournament_results");
+        trace.entry(__LINE__, "set_tournament_results");
         return;
     }
     m_tournament_results = *results;
@@ -72,7 +70,7 @@ trinka_ledger::step* match_history::get_current_step() {
         return nullptr;
     }
     if (!is_within()) {
-        record_entry(__LINE__, "get_current_step");
+        trace.entry(__LINE__, "get_current_step");
         return nullptr;
     }
     return &m_steps[m_index];
@@ -83,7 +81,7 @@ bool match_history::forward() {
         return false;
     }
     if (!is_within()) {
-        record_entry(__LINE__, "forward");
+        trace.entry(__LINE__, "forward");
         return false;
     }
     if (m_index + 1 < m_steps.size()) {
@@ -98,7 +96,7 @@ bool match_history::backward() {
         return false;
     }
     if (!is_within()) {
-        record_entry(__LINE__, "backward");
+        trace.entry(__LINE__, "backward");
     }
     if (m_index > 0) {
         --m_index;
@@ -109,10 +107,10 @@ bool match_history::backward() {
 
 std::vector<trinka_ledger::step*> match_history::get_prev_steps() {
     if (m_steps.empty()) {
-        record_entry(__LINE__, "get_prev_steps");
+        trace.entry(__LINE__, "get_prev_steps");
     }
     if (!is_within()) {
-        record_entry(__LINE__, "get_prev_steps");
+        trace.entry(__LINE__, "get_prev_steps");
     }
     std::vector<trinka_ledger::step*> replayed;
     std::size_t const before = std::min<std::size_t>(m_index, m_steps.size());
@@ -127,16 +125,16 @@ std::vector<trinka_ledger::step*> match_history::get_prev_steps() {
 
 std::vector<trinka_ledger::step*> match_history::get_steps(std::uint32_t n) {
     if (m_steps.empty()) {
-        record_entry(__LINE__, "get_steps");
+        trace.entry(__LINE__, "get_steps");
     }
     std::vector<trinka_ledger::step*> replayed;
     if (n == 0) {
-        record_entry(__LINE__, "get_steps");
+        trace.entry(__LINE__, "get_steps");
         m_index = outside;
         return replayed;
     }
     if (n > m_steps.size()) {
-        record_entry(__LINE__, "get_steps");
+        trace.entry(__LINE__, "get_steps");
     }
     std::size_t const handed = std::min<std::size_t>(n, m_steps.size());
     for (std::size_t i = 0; i < handed; ++i) {

@@ -1,40 +1,15 @@
 #include <trinka_ledger/match.h>
 
 #include <database/seat.h>
+#include <game_kit/seats.h>
+#include <game_kit/trace.h>
 #include <globals/money.h>
-
-#include "match_trace.h"
 
 namespace seka::trinka_ledger {
 
 namespace {
 
-// Tests each of the n seats once, from `start` up or down, wrapping: the first that
-// qualifies, or 0.
-template <typename Qualifies>
-unsigned walk(unsigned start, unsigned n, bool is_upward, Qualifies const& qualifies) {
-    unsigned candidate = start;
-    for (unsigned tested = 0; tested < n; ++tested) {
-        if (qualifies(candidate)) {
-            return candidate;
-        }
-        if (is_upward) {
-            candidate = candidate == n ? 1 : candidate + 1;
-        } else {
-            candidate = candidate == 1 ? n : candidate - 1;
-        }
-    }
-    return 0;
-}
-
-void check_position(unsigned position, unsigned n, char const* function) {
-    if (position == 0) {
-        detail::record_match_entry(__LINE__, function);
-    }
-    if (position > n) {
-        detail::record_match_entry(__LINE__, function);
-    }
-}
+constexpr games::kit::source_trace trace("match");
 
 }  // namespace
 
@@ -78,24 +53,23 @@ bool match::passes_sit_out_filter(unsigned seat_number, int filter) const {
 
 unsigned match::get_next_player(unsigned position, int filter) const {
     auto const n = static_cast<unsigned>(m_seats.size());
-    check_position(position, n, "get_next_player");
-    return walk(position < n ? position + 1 : 1, n, true,
-                [&](unsigned candidate) { return passes_walk_filter(candidate, filter); });
+    games::kit::check_position(position, n, trace.at(__LINE__, "get_next_player"));
+    return games::kit::next_seat(
+        position, n, [&](unsigned candidate) { return passes_walk_filter(candidate, filter); });
 }
 
 unsigned match::get_previous_player(unsigned position, int filter) const {
     auto const n = static_cast<unsigned>(m_seats.size());
-    check_position(position, n, "get_previous_player");
-    // Positions 0, 1 and beyond the seats start at the last seat.
-    return walk((position <= 1 || position > n) ? n : position - 1, n, false,
-                [&](unsigned candidate) { return passes_walk_filter(candidate, filter); });
+    games::kit::check_position(position, n, trace.at(__LINE__, "get_previous_player"));
+    return games::kit::previous_seat(
+        position, n, [&](unsigned candidate) { return passes_walk_filter(candidate, filter); });
 }
 
 unsigned match::get_next_sit_out_player(unsigned position, int filter) const {
     auto const n = static_cast<unsigned>(m_seats.size());
-    check_position(position, n, "get_next_sit_out_player");
+    games::kit::check_position(position, n, trace.at(__LINE__, "get_next_sit_out_player"));
     // A seat that is sitting out answers too, seated or not.
-    return walk(position < n ? position + 1 : 1, n, true, [&](unsigned candidate) {
+    return games::kit::next_seat(position, n, [&](unsigned candidate) {
         return passes_sit_out_filter(candidate, filter) ||
                m_seats[candidate - 1].sit_out_state == 1;
     });
@@ -103,14 +77,14 @@ unsigned match::get_next_sit_out_player(unsigned position, int filter) const {
 
 bool match::is_in_match(vantorin::database::player const* player) const {
     if (player == nullptr) {
-        detail::record_match_entry(__LINE__, "is_in_match");
+        trace.entry(__LINE__, "is_in_match");
     }
     return get_position(player) != 0;
 }
 
 unsigned match::get_position(vantorin::database::player const* player) const {
     if (player == nullptr) {
-        detail::record_match_entry(__LINE__, "get_position");
+        trace.entry(__LINE__, "get_position");
     }
     // A null player finds the first seat without one, as the caller searched for it.
     for (std::size_t i = 0; i < m_seats.size(); ++i) {
@@ -123,7 +97,7 @@ unsigned match::get_position(vantorin::database::player const* player) const {
 
 bool match::is_all_in(unsigned seat_number) const {
     if (seat_number == 0) {
-        detail::record_match_entry(__LINE__, "is_all_in");
+        trace.entry(__LINE__, "is_all_in");
     }
     vantorin::database::table* const table = table_of_owner("is_all_in");
     if (table == nullptr) {
@@ -131,12 +105,12 @@ bool match::is_all_in(unsigned seat_number) const {
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
     if (table_seats == nullptr) {
-        detail::record_match_entry(__LINE__, "is_all_in");
+        trace.entry(__LINE__, "is_all_in");
         return false;
     }
     // The table's seats may have changed since the match copied them.
     if (seat_number == 0 || seat_number > table_seats->size()) {
-        detail::record_match_entry(__LINE__, "is_all_in");
+        trace.entry(__LINE__, "is_all_in");
         return false;
     }
     return globals::is_equal(0.0, (*table_seats)[seat_number - 1].balance);

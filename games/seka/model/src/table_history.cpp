@@ -1,6 +1,5 @@
 #include <trinka_ledger/table_history.h>
 
-#include <exception>
 #include <memory>
 
 #include <fmt/format.h>
@@ -8,9 +7,9 @@
 #include <database/player_result.h>
 #include <database/seat.h>
 #include <events/manager.h>
-#include <globals/logger.h>
+#include <game_kit/event_joining.h>
+#include <game_kit/trace.h>
 #include <globals/number_to_string.h>
-#include <globals/stack_tracer.h>
 #include <trinka_ledger/board.h>
 #include "seka_events.h"
 
@@ -22,27 +21,15 @@ using detail::individual_step_event;
 using detail::match_create_event;
 using detail::match_delete_event;
 using detail::step_event;
-using detail::three_arguments;
-using detail::two_arguments;
 
-char const* const source_file = "table_history";
-
-void record_entry(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, source_file, function);
-}
+constexpr games::kit::source_trace trace("table_history");
 
 // A join that the event machinery refuses is logged: the history then misses those
 // events, and must not leave what it never joined.
 template <typename Join>
 bool join_logged(char const* name, Join const& join) {
-    try {
-        join();
-        return true;
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka table history could not join \"{}\": {}", name,
-                                  error.what());
-        return false;
-    }
+    return games::kit::run_logged(
+        [name] { return fmt::format("Seka table history could not join \"{}\"", name); }, join);
 }
 
 // "3 12,0 8": suit and rank of each card.
@@ -107,20 +94,15 @@ table_history::table_history(vantorin::database::table* table)
 }
 
 table_history::~table_history() {
-    try {
-        stop_persisting_current_match();
-    } catch (std::exception const& error) {
-        globals::logger->critical("Seka table history could not leave its events: {}",
-                                  error.what());
-    }
+    games::kit::run_logged("Seka table history could not leave its events",
+                           [this] { stop_persisting_current_match(); });
     // An unfinished hand is freed unsaved.
     delete m_current_match;
     m_current_match = nullptr;
 }
 
 bool table_history::does_current_match_exist() const {
-    stack_tracer_utility::VTStackLoggerInserter scope(__LINE__, source_file,
-                                                      "does_current_match_exist", "", "");
+    auto const scope = trace.scope(__LINE__, "does_current_match_exist");
     return m_current_match != nullptr;
 }
 
@@ -131,21 +113,21 @@ void table_history::reset_current_match_data() {}
 void table_history::join_to_events() {
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        record_entry(__LINE__, "join_to_events");
+        trace.entry(__LINE__, "join_to_events");
         return;
     }
     vantorin::database::table const* const stepping = table;
     m_joined_match_create = join_logged(match_create_event, [&] {
-        events::manager::join1(three_arguments(match_create_event),
+        events::manager::join1(games::kit::event_name<3>(match_create_event),
                                &table_history::handle_match_create, this, table,
                                events::manager::lowest);
     });
     m_joined_step = join_logged(step_event, [&] {
-        events::manager::join1(two_arguments(step_event), &table_history::match_step, this,
-                               stepping, events::manager::lowest);
+        events::manager::join1(games::kit::event_name<2>(step_event), &table_history::match_step,
+                               this, stepping, events::manager::lowest);
     });
     m_joined_individual_step = join_logged(individual_step_event, [&] {
-        events::manager::join1(three_arguments(individual_step_event),
+        events::manager::join1(games::kit::event_name<3>(individual_step_event),
                                &table_history::individual_step, this, stepping,
                                events::manager::lowest);
     });
@@ -158,8 +140,8 @@ void table_history::join_match_delete() {
     }
     // Joining again replaces the earlier join of this history.
     bool const joined = join_logged(match_delete_event, [&] {
-        events::manager::join1(two_arguments(match_delete_event), &table_history::match_finished,
-                               this, table, events::manager::high);
+        events::manager::join1(games::kit::event_name<2>(match_delete_event),
+                               &table_history::match_finished, this, table, events::manager::high);
     });
     m_joined_match_delete = m_joined_match_delete || joined;
 }
@@ -167,7 +149,7 @@ void table_history::join_match_delete() {
 void table_history::leave_from_events() {
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        record_entry(__LINE__, "leave_from_events");
+        trace.entry(__LINE__, "leave_from_events");
         return;
     }
     vantorin::database::table const* const stepping = table;
@@ -191,7 +173,7 @@ void table_history::leave_from_events() {
 
 void table_history::handle_match_create(int, std::string const&) {
     if (get_table() == nullptr) {
-        record_entry(__LINE__, "handle_match_create");
+        trace.entry(__LINE__, "handle_match_create");
         return;
     }
     create_match();
@@ -207,12 +189,12 @@ void table_history::create_match() {
 void table_history::begin_hand() {
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        record_entry(__LINE__, "create_match");
+        trace.entry(__LINE__, "create_match");
         return;
     }
     vantorin::database::match* const current = table->get_match(0);
     if (current == nullptr) {
-        record_entry(__LINE__, "create_match");
+        trace.entry(__LINE__, "create_match");
         return;
     }
     m_current_match = new match_history(current->get_id());
@@ -239,7 +221,7 @@ void table_history::begin_hand() {
     if (table->is_tournament_table()) {
         vantorin::database::tournament* const tournament = table->get_tournament();
         if (tournament == nullptr || tournament->get_result() == nullptr) {
-            record_entry(__LINE__, "create_match");
+            trace.entry(__LINE__, "create_match");
             return;
         }
         m_current_match->set_tournament_results(tournament->get_result()->get_player_results());
@@ -261,14 +243,12 @@ void table_history::individual_step(vantorin::database::player const*,
 }
 
 void table_history::match_finished(int) {
-    stack_tracer_utility::VTStackLoggerInserter scope(__LINE__, source_file, "match_finished", "",
-                                                      "");
+    auto const scope = trace.scope(__LINE__, "match_finished");
     finish_match();
 }
 
 void table_history::finish_match() {
-    stack_tracer_utility::VTStackLoggerInserter scope(__LINE__, source_file, "finish_match", "",
-                                                      "");
+    auto const scope = trace.scope(__LINE__, "finish_match");
     if (m_current_match == nullptr) {
         return;
     }
@@ -310,7 +290,7 @@ void table_history::add_match(match_history* finished) {
 std::set<std::uint32_t> table_history::get_active_player_ids(match const* seka_match) const {
     std::set<std::uint32_t> ids;
     if (seka_match == nullptr) {
-        record_entry(__LINE__, "get_active_player_ids");
+        trace.entry(__LINE__, "get_active_player_ids");
         return ids;
     }
     for (match::seat const& s : *seka_match->get_seats()) {

@@ -13,19 +13,19 @@
 #include <database/seat.h>
 #include <game_kit/history_store.h>
 #include <game_kit/number_text.h>
+#include <game_kit/trace.h>
 #include <game_kit/xml_depth.h>
 #include <game_kit/xml_outline.h>
 #include <globals/byte_array.h>
 #include <globals/config.h>
 #include <globals/number_to_string.h>
-#include <globals/stack_tracer.h>
 #include <trinka_ledger/board.h>
 
 namespace seka::trinka_ledger {
 
 namespace {
 
-char const* const source_file = "table_history";
+constexpr games::kit::source_trace trace("table_history");
 
 using games::kit::history_reading;
 
@@ -233,8 +233,7 @@ QString table_history::history_file_path() const {
 }
 
 void table_history::save_history_xml() {
-    stack_tracer_utility::VTStackLoggerInserter scope(__LINE__, source_file, "save_history_xml", "",
-                                                      "");
+    auto const scope = trace.scope(__LINE__, "save_history_xml");
     vantorin::database::table* const table = get_table();
     QString const path = history_file_path();
     if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -292,7 +291,7 @@ std::vector<table_history::restored_match> table_history::restore_matches() {
     std::vector<restored_match> restored;
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "restore_matches");
+        trace.entry(__LINE__, "restore_matches");
         return restored;
     }
     QString const path = history_file_path();

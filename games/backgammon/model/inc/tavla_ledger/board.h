@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <database/model_objects.h>
+#include <game_kit/record.h>
 #include <globals/byte_array.h>
 #include <protocol/serializer.h>
 #include <tavla_ledger/dice.h>
@@ -51,23 +52,22 @@ public:
         no_out_place = 4,
     };
 
-    // One place: its stack of checker types, bottom first, as "checkers" on
-    // "board_point.xml". Both sides may share a place.
-    class point : public protocol::serializer {
-    public:
-        point();
-        point(point const& other);
-        point& operator=(point const& other);
-        ~point() override;
+    // The field of a place, on "board_point.xml": its stack of checker types, bottom
+    // first, as "checkers". Both sides may share a place.
+    struct point_values {
+        static constexpr char const* template_name = "board_point.xml";
 
         std::vector<unsigned>* get_checkers() { return &m_checkers; }
         std::vector<unsigned> const* get_checkers() const { return &m_checkers; }
 
-    private:
-        void register_properties();
+    protected:
+        void register_fields(protocol::serializer& record);
 
         std::vector<unsigned> m_checkers;
     };
+
+    // One place of the board, a record.
+    class point : public games::kit::record<point_values> {};
 
     static constexpr unsigned number_of_points = 28;
     // The most checkers a side plays with; a game type with more lays out nothing.

@@ -5,6 +5,7 @@
 
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <game_kit/record.h>
 #include <globals/date_time.h>
 #include <protocol/serializer.h>
 #include <tavla_ledger/step.h>
@@ -25,17 +26,11 @@ namespace backgammon::tavla_ledger {
 // holds a call-trace scope ("game", its name) while it runs.
 class game : public vantorin::database::game {
 public:
-    // One seat of the game on "backgammon_game_seat.xml". Both checker flags travel, but seat
-    // 1 plays "checkers1_activity" and every other seat "checkers2_activity". A value record
-    // whose copies register their own properties.
-    class seat : public protocol::serializer {
-    public:
-        seat();
-        seat(seat const& other);
-        seat& operator=(seat const& other);
-        ~seat() override;
-
-        void register_properties();
+    // The fields of a seat of the game, on "backgammon_game_seat.xml", each a property of
+    // its name. Both checker flags travel, but seat 1 plays "checkers1_activity" and every
+    // other seat "checkers2_activity".
+    struct seat_values {
+        static constexpr char const* template_name = "backgammon_game_seat.xml";
 
         unsigned step_time = 0;
         unsigned reserve_time = 0;
@@ -51,7 +46,12 @@ public:
         bool surrender_activity = false;
         unsigned surrender_confirmation_activity = 0;
         unsigned number_of_surrenders = 0;
+
+        void register_fields(protocol::serializer& record);
     };
+
+    // One seat of the game: a value record whose copies register their own properties.
+    class seat : public games::kit::record<seat_values> {};
 
     // Who offered the cube and the beaver state; kept for whoever holds the game.
     class double_cube_activity {

@@ -5,6 +5,7 @@
 
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <game_kit/record.h>
 #include <protocol/serializer.h>
 
 namespace backgammon::tavla_ledger {
@@ -22,17 +23,11 @@ namespace backgammon::tavla_ledger {
 // while it runs.
 class match : public vantorin::database::match {
 public:
-    // One seat of the match: "player" (a reference, null for an empty seat), "score",
-    // "rake_amount", "bet", "win" and "reserve_time" on "backgammon_match_seat.xml". A value
-    // record whose copies register their own properties.
-    class seat : public protocol::serializer {
-    public:
-        seat();
-        seat(seat const& other);
-        seat& operator=(seat const& other);
-        ~seat() override;
-
-        void register_properties();
+    // The fields of a seat of the match, on "backgammon_match_seat.xml": "player" (a
+    // reference, null for an empty seat), "score", "rake_amount", "bet", "win" and
+    // "reserve_time".
+    struct seat_values {
+        static constexpr char const* template_name = "backgammon_match_seat.xml";
 
         vantorin::database::player const* player = nullptr;  // not owned
         unsigned score = 0;
@@ -40,7 +35,12 @@ public:
         double bet = 0.0;
         double win = 0.0;
         unsigned reserve_time = 0;
+
+        void register_fields(protocol::serializer& record);
     };
+
+    // One seat of the match: a value record whose copies register their own properties.
+    class seat : public games::kit::record<seat_values> {};
 
     // The owner is the table; the mode is the creation's ("load" for a restored match).
     match(vantorin::database::object* owner, unsigned id, std::string const& mode);

@@ -6,9 +6,38 @@
 #include <vector>
 
 #include <database/step.h>
+#include <game_kit/record.h>
 #include <tavla_ledger/double_cube.h>
 
 namespace backgammon::tavla_ledger {
+
+// The fields of the backgammon step record beyond the common step, on
+// "backgammon_step.xml": its type, its doubling-cube record and its numbers, registered as
+// "step_type", "double_cube" and "values".
+struct step_fields {
+    // Stored and sent: any number the server sends is a type; 12 and above are none.
+    enum type : std::int32_t {
+        arrange = 0,
+        roll = 1,
+        pips = 2,
+        move = 3,
+        move_back = 7,
+        doubling = 8,
+        double_confirmation = 9,
+        surrender = 10,
+        surrender_confirmation = 11,
+        max_step_type = 12,
+    };
+
+protected:
+    static constexpr char const* template_name = "backgammon_step.xml";
+    void register_fields(protocol::serializer& record);
+    std::vector<int>* get_values_list() { return &m_values; }
+
+    type m_type = max_step_type;
+    std::vector<int> m_values;
+    double_cube m_double_cube;
+};
 
 // One thing that happened at a backgammon table, as the server sends it: a step type, a flat
 // list of numbers whose layout depends on the type, and a doubling-cube record. A value type:
@@ -32,27 +61,8 @@ namespace backgammon::tavla_ledger {
 //
 // The typed readers and writers record an entry for a step of another type and still read or
 // write their position; a reader never reads outside the list (a missing number reads 0).
-class step : public vantorin::database::step {
+class step : public games::kit::record<step_fields, vantorin::database::step> {
 public:
-    // Stored and sent: any number the server sends is a type; 12 and above are none.
-    enum type : std::int32_t {
-        arrange = 0,
-        roll = 1,
-        pips = 2,
-        move = 3,
-        move_back = 7,
-        doubling = 8,
-        double_confirmation = 9,
-        surrender = 10,
-        surrender_confirmation = 11,
-        max_step_type = 12,
-    };
-
-    step();
-    step(step const& other);
-    step& operator=(step const& other);
-    ~step() override;
-
     type get_type() const { return m_type; }
     void set_type(type value) { m_type = value; }
     int get_step_type_as_integer() const override { return m_type; }
@@ -113,9 +123,6 @@ public:
     void print() const;
 
 private:
-    void register_properties();
-    std::vector<int>* get_values_list() { return &m_values; }
-
     bool is_one_of(std::initializer_list<type> accepted) const;
     // The number at `position`, 0 when the list is too short; the entries for a step of
     // another type and, when `records_short`, for a short list.
@@ -125,10 +132,6 @@ private:
     void write(std::initializer_list<type> accepted, std::size_t position, int filler, int value,
                char const* function);
     bool is_valid_place(int place) const;
-
-    type m_type = max_step_type;
-    std::vector<int> m_values;
-    double_cube m_double_cube;
 };
 
 }  // namespace backgammon::tavla_ledger

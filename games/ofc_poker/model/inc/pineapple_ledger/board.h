@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <database/model_objects.h>
+#include <game_kit/record.h>
 #include <pineapple_ledger/card.h>
 #include <pineapple_ledger/step.h>
 #include <protocol/serializer.h>
@@ -25,16 +26,22 @@ namespace ofc_poker::pineapple_ledger {
 // entries and reads null, false or nothing; nothing outside a list is touched.
 class board : public vantorin::database::board {
 public:
-    // One place of a row: whether it holds a card, a read-only flag kept for the user
-    // interface, and the card (the null card while the place is empty). A record: a
-    // copy registers its own properties "has_card", "read_only" and "card".
-    class card_place : public protocol::serializer {
-    public:
-        card_place();
-        card_place(card_place const& other);
-        card_place& operator=(card_place const& other);
-        ~card_place() override;
+    // The fields of a place of a row, on "ofc_poker_board_card_place.xml": whether it
+    // holds a card, a read-only flag kept for the user interface, and the card (the null
+    // card while the place is empty), registered as "has_card", "read_only" and "card".
+    struct card_place_values {
+    protected:
+        static constexpr char const* template_name = "ofc_poker_board_card_place.xml";
+        void register_fields(protocol::serializer& record);
 
+        bool m_has_card = false;
+        bool m_read_only = false;
+        pineapple_ledger::card m_card;
+    };
+
+    // One place of a row. A record: a copy registers its own properties.
+    class card_place : public games::kit::record<card_place_values> {
+    public:
         bool has_card() const { return m_has_card; }
         bool is_read_only() const { return m_read_only; }
         // A copy of the card held.
@@ -42,13 +49,6 @@ public:
         void set_card(pineapple_ledger::card const& placed);
         // Empties the place: the null card.
         void remove_card();
-
-    private:
-        void register_properties();
-
-        bool m_has_card = false;
-        bool m_read_only = false;
-        pineapple_ledger::card m_card;
     };
 
     using row = std::vector<card_place>;

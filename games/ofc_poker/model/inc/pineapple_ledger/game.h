@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <database/model_objects.h>
+#include <game_kit/record.h>
 #include <pineapple_ledger/step.h>
 #include <protocol/serializer.h>
 
@@ -31,8 +32,11 @@ class table_options;
 // negation.
 class game : public vantorin::database::game {
 public:
-    // What the eight fields of a score record hold, all 0 in a new record.
+    // What the eight fields of a score record hold, all 0 in a new record, on
+    // "ofc_poker_score.xml", each a property of its name.
     struct score_values {
+        static constexpr char const* template_name = "ofc_poker_score.xml";
+
         std::int32_t front_point = 0;
         std::int32_t middle_point = 0;
         std::int32_t back_point = 0;
@@ -41,22 +45,18 @@ public:
         std::int32_t back_royalty = 0;
         std::int32_t scoop = 0;
         std::int32_t compensation = 0;
+
+        void register_fields(protocol::serializer& record);
     };
 
     // One seat's result against one opponent. A record: a copy registers its own
-    // eight properties, named as the fields.
-    class score : public protocol::serializer, public score_values {
-    public:
-        score();
-        score(score const& other);
-        score& operator=(score const& other);
-        ~score() override;
+    // eight properties.
+    class score : public games::kit::record<score_values> {};
 
-    private:
-        void register_properties();
-    };
-
+    // The fields of a game seat, on "ofc_poker_game_seat.xml", each a property of its name.
     struct seat_values {
+        static constexpr char const* template_name = "ofc_poker_game_seat.xml";
+
         std::uint32_t discard_activity = 0;
         std::uint32_t submit_activity = 0;
         std::uint32_t auto_move_activity = 0;
@@ -67,23 +67,15 @@ public:
         // Element j - 1 is the result against seat j; the element of the seat itself
         // exists and is never written by the setters.
         std::vector<score> scores;
-    };
-
-    // One seat of the game. A record: a copy carries every field and the score
-    // records, and registers its own properties, named as the fields.
-    class seat : public protocol::serializer, public seat_values {
-    public:
-        seat();
-        seat(seat const& other);
-        seat& operator=(seat const& other);
-        ~seat() override;
 
         std::vector<score>* get_scores() { return &scores; }
         std::vector<score> const* get_scores() const { return &scores; }
-
-    private:
-        void register_properties();
+        void register_fields(protocol::serializer& record);
     };
+
+    // One seat of the game. A record: a copy carries every field and the score
+    // records, and registers its own properties.
+    class seat : public games::kit::record<seat_values> {};
 
     // A game total and its seat, as normalize_scores orders the losers.
     using score_ordering = std::pair<std::int32_t, std::uint32_t>;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <database/model_objects.h>
+#include <game_kit/record.h>
 #include <protocol/serializer.h>
 
 namespace vantorin::database {
@@ -22,28 +23,32 @@ namespace ofc_poker::pineapple_ledger {
 // entries and reads 0, false or nothing; setters then write nothing.
 class match : public vantorin::database::match {
 public:
-    // One seat: the player (null for an empty seat), the fantasy-land flag and the
-    // scores of the games played. A record: a copy carries the three and registers its
-    // own properties "player", "is_in_fantasy_land" and "scores".
-    class seat : public protocol::serializer {
-    public:
-        explicit seat(vantorin::database::player const* player = nullptr);
-        seat(seat const& other);
-        seat& operator=(seat const& other);
-        ~seat() override;
-
+    // The fields of a seat, on "ofc_poker_match_seat.xml": the player (null for an empty
+    // seat), the fantasy-land flag and the scores of the games played, registered as
+    // "player", "is_in_fantasy_land" and "scores".
+    struct seat_values {
         vantorin::database::player const* get_player() const { return m_player; }
         bool is_in_fantasy_land() const { return m_is_in_fantasy_land; }
         std::vector<int>* get_scores() { return &m_scores; }
         std::vector<int> const* get_scores() const { return &m_scores; }
 
-    private:
-        friend class match;
-        void register_properties();
+    protected:
+        static constexpr char const* template_name = "ofc_poker_match_seat.xml";
+        void register_fields(protocol::serializer& record);
 
-        vantorin::database::player const* m_player;  // not owned
+        vantorin::database::player const* m_player = nullptr;  // not owned
         bool m_is_in_fantasy_land = false;
         std::vector<int> m_scores;
+    };
+
+    // One seat. A record: a copy carries the three fields and registers its own
+    // properties.
+    class seat : public games::kit::record<seat_values> {
+    public:
+        explicit seat(vantorin::database::player const* player = nullptr) { m_player = player; }
+
+    private:
+        friend class match;
     };
 
     // The owner is the table; the match takes its seats from the table's ready seats.

@@ -4,20 +4,15 @@
 #include <vector>
 
 #include <database/step.h>
+#include <game_kit/record.h>
 #include <pineapple_ledger/card.h>
 
 namespace ofc_poker::pineapple_ledger {
 
-// One action at an open-face table as the server sends it: a step type, a list of
-// numbers laid out by the type and, for a deal, the cards dealt to the acting seat
-// (the base's current player, counted from 1). A value: the event machinery copies,
-// assigns and orders steps, and every step, a copy included, registers its own
-// properties "step_type", "values" and "cards" after the base's.
-//
-// The step checks nothing it carries: what does not fit its type records a call-trace
-// entry, and its readers check numbers before they use them.
-class step : public vantorin::database::step {
-public:
+// The fields of the open-face step record beyond the common step, on
+// "ofc_poker_step.xml": its type and its numbers and cards, registered as "step_type",
+// "values" and "cards", and the done flag, which does not travel.
+struct step_fields {
     // Stored and sent as numbers: the values are fixed. 2, 3 and 4 mean nothing here.
     enum type : std::int32_t {
         deal = 0,
@@ -28,6 +23,32 @@ public:
         none = 8,
     };
 
+    // The step's own lists; never null.
+    std::vector<int>* get_values() { return &m_values; }
+    std::vector<int> const* get_values() const { return &m_values; }
+    std::vector<card>* get_cards() { return &m_cards; }
+    std::vector<card> const* get_cards() const { return &m_cards; }
+
+protected:
+    static constexpr char const* template_name = "ofc_poker_step.xml";
+    void register_fields(protocol::serializer& record);
+
+    type m_step_type = none;
+    bool m_done = false;
+    std::vector<int> m_values;
+    std::vector<card> m_cards;
+};
+
+// One action at an open-face table as the server sends it: a step type, a list of
+// numbers laid out by the type and, for a deal, the cards dealt to the acting seat
+// (the base's current player, counted from 1). A value: the event machinery copies,
+// assigns and orders steps, and every step, a copy included, registers its own
+// properties "step_type", "values" and "cards" after the base's.
+//
+// The step checks nothing it carries: what does not fit its type records a call-trace
+// entry, and its readers check numbers before they use them.
+class step : public games::kit::record<step_fields, vantorin::database::step> {
+public:
     // Rows: 0 the dealt cards, 1 the front, 2 the middle, 3 the back row; an index
     // counts the places of a row from 0.
     struct movement {
@@ -37,22 +58,11 @@ public:
         int to_index;
     };
 
-    step();
-    step(step const& other);
-    step& operator=(step const& other);
-    ~step() override;
-
     type get_type() const { return m_step_type; }
     void set_type(type const& step_type) { m_step_type = step_type; }
     int get_step_type_as_integer() const override;
     bool is_done() const { return m_done; }
     void set_done(bool done) { m_done = done; }
-
-    // The step's own lists; never null.
-    std::vector<int>* get_values() { return &m_values; }
-    std::vector<int> const* get_values() const { return &m_values; }
-    std::vector<card>* get_cards() { return &m_cards; }
-    std::vector<card> const* get_cards() const { return &m_cards; }
 
     // Deal steps: the dealer is the first value; 0 when there is none.
     int get_dealer() const;
@@ -80,14 +90,6 @@ public:
 
     // Writes the type, the dealt cards and the movements to the log at critical level.
     void print() const;
-
-    void register_properties();
-
-private:
-    type m_step_type = none;
-    bool m_done = false;
-    std::vector<int> m_values;
-    std::vector<card> m_cards;
 };
 
 }  // namespace ofc_poker::pineapple_ledger

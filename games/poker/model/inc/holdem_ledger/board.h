@@ -8,9 +8,11 @@
 
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <game_kit/event_joins.h>
+#include <game_kit/pot.h>
+#include <game_kit/record.h>
 #include <globals/serializable_nested_collection.h>
 #include <holdem_ledger/card.h>
-#include <holdem_ledger/event_joins.h>
 #include <holdem_ledger/match_history.h>
 #include <holdem_ledger/step.h>
 #include <protocol/serializer.h>
@@ -40,16 +42,11 @@ public:
     // The longest hand a seat may hold: a whole deck.
     static constexpr std::uint32_t max_hand_size = 52;
 
-    // One seat of the board. A record: every seat, a copy included, registers "cards",
-    // "bet", "is_free", "card_state" and "number_of_cards" over its own fields.
-    class seat : public protocol::serializer {
-    public:
-        seat();
-        seat(seat const& other);
-        seat& operator=(seat const& other);
-        ~seat() override;
+    // The fields of a board seat, on "poker_board_seat.xml", registered as "cards",
+    // "bet", "is_free", "card_state" and "number_of_cards".
+    struct seat_values {
+        static constexpr char const* template_name = "poker_board_seat.xml";
 
-        void register_properties();
         hands* get_SNC_pointer() { return &cards; }
 
         // The shape of the hands, packed: bits 0-4 the number of hands, bits 5-31 the
@@ -65,25 +62,17 @@ public:
         bool is_free = true;
         // Bit i set: card i of the hand is shown.
         std::uint32_t card_state = 0;
+
+        void register_fields(protocol::serializer& record);
     };
+
+    // One seat of the board. A record: every seat, a copy included, registers its
+    // properties over its own fields.
+    class seat : public games::kit::record<seat_values> {};
 
     // One pot: its money and each contributing seat's share, element for element. A
     // record: every pot, a copy included, registers "value", "positions" and "bets".
-    class pot : public protocol::serializer {
-    public:
-        pot();
-        pot(pot const& other);
-        pot& operator=(pot const& other);
-        ~pot() override;
-
-        void register_properties();
-        std::vector<unsigned int>* get_positions() { return &positions; }
-        std::vector<double>* get_bets() { return &bets; }
-
-        double value = 0.0;
-        std::vector<unsigned int> positions;
-        std::vector<double> bets;
-    };
+    class pot : public games::kit::record<games::kit::pot_fields> {};
 
     // The community cards of create_combination: 2 the full second run, any other value
     // the first.
@@ -243,7 +232,7 @@ private:
     std::vector<card> m_outside_of_deck;
     std::vector<double> m_win_percent;
     mutable std::vector<card> m_no_hand;
-    detail::event_joins m_joins;
+    games::kit::event_joins m_joins;
 };
 
 }  // namespace poker::holdem_ledger

@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include <game_kit/card.h>
+#include <game_kit/record.h>
 #include <holdem_ledger/card_code.h>
 #include <holdem_ledger/types.h>
-#include <protocol/serializer.h>
 
 namespace poker::holdem_ledger {
+
+// The fields of the poker card record, on "card.xml".
+struct card_fields : games::kit::card_fields<card_values> {
+    static constexpr char const* template_name = "card.xml";
+};
 
 // A playing card of the poker model: suit, rank and whether the user interface shows it
 // face down. The null card (suit max_suit_type or rank max_rank_type) stands for a card the
@@ -14,22 +20,18 @@ namespace poker::holdem_ledger {
 //
 // A record: it serializes as "suit", "rank" (both unsigned) and "is_closed", and every card,
 // a copy included, registers these properties over its own fields. Assignment copies the
-// fields and keeps the properties the target has.
-class card : public protocol::serializer, public card_values {
+// fields and keeps the properties the target has. Equality takes suit and rank only.
+class card : public games::kit::record<card_fields> {
 public:
     // Indexed by the suit, and by the rank plus one, so that low_ace reads the first text.
-    static char const* const suit_type_string[5];
+    static constexpr auto const& suit_type_string = games::kit::suit_names;
     static char const* const rank_type_string[15];
 
     // The null card, closed.
-    card();
+    card() = default;
     // That card, closed.
     card(suit_type suit, rank_type rank);
-    card(card const& other);
-    card& operator=(card const& other);
-    ~card() override;
 
-    bool is_null() const;
     // Makes this the null card, closed.
     void make_default();
     // "[spade, ace]"; a suit or rank outside the tables reads as "unknown".
@@ -37,15 +39,6 @@ public:
 
     // Orders the highest rank first and, within a rank, heart, diamond, club, spade.
     bool operator<(card const& other) const;
-    // Suit and rank only: whether the card is closed takes no part.
-    bool operator==(card const& other) const;
-    bool operator!=(card const& other) const;
-
-    void register_properties();
-
-    suit_type suit = max_suit_type;
-    rank_type rank = max_rank_type;
-    bool is_closed = true;
 };
 
 // The ranking tables' code of a card; invalid_card_code for the null card and for a rank or

@@ -6,35 +6,41 @@
 
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <database/settings.h>
+#include <game_kit/event_joins.h>
+#include <game_kit/record.h>
 #include <globals/date_time.h>
-#include <holdem_ledger/event_joins.h>
 #include <holdem_ledger/seat_turn_values.h>
 #include <holdem_ledger/step.h>
 #include <protocol/serializer.h>
 
 namespace poker::holdem_ledger {
 
-// The insurance record of a poker match: the time a player has to decide on a cash-out.
-// A record: every insurance, a copy included, registers "cash_out_time" over its own
-// field.
-class poker_insurance : public protocol::serializer {
-public:
-    // Starts from the framework's insurance decision time.
-    poker_insurance();
-    poker_insurance(poker_insurance const& other);
-    poker_insurance& operator=(poker_insurance const& other);
-    ~poker_insurance() override;
+// The field of the insurance record, on "poker_insurance.xml": the time a player has to
+// decide on a cash-out, "cash_out_time". It starts from the framework's insurance decision
+// time.
+struct insurance_values {
+    static constexpr char const* template_name = "poker_insurance.xml";
 
-    void register_properties();
-    static double get_tie_value() { return -2.0; }
+    std::uint32_t cash_out_time = vantorin::database::insurance_cash_out_decision_time;
 
-    std::uint32_t cash_out_time = 0;
+    void register_fields(protocol::serializer& record);
 };
 
-// The fields of a poker match's seat with their defaults, beside those of the turn;
-// is_individual_folded is no property. They stand apart from the record so that a copy
-// or an assignment takes every one of them and none of the record's properties.
+// The insurance record of a poker match. A record: every insurance, a copy included,
+// registers "cash_out_time" over its own field.
+class poker_insurance : public games::kit::record<insurance_values> {
+public:
+    static double get_tie_value() { return -2.0; }
+};
+
+// The fields of a poker match's seat with their defaults, beside those of the turn, on
+// "poker_match_seat.xml"; is_individual_folded is no property. They stand apart from the
+// record so that a copy or an assignment takes every one of them and none of the record's
+// properties.
 struct match_seat_values : seat_turn_values {
+    static constexpr char const* template_name = "poker_match_seat.xml";
+
     vantorin::database::player const* player = nullptr;  // not owned; null: empty seat
     double balance = 0.0;
     std::uint32_t step_time = 0;
@@ -53,6 +59,8 @@ struct match_seat_values : seat_turn_values {
     double win_percent = -1.0;  // the player's winning odds in percent; -1: none sent
     std::uint32_t is_fake = 0;
     bool is_individual_folded = false;
+
+    void register_fields(protocol::serializer& record);
 };
 
 // The poker match (one hand) of a table: per-seat state, blinds, the acting player, call
@@ -69,15 +77,9 @@ struct match_seat_values : seat_turn_values {
 // false, 0, a default date-time or a default record and change nothing.
 class match : public vantorin::database::match {
 public:
-    class seat : public protocol::serializer, public match_seat_values {
-    public:
-        seat();
-        seat(seat const& other);
-        seat& operator=(seat const& other);
-        ~seat() override;
-
-        void register_properties();
-    };
+    // One seat of the match. A record: every seat, a copy included, registers its
+    // properties over its own fields.
+    class seat : public games::kit::record<match_seat_values> {};
 
     // The owner is the table.
     match(vantorin::database::object* owner, unsigned int id, std::string const& mode);
@@ -294,7 +296,7 @@ private:
     bool m_cards_shown = false;
     bool m_trn_knockout_sp_call_done = false;
     poker_insurance m_insurance;
-    detail::event_joins m_joins;
+    games::kit::event_joins m_joins;
 };
 
 }  // namespace poker::holdem_ledger

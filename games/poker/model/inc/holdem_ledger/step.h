@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <database/step.h>
+#include <game_kit/record.h>
 #include <holdem_ledger/card.h>
 
 namespace poker::holdem_ledger {
@@ -19,19 +20,9 @@ constexpr std::uint32_t beyond_every_list = 4294967295u;
 // value give beyond_every_list. No other conversion from the step's doubles exists.
 std::uint32_t to_server_unsigned(double value);
 
-// One step of a poker table as the server sends it: a step type, a flat list of numbers
-// whose layout depends on the type, and a list of cards. The board, the match and the
-// table history apply it; the step itself decides nothing.
-//
-// A record: every step, a copy included, registers "step_type", "values" and "cards"
-// over its own fields (after the base's properties); an assignment copies the fields
-// and keeps the target's properties.
-//
-// The typed readers and writers record a call-trace entry for a step of another type or
-// a list too short and go on. A reader never reads outside the lists: past their ends it
-// gives 0, an empty list, or a pair or triplet of zeros.
-class step : public vantorin::database::step {
-public:
+// The fields of the poker step record beyond the common step, on "poker_step.xml": its
+// type, its numbers and its cards, registered as "step_type", "values" and "cards".
+struct step_fields {
     // Stored and sent as numbers: the values are fixed. 13 and 14 carry no name.
     enum type : std::uint32_t {
         deal = 0,
@@ -52,6 +43,33 @@ public:
         max_step_type = 17,
     };
 
+    // The lists as the collection properties reach them.
+    std::vector<double>* get_values_pointer() { return &m_values; }
+    std::vector<card>* get_cards_pointer() { return &m_cards; }
+
+protected:
+    static constexpr char const* template_name = "poker_step.xml";
+    void register_fields(protocol::serializer& record);
+
+    type m_type = max_step_type;
+    std::vector<double> m_values;
+    std::vector<card> m_cards;
+};
+
+// One step of a poker table as the server sends it: a step type, a flat list of numbers
+// whose layout depends on the type, and a list of cards. The board, the match and the
+// table history apply it; the step itself decides nothing.
+//
+// A record: every step, a copy included, registers "step_type", "values" and "cards"
+// over its own fields (after the base's properties); an assignment copies the fields
+// and keeps the target's properties. A new step has type max_step_type, no values and no
+// cards.
+//
+// The typed readers and writers record a call-trace entry for a step of another type or
+// a list too short and go on. A reader never reads outside the lists: past their ends it
+// gives 0, an empty list, or a pair or triplet of zeros.
+class step : public games::kit::record<step_fields, vantorin::database::step> {
+public:
     // The first number of a wager: 4 makes the amount the seat's new total bet, 6 is a
     // straddle; every other value adds the amount to the bet.
     enum bet_type : std::uint32_t {
@@ -72,14 +90,6 @@ public:
     // The number of seats a show step holds a count for.
     static constexpr unsigned number_of_show_seats = 10;
 
-    // Type max_step_type, no values, no cards.
-    step();
-    step(step const& other);
-    step& operator=(step const& other);
-    ~step() override;
-
-    void register_properties();
-
     type get_type() const { return m_type; }
     void set_type(type value) { m_type = value; }
     int get_step_type_as_integer() const override;
@@ -88,9 +98,6 @@ public:
     std::vector<double> const& get_values() const { return m_values; }
     std::vector<card>& get_cards() { return m_cards; }
     std::vector<card> const& get_cards() const { return m_cards; }
-    // The lists as the collection properties reach them.
-    std::vector<double>* get_values_pointer() { return &m_values; }
-    std::vector<card>* get_cards_pointer() { return &m_cards; }
     void add_value(double value) { m_values.push_back(value); }
     void add_card(card const& added) { m_cards.push_back(added); }
 
@@ -153,10 +160,6 @@ private:
     void set_first_value(double value);
     void check_type(type expected, char const* function) const;
     void check_types(type first, type second, char const* function) const;
-
-    type m_type = max_step_type;
-    std::vector<double> m_values;
-    std::vector<card> m_cards;
 };
 
 }  // namespace poker::holdem_ledger

@@ -12,8 +12,8 @@
 #include <QVariant>
 
 #include <database/history.h>
+#include <game_kit/event_joins.h>
 #include <globals/byte_array.h>
-#include <holdem_ledger/event_joins.h>
 #include <holdem_ledger/match_history.h>
 #include <holdem_ledger/step.h>
 
@@ -160,7 +160,7 @@ private:
     match_data m_current_match_data;
     int m_self_player_id = 0;
     bool m_is_current_match_persisted = false;
-    detail::event_joins m_joins;
+    games::kit::event_joins m_joins;
 };
 
 }  // namespace poker::holdem_ledger

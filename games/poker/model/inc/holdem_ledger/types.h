@@ -2,19 +2,13 @@
 
 #include <cstdint>
 
+#include <game_kit/suits.h>
+
 namespace poker::holdem_ledger {
 
 // The numbering of a poker card's suit and rank, shared by the card record and the
 // hand-ranking tables. Stored and sent as numbers: the values are fixed.
-struct card_values {
-    enum suit_type : std::uint32_t {
-        spade = 0,
-        club = 1,
-        diamond = 2,
-        heart = 3,
-        max_suit_type = 4,
-    };
-
+struct card_values : games::kit::four_suits {
     // low_ace is the rank an ace takes when it plays below the deck's lowest rank;
     // no card of a deck carries it.
     enum rank_type : std::int32_t {

@@ -7,6 +7,8 @@
 
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <game_kit/pot.h>
+#include <game_kit/record.h>
 #include <protocol/serializer.h>
 #include <trinka_ledger/card.h>
 #include <trinka_ledger/combination.h>
@@ -29,6 +31,7 @@ namespace seka::trinka_ledger {
 // counted from 1. One thread, no lock.
 class board : public vantorin::database::board {
 public:
+    struct seat_values;
     class seat;
     class pot;
 
@@ -140,14 +143,10 @@ private:
     bool m_has_joined_individual_step = false;
 };
 
-// One seat of the board. A record: every seat, a copy included, registers its properties
-// over its own fields on "seka_board_seat.xml"; an assignment keeps the target's.
-class board::seat : public protocol::serializer {
-public:
-    seat();
-    seat(seat const& other);
-    seat& operator=(seat const& other);
-    ~seat() override;
+// The fields of a board seat, on "seka_board_seat.xml", registered as "cards", "bet",
+// "is_free", "card_state" and "number_of_cards".
+struct board::seat_values {
+    static constexpr char const* template_name = "seka_board_seat.xml";
 
     std::vector<card>* get_cards() { return &cards; }
     std::uint32_t get_number_of_cards() const { return static_cast<std::uint32_t>(cards.size()); }
@@ -159,28 +158,15 @@ public:
     bool is_free = true;
     std::uint32_t card_state = 0;
 
-private:
-    void register_properties();
+    void register_fields(protocol::serializer& record);
 };
+
+// One seat of the board. A record: every seat, a copy included, registers its properties
+// over its own fields; an assignment keeps the target's.
+class board::seat : public games::kit::record<board::seat_values> {};
 
 // One pot of the board: its money and, in parallel lists, the seats that paid in (in the
 // order of their first payment) and what each paid. A record on "poker_pot.xml".
-class board::pot : public protocol::serializer {
-public:
-    pot();
-    pot(pot const& other);
-    pot& operator=(pot const& other);
-    ~pot() override;
-
-    std::vector<std::uint32_t>* get_positions() { return &positions; }
-    std::vector<double>* get_bets() { return &bets; }
-
-    double value = 0.0;
-    std::vector<std::uint32_t> positions;
-    std::vector<double> bets;
-
-private:
-    void register_properties();
-};
+class board::pot : public games::kit::record<games::kit::pot_fields> {};
 
 }  // namespace seka::trinka_ledger

@@ -6,41 +6,35 @@
 
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <game_kit/record.h>
+#include <game_kit/seat_turn.h>
 #include <globals/date_time.h>
 #include <protocol/serializer.h>
 #include <trinka_ledger/step.h>
 
 namespace seka::trinka_ledger {
 
-// The fields of a match seat with their defaults, in the order of the seat's properties.
-// They stand apart from the record so that a copy or an assignment takes every one of
-// them, and none of the record's properties.
-struct match_seat_values {
+// The fields of a match seat with their defaults, on "seka_match_seat.xml", beside the
+// bet limits and the pre-action check boxes the user interface shows for the seat. They
+// stand apart from the record so that a copy or an assignment takes every one of them,
+// and none of the record's properties.
+struct match_seat_values : games::kit::bet_limits, games::kit::check_boxes {
+    static constexpr char const* template_name = "seka_match_seat.xml";
+
     vantorin::database::player const* player = nullptr;  // not owned
     bool fold_activity = false;
     bool check_activity = false;
     bool discard_cards_activity = false;
-    double call = 0.0;
-    double min_bet = 0.0;
-    double max_bet = 0.0;
-    double min_raise = 0.0;
-    double max_raise = 0.0;
     std::uint32_t step_time = 0;
     globals::date_time start_time;
     bool is_folded = false;
     std::uint32_t sit_out_state = 0;
-    // The pre-action check boxes the user interface shows for the seat.
-    bool fold_check_box_visibility = false;
-    bool fold_check_check_box_visibility = false;
-    bool check_check_box_visibility = false;
-    bool discard_cards_check_box_visibility = false;
-    bool call_any_check_check_box_visibility = false;
-    double call_bet_check_box_value = 0.0;
-    bool call_any_check_box_visibility = false;
-    bool wait_for_big_blind_check_box_visibility = false;
     double rake_amount = 0.0;
     double bet = 0.0;
     double win = 0.0;
+
+    // The 24 properties, in their order.
+    void register_fields(protocol::serializer& record);
 };
 
 // The seka game model's record of the hand in play at one table: blinds, current bet and
@@ -177,10 +171,10 @@ private:
     vantorin::database::table* table_of_owner(char const* function) const;
     seat* seat_at(unsigned seat_number, char const* function);
     seat const* seat_at(unsigned seat_number, char const* function) const;
-    template <typename T>
-    T read(unsigned seat_number, T match_seat_values::*field, char const* function) const;
-    template <typename T>
-    void write(unsigned seat_number, T match_seat_values::*field, T value, char const* function);
+    template <typename T, typename Holder>
+    T read(unsigned seat_number, T Holder::*field, char const* function) const;
+    template <typename T, typename Holder>
+    void write(unsigned seat_number, T Holder::*field, T value, char const* function);
     void add(unsigned seat_number, double match_seat_values::*field, double amount,
              char const* function);
     bool is_seated(unsigned seat_number) const;
@@ -203,16 +197,8 @@ private:
 };
 
 // One seat of the match. A record: every seat, a copy included, registers its 24
-// properties over its own fields on "seka_match_seat.xml"; an assignment copies the
-// fields and keeps the target's properties. The seat never owns its player.
-class match::seat : public protocol::serializer, public match_seat_values {
-public:
-    seat();
-    seat(seat const& other);
-    seat& operator=(seat const& other);
-    ~seat() override;
-
-    void register_properties();
-};
+// properties over its own fields; an assignment copies the fields and keeps the target's
+// properties. The seat never owns its player.
+class match::seat : public games::kit::record<match_seat_values> {};
 
 }  // namespace seka::trinka_ledger

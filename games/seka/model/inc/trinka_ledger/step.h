@@ -4,25 +4,14 @@
 #include <vector>
 
 #include <database/step.h>
+#include <game_kit/record.h>
 #include <trinka_ledger/card.h>
 
 namespace seka::trinka_ledger {
 
-// One action at a seka table as the server announces it: a type, a list of numbers laid
-// out by type and, for show steps, the shown cards. The base holds the acting player and
-// the reserve times.
-//
-// Server data: every number read back as a seat, player, dealer, pot number, count or card
-// index is truncated only when it is finite and fits 0 to 2^32 - 1; otherwise the reader
-// records a call-trace entry and answers 0 (a card index: all ones, which fails every
-// range check). No reader reads outside the values or the cards: a missing value reads 0
-// and counts stop at the cards present. Nothing here throws.
-//
-// A value type: copies register their own properties over their own fields; assignment
-// keeps the target's. Steps order by acting player, type, number of values and number of
-// cards only, so the listener stores keyed by a step see steps equal in those as one.
-class step : public vantorin::database::step {
-public:
+// The fields of the seka step record beyond the common step, on "seka_step.xml": its
+// type, its numbers and its cards, registered as "step_type", "values" and "cards".
+struct step_fields {
     // Stored and sent as numbers: the values are fixed. 9 and 10 carry no values the model
     // reads; 11 is the type of a new step, and no step of 11 or above is valid.
     enum type : std::int32_t {
@@ -38,6 +27,35 @@ public:
         new_step = 11,
     };
 
+    std::vector<double>* get_values() { return &m_values; }
+    std::vector<double> const* get_values() const { return &m_values; }
+    std::vector<card>* get_cards() { return &m_cards; }
+    std::vector<card> const* get_cards() const { return &m_cards; }
+
+protected:
+    static constexpr char const* template_name = "seka_step.xml";
+    void register_fields(protocol::serializer& record);
+
+    type m_type = new_step;
+    std::vector<double> m_values;
+    std::vector<card> m_cards;
+};
+
+// One action at a seka table as the server announces it: a type, a list of numbers laid
+// out by type and, for show steps, the shown cards. The base holds the acting player and
+// the reserve times.
+//
+// Server data: every number read back as a seat, player, dealer, pot number, count or card
+// index is truncated only when it is finite and fits 0 to 2^32 - 1; otherwise the reader
+// records a call-trace entry and answers 0 (a card index: all ones, which fails every
+// range check). No reader reads outside the values or the cards: a missing value reads 0
+// and counts stop at the cards present. Nothing here throws.
+//
+// A value type: copies register their own properties over their own fields; assignment
+// keeps the target's. Steps order by acting player, type, number of values and number of
+// cards only, so the listener stores keyed by a step see steps equal in those as one.
+class step : public games::kit::record<step_fields, vantorin::database::step> {
+public:
     // The bet type of a wager: new_total_bet makes the amount the seat's total bet, any
     // other number adds it to the seat's bet.
     enum bet_type : std::int32_t {
@@ -56,11 +74,6 @@ public:
     // A show step carries one card count per seat, seats 1 to 10.
     static constexpr unsigned number_of_show_counts = 10;
 
-    step();
-    step(step const& other);
-    step& operator=(step const& other);
-    ~step() override;
-
     // Acting player, type, number of values, number of cards; amounts take no part.
     bool operator<(step const& other) const;
 
@@ -69,10 +82,6 @@ public:
 
     type get_type() const { return m_type; }
     void set_type(type step_type) { m_type = step_type; }
-    std::vector<double>* get_values() { return &m_values; }
-    std::vector<double> const* get_values() const { return &m_values; }
-    std::vector<card>* get_cards() { return &m_cards; }
-    std::vector<card> const* get_cards() const { return &m_cards; }
     void add_value(double value) { m_values.push_back(value); }
     void add_card(card const& added) { m_cards.push_back(added); }
 
@@ -117,18 +126,12 @@ public:
     // adds nothing.
     void add_showing_cards(unsigned player, std::vector<card> const& cards, bool show_closed);
 
-    void register_properties();
-
 private:
     void check_type(type expected, char const* function) const;
     void check_type(type expected, type also_expected, char const* function) const;
     triplet get_triplet(unsigned i, char const* function) const;
     void add_triplet(triplet const& added);
     unsigned get_triplet_count(char const* function) const;
-
-    type m_type = new_step;
-    std::vector<double> m_values;
-    std::vector<card> m_cards;
 };
 
 }  // namespace seka::trinka_ledger

@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
-namespace poker::holdem_ledger::detail {
+#include <game_kit/trace.h>
+
+namespace games::kit {
 
 // The event joins a model object made, each with the leave that undoes it (its name,
 // filter value and priority), so that the object leaves exactly what it joined: never a
 // name that was refused, never with a value looked up again. Joins are made through
-// join_remembered (src/event_joining.h).
+// join_remembered (<game_kit/event_joining.h>).
 class event_joins {
 public:
     using leave_function = std::function<void()>;
@@ -21,13 +23,14 @@ public:
 
     void add(std::string name, leave_function leave);
     // Leaves every join, in the order made, and forgets them. A refused leave records a
-    // call-trace entry in `file` and logs at critical; the others still run. Never
-    // throws, so destructors may call it.
-    void leave_all(char const* file, char const* function) noexcept;
+    // call-trace entry at `where` and logs "<file>: the leave of <name> was refused:
+    // <reason>" at critical; the others still run. Never throws, so destructors may call
+    // it.
+    void leave_all(trace_point const& where) noexcept;
     bool empty() const { return m_joined.empty(); }
 
 private:
     std::vector<std::pair<std::string, leave_function>> m_joined;
 };
 
-}  // namespace poker::holdem_ledger::detail
+}  // namespace games::kit
