@@ -1,6 +1,7 @@
 #include <tavla_ledger/table_category_options.h>
 
 #include <database/settings.h>
+#include <protocol/serializer.h>
 #include <tavla_ledger/table_options.h>
 
 #include "trace.h"
