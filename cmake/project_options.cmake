@@ -31,8 +31,14 @@ endif()
 
 # Warnings for every target of ours; CI turns them into errors.
 option(TABLE_CLIENT_WERROR "Treat compiler warnings as errors" OFF)
+# With clang also a template or inline function used where its definition is not
+# included: another file may emit it in one build and not in the next (an optimised
+# build inlines it there), and the link fails.
 function(table_client_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE -Wundefined-func-template -Wundefined-inline)
+    endif()
     if(TABLE_CLIENT_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
