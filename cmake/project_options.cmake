@@ -3,10 +3,12 @@
 if(TABLE_CLIENT_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
-    # GCC leaves the check of float-to-integer conversions out of "undefined"; the
-    # games convert server numbers so.
-    add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
-    add_link_options(-fsanitize=float-cast-overflow)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC leaves the check of float-to-integer conversions out of "undefined" (clang
+        # has it there); the games convert server numbers so.
+        add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+        add_link_options(-fsanitize=float-cast-overflow)
+    endif()
 endif()
 
 # ThreadSanitizer, for the Qt-free harness only: Debian's Qt is not built for it.
@@ -16,16 +18,16 @@ if(TABLE_CLIENT_SANITIZE_THREAD)
     add_link_options(-fsanitize=thread)
 endif()
 
-# libFuzzer targets: clang only. Every library gets the fuzzer's coverage hooks and
-# the address and undefined-behaviour sanitizers; a finding of either ends the run.
-option(TABLE_CLIENT_FUZZ "Build the libFuzzer targets (clang)" OFF)
+# libFuzzer targets: clang only, in a tree built with the sanitizers (the sanitizer
+# suite's tree, whose libraries they share). Every library gets the fuzzer's coverage
+# hooks; a finding of either sanitizer ends the run.
+option(TABLE_CLIENT_FUZZ "Build the libFuzzer targets (clang, with TABLE_CLIENT_SANITIZE)" OFF)
 if(TABLE_CLIENT_FUZZ)
-    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        message(FATAL_ERROR "TABLE_CLIENT_FUZZ needs clang: configure with CXX=clang++")
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT TABLE_CLIENT_SANITIZE)
+        message(FATAL_ERROR "TABLE_CLIENT_FUZZ needs clang and TABLE_CLIENT_SANITIZE: "
+                            "configure with CXX=clang++ -DTABLE_CLIENT_SANITIZE=ON")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
-                        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=fuzzer-no-link)
     add_custom_target(fuzz_targets)
 endif()
 
@@ -50,8 +52,9 @@ function(table_client_shared_library target)
     add_library(${target} SHARED ${ARGN})
     table_client_warnings(${target})
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
-    if(TABLE_CLIENT_FUZZ)
-        # The coverage hooks are defined by the fuzzer's runtime in each program.
+    if(TABLE_CLIENT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # clang links its sanitizers' runtime, with the fuzzer's coverage hooks, into
+        # each program and leaves them undefined in shared libraries.
         target_link_options(${target} PRIVATE -Wl,-z,undefs)
     endif()
 endfunction()
@@ -66,6 +69,11 @@ function(table_client_test target)
     add_executable(${target} ${ARG_SOURCES})
     table_client_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} test_support GTest::gtest GTest::gmock)
+    if(TABLE_CLIENT_FUZZ)
+        # The tests' own code needs neither the optimiser nor the fuzzer's hooks: both
+        # would only cost build and run time.
+        target_compile_options(${target} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT}
