@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     qtbase5-dev libspdlog-dev libfmt-dev libsodium-dev pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    ninja-build ccache cmake g++ clang libclang-rt-14-dev
+    ninja-build ccache cmake g++ clang libclang-rt-14-dev lld
 )
 
 missing=()
