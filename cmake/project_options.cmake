@@ -61,10 +61,22 @@ endfunction()
 
 # One test executable per library. The tests are listed at build time, each
 # with a time-out so a hung test cannot stall the suite.
+#
+# Beside that list, <tree>/whole_programs holds runs of each test program whole
+# (ctest --test-dir <tree>/whole_programs), in SHARDS parts where it is long: under
+# the sanitizers a process's start costs more than most tests, and one process
+# running many tests also shows a test that leaves something behind for the next.
+if(TABLE_CLIENT_TESTS)
+    set(TABLE_CLIENT_WHOLE_PROGRAMS "${CMAKE_BINARY_DIR}/whole_programs")
+    file(WRITE "${TABLE_CLIENT_WHOLE_PROGRAMS}/CTestTestfile.cmake" "")
+endif()
 function(table_client_test target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;LIBRARIES" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 60)
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     table_client_warnings(${target})
@@ -78,6 +90,24 @@ function(table_client_test target)
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+    math(EXPR whole_timeout "${ARG_TIMEOUT} * 4")
+    # A program that runs the tests, as gtest_discover_tests honours it.
+    set(emulator "$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>")
+    set(command "$<$<BOOL:${emulator}>:\"${emulator}\" >\"$<TARGET_FILE:${target}>\"")
+    set(runs "")
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+        math(EXPR index "${shard} - 1")
+        set(name "${target}/${shard}")
+        string(APPEND runs
+            "add_test([=[${name}]=] ${command})\n"
+            "set_tests_properties([=[${name}]=] PROPERTIES"
+            " WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" TIMEOUT ${whole_timeout}"
+            " ENVIRONMENT \"GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}\")\n")
+    endforeach()
+    file(GENERATE OUTPUT "${TABLE_CLIENT_WHOLE_PROGRAMS}/${target}.cmake" CONTENT "${runs}")
+    file(APPEND "${TABLE_CLIENT_WHOLE_PROGRAMS}/CTestTestfile.cmake"
+         "include(\"${TABLE_CLIENT_WHOLE_PROGRAMS}/${target}.cmake\")\n")
 endfunction()
 
 # A thread sanitizer harness: a plain program without Qt, built with the tsan
