@@ -150,7 +150,11 @@ function(table_client_fuzz_target target)
     file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "${target}|${ARG_CORPUS}|${dictionary}\n")
 endfunction()
 
-# A Google Benchmark program, built only with TABLE_CLIENT_BENCHMARKS.
+# A Google Benchmark program, built only with TABLE_CLIENT_BENCHMARKS. tools/run_tests.sh
+# release finds them through benchmarks.txt in the build folder.
+if(TABLE_CLIENT_BENCHMARKS)
+    file(WRITE "${CMAKE_BINARY_DIR}/benchmarks.txt" "")
+endif()
 function(table_client_benchmark target)
     if(NOT TABLE_CLIENT_BENCHMARKS)
         return()
@@ -159,4 +163,5 @@ function(table_client_benchmark target)
     add_executable(${target} ${ARG_SOURCES})
     table_client_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
+    file(APPEND "${CMAKE_BINARY_DIR}/benchmarks.txt" "${target}\n")
 endfunction()

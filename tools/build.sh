@@ -6,7 +6,7 @@
 #            targets, in build/sanitize;
 # fuzz       only the libFuzzer targets of that same tree (build/fuzz links to it);
 # tsan       only the thread sanitizer harnesses, in build/tsan;
-# release    the optimised tree with the benchmarks, in build/release.
+# release    the optimised libraries, client and benchmarks, in build/release.
 # Prints nothing but the build's own output.
 set -euo pipefail
 
@@ -30,8 +30,7 @@ case "$flavour" in
               options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABLE_CLIENT_SANITIZE_THREAD=ON)
               targets=(--target tsan_harnesses) ;;
     release)  compiler=g++
-              options=(-DCMAKE_BUILD_TYPE=Release -DTABLE_CLIENT_TESTS=ON
-                       -DTABLE_CLIENT_BENCHMARKS=ON) ;;
+              options=(-DCMAKE_BUILD_TYPE=Release -DTABLE_CLIENT_BENCHMARKS=ON) ;;
     *) echo "unknown build flavour '$flavour' (debug, sanitize, fuzz, tsan, release)" >&2
        exit 2 ;;
 esac
