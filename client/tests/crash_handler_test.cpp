@@ -17,6 +17,7 @@
 #include <QDir>
 
 #include <globals/logger.h>
+#include <globals/signal_stack.h>
 #include <globals/stack_tracer.h>
 #include <globals/vt_registrator.h>
 
@@ -277,3 +278,48 @@ TEST(CrashWhileBusy, TheWatchdogRestartsAStuckReport) {
     EXPECT_EQ(end.code, 1);
     EXPECT_EQ(recorded_starts(folder), restart_line(folder, "--reopen_number=6"));
 }
+
+namespace {
+
+volatile bool is_recursing = true;
+
+// Recurses until the calling thread's stack runs out.
+[[gnu::noinline]] int overflow_stack(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (!is_recursing) {
+        return frame[0];
+    }
+    return overflow_stack(depth + 1) + frame[0];
+}
+
+}  // namespace
+
+// A thread that overflows its stack faults where no stack is left to run a handler
+// on: the signal stack the client's threads take as they start is where the crash
+// handler reports and restarts the client.
+TEST(CrashOnAThread, AStackOverflowOnAThreadWithItsSignalStackReportsAndRestarts) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(folder, 2, [] {
+        std::thread([] {
+            globals::ensure_thread_signal_stack();
+            overflow_stack(0);
+        }).join();
+    });
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(recorded_starts(folder), restart_line(folder, "--reopen_number=3"));
+    expect_report(end.errors, "SIGSEGV", 2);
+}
+
+#ifndef __SANITIZE_ADDRESS__
+// What the signal stack is for. (AddressSanitizer gives every thread one of its own.)
+TEST(CrashOnAThread, AStackOverflowOnAThreadWithoutASignalStackEndsTheClientUnreported) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(folder, 2, [] {
+        std::thread([] { overflow_stack(0); }).join();
+    });
+    EXPECT_EQ(end.code, -SIGSEGV);
+    EXPECT_EQ(recorded_starts(folder), "");
+    EXPECT_EQ(end.errors, "");
+}
+#endif

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,26 @@ using globals::functional::ternary;
 using globals::functional::unary;
 
 namespace {
+
+using located_entries = std::vector<std::pair<std::string, int>>;
+
+// The entries recorded since the last call, as the event file's name and line.
+located_entries take_located() {
+    located_entries taken;
+    for (auto const& record : vt_registrator::recorded()) {
+        taken.emplace_back(record.file.substr(record.file.rfind('/') + 1), record.line);
+    }
+    vt_registrator::clear_recorded();
+    return taken;
+}
+
+located_entries lines_of(std::string const& file, std::vector<int> const& lines) {
+    located_entries located;
+    for (int const line : lines) {
+        located.emplace_back(file, line);
+    }
+    return located;
+}
 
 std::string text(table const* t) {
     return t != nullptr ? "t" + std::to_string(t->id) : "t-";
@@ -72,6 +93,27 @@ protected:
         serial.add13(bytes_logger(name + " s:13"), listener, &t, &s);
         serial.add23(bytes_logger(name + " s:23"), listener, &seat, &s);
         serial.add123(bytes_logger(name + " s:123"), listener, &t, &seat, &s);
+    }
+
+    // The same for the eight serializer and four typed maps of a two-argument event;
+    // `third` is the filter value of the serializer maps keyed by a third argument.
+    void join_everywhere(blocks2& b, void const* listener, table const* const& t,
+                         step const& s, void* const& third) {
+        using T = event2::typed_listeners;
+        b.typed.add_to_map((logger<binary<table const*, step>, table const*, step>("all")),
+                           listener, b.typed.m_map);
+        b.typed.add1(logger<T::F1, step>("1"), listener, &t);
+        b.typed.add2(logger<T::F2, table const*>("2"), listener, &s);
+        b.typed.add12(logger<T::F12>("12"), listener, &t, &s);
+        auto& serial = b.serializers;
+        serial.add_to_map(bytes_logger("s:all"), listener, serial.m_map);
+        serial.add1(bytes_logger("s:1"), listener, &t);
+        serial.add2(bytes_logger("s:2"), listener, &s);
+        serial.add12(bytes_logger("s:12"), listener, &t, &s);
+        serial.add3(bytes_logger("s:3"), listener, &third);
+        serial.add13(bytes_logger("s:13"), listener, &t, &third);
+        serial.add23(bytes_logger("s:23"), listener, &s, &third);
+        serial.add123(bytes_logger("s:123"), listener, &t, &s, &third);
     }
 
     std::vector<std::string> m_log;
@@ -153,21 +195,7 @@ TEST_F(Notification, ABinaryEventNeverCallsFiltersOnAThirdArgument) {
     table const* const t = &m_table;
     step const s = make_step(1, 2);
     void* const third = nullptr;
-    using T = event2::typed_listeners;
-    b.typed.add_to_map((logger<binary<table const*, step>, table const*, step>("all")), &m_alice,
-                       b.typed.m_map);
-    b.typed.add1(logger<T::F1, step>("1"), &m_alice, &t);
-    b.typed.add2(logger<T::F2, table const*>("2"), &m_alice, &s);
-    b.typed.add12(logger<T::F12>("12"), &m_alice, &t, &s);
-    auto& serial = b.serializers;
-    serial.add_to_map(bytes_logger("s:all"), &m_alice, serial.m_map);
-    serial.add1(bytes_logger("s:1"), &m_alice, &t);
-    serial.add2(bytes_logger("s:2"), &m_alice, &s);
-    serial.add12(bytes_logger("s:12"), &m_alice, &t, &s);
-    serial.add3(bytes_logger("s:3"), &m_alice, &third);
-    serial.add13(bytes_logger("s:13"), &m_alice, &t, &third);
-    serial.add23(bytes_logger("s:23"), &m_alice, &s, &third);
-    serial.add123(bytes_logger("s:123"), &m_alice, &t, &s, &third);
+    join_everywhere(b, &m_alice, t, s, third);
 
     event2 event("e_seka_step", false, &b.typed, &b.serializers);
     event.set_argument_1(t);
@@ -239,15 +267,8 @@ TEST_F(Notification, AnEventWithoutItsArgumentsNotifiesNobody) {
 }
 
 TEST_F(Notification, MissingPointersAreRecordedWithTheirEventsLinesAndCallNobody) {
-    using entries = std::vector<std::pair<std::string, int>>;
-    auto const take = [] {
-        entries taken;
-        for (auto const& record : vt_registrator::recorded()) {
-            taken.emplace_back(record.file.substr(record.file.rfind('/') + 1), record.line);
-        }
-        vt_registrator::clear_recorded();
-        return taken;
-    };
+    using entries = located_entries;
+    auto const take = take_located;
     vt_registrator::set_recording(true);
     vt_registrator::clear_recorded();
 
@@ -293,6 +314,106 @@ TEST_F(Notification, MissingPointersAreRecordedWithTheirEventsLinesAndCallNobody
                                {"binary_event", 191},
                                {"binary_event", 226},
                                {"unary_event", 54}}));
+    vt_registrator::set_recording(false);
+    EXPECT_TRUE(m_log.empty());
+}
+
+
+// notify with a null listener calls nobody. The event records its own entries and
+// each map's step on the road records one: the typed maps whose filters the
+// arguments match, then every serializer map reached (the unfiltered one and each
+// matching filter; a two-argument event reaches none keyed by a third argument).
+TEST_F(Notification, ANullListenerIsRecordedByTheStepOfEveryMapItReaches) {
+    table const* const t = &m_table;
+    table const* const other = &m_other;
+    unsigned const seat = 3;
+    step const s = make_step(2, 5);
+    step const other_step = make_step(1, 5);
+    void* const third = nullptr;
+    auto const ternary_after = [&](auto&& join) {
+        blocks3 b;
+        join(b);
+        event3 event("e_seka_individual_step", false, &b.typed, &b.serializers);
+        event.set_argument_1(t);
+        event.set_argument_2(seat);
+        event.set_argument_3(s);
+        event.notify(nullptr);
+        return take_located();
+    };
+    auto const binary_after = [&](auto&& join) {
+        blocks2 b;
+        join(b);
+        event2 event("e_seka_step", false, &b.typed, &b.serializers);
+        event.set_argument_1(t);
+        event.set_argument_2(s);
+        event.notify(nullptr);
+        return take_located();
+    };
+    struct null_case {
+        char const* name;
+        std::function<located_entries()> notify;
+        located_entries expected;
+    };
+    null_case const cases[] = {
+        {"three arguments, nobody joined", [&] { return ternary_after([](blocks3&) {}); },
+         lines_of("ternary_event", {67, 914, 1264, 964, 1397})},
+        {"three arguments, every map joined with matching filters",
+         [&] {
+             return ternary_after(
+                 [&](blocks3& b) { join_everywhere(b, &m_alice, "alice", t, seat, s); });
+         },
+         lines_of("ternary_event", {67, 914, 1264, 1275, 1286, 1297, 1308, 1319, 1330, 1341, 964,
+                                    1397, 1397, 1397, 1397, 1397, 1397, 1397, 1397})},
+        {"three arguments, filters the arguments miss",
+         [&] {
+             return ternary_after([&](blocks3& b) {
+                 join_everywhere(b, &m_alice, "alice", other, seat + 1, other_step);
+             });
+         },
+         lines_of("ternary_event", {67, 914, 1264, 964, 1397})},
+        {"three arguments, a typed filter on 2 and a serializer filter on 1 and 3",
+         [&] {
+             return ternary_after([&](blocks3& b) {
+                 b.typed.add2(logger<event3::typed_listeners::F2, table const*, step>("2"),
+                              &m_alice, &seat);
+                 b.serializers.add13(bytes_logger("s:13"), &m_bob, &t, &s);
+             });
+         },
+         lines_of("ternary_event", {67, 914, 1264, 1286, 964, 1397, 1397})},
+        {"three arguments, no blocks",
+         [&] {
+             event3 event("e_seka_individual_step", false);
+             event.notify(nullptr);
+             return take_located();
+         },
+         lines_of("ternary_event", {67, 914, 1264, 964})},
+        {"two arguments, nobody joined", [&] { return binary_after([](blocks2&) {}); },
+         lines_of("binary_event", {100, 668, 756})},
+        {"two arguments, every map joined with matching filters",
+         [&] {
+             return binary_after([&](blocks2& b) { join_everywhere(b, &m_alice, t, s, third); });
+         },
+         lines_of("binary_event", {100, 668, 679, 690, 701, 756, 756, 756, 756})},
+        {"two arguments, filters the arguments miss",
+         [&] {
+             return binary_after(
+                 [&](blocks2& b) { join_everywhere(b, &m_alice, other, other_step, third); });
+         },
+         lines_of("binary_event", {100, 668, 756})},
+        {"two arguments, no blocks",
+         [&] {
+             event2 event("e_seka_step", false);
+             event.notify(nullptr);
+             return take_located();
+         },
+         lines_of("binary_event", {100, 668})},
+    };
+    vt_registrator::set_recording(true);
+    for (null_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt_registrator::clear_recorded();
+        EXPECT_EQ(c.notify(), c.expected);
+    }
     vt_registrator::set_recording(false);
     EXPECT_TRUE(m_log.empty());
 }

@@ -1,5 +1,6 @@
 #include <events/wrapper.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <events/manager.h>
 #include <protocol/serializer.h>
 
 #include "entries.h"
@@ -40,7 +42,7 @@ using two = events::binary_event<bool, step_record>;
 using two_unserialized = events::binary_event<event_tests::table const*, event_tests::step>;
 
 std::vector<std::pair<std::string, protocol::property::type>> properties_of(
-    events::base_event const& event) {
+    protocol::serializer const& event) {
     std::vector<std::pair<std::string, protocol::property::type>> found;
     for (auto const& [name, property] : event.properties()) {
         found.emplace_back(name, property->get_type());
@@ -230,4 +232,97 @@ TEST_F(Wrapper, ATwoArgumentWrapperRefusesThirdArgumentFiltersAndFreesTheFunctor
     std::unique_ptr<two> const fired(static_cast<two*>(maker.create_event("e_two", true)));
     fired->notify();
     EXPECT_EQ(calls, 0);
+}
+
+namespace {
+
+// The events of one firing of a registered name, freed with the object.
+struct firing {
+    explicit firing(std::string const& name, bool copy)
+        : events(events::manager::create_events(name, copy)) {}
+    ~firing() { events::manager::delete_events(events, 0); }
+    firing(firing const&) = delete;
+    firing& operator=(firing const&) = delete;
+
+    three& first() const { return *static_cast<three*>(events.front()); }
+
+    std::vector<events::base_event*> events;
+};
+
+}  // namespace
+
+// Whoever holds an event made by the registry as a bare serializer (a reader, a
+// writer, a command road) sees its argument properties on whichever road comes
+// first, in argument order.
+TEST_F(Wrapper, AnEventSeenAsABareSerializerShowsItsArgumentPropertiesOnEveryRoad) {
+    std::string const name = "e_wrapper_test_bare";
+    std::vector<std::pair<std::string, protocol::property::type>> const arguments = {
+        {"argument_1", protocol::property::integer_type},
+        {"argument_2", protocol::property::uinteger_type},
+        {"argument_3", protocol::property::string_type}};
+    events::manager::register_event<int, unsigned, std::string>(name);
+    unsigned replaced = 8;
+    struct road_case {
+        char const* name;
+        // Takes the road first, on the event seen as a bare serializer.
+        std::function<void(protocol::serializer& event)> take;
+        char const* written;  // the event's form afterwards
+    };
+    road_case const cases[] = {
+        {"properties()",
+         [&arguments](protocol::serializer& event) { EXPECT_EQ(properties_of(event), arguments); },
+         R"({"argument_1":"-4","argument_2":"3","argument_3":"x"})"},
+        {"a property found by name and replaced in place",
+         [&replaced](protocol::serializer& event) { event.add_property("argument_2", &replaced); },
+         R"({"argument_1":"-4","argument_2":"8","argument_3":"x"})"},
+        {"serialize",
+         [](protocol::serializer& event) {
+             EXPECT_EQ(event.serialize(protocol::utilities::json),
+                       R"({"argument_1":"-4","argument_2":"3","argument_3":"x"})");
+         },
+         R"({"argument_1":"-4","argument_2":"3","argument_3":"x"})"},
+        {"serialize by name",
+         [](protocol::serializer& event) {
+             EXPECT_EQ(event.serialize("named", protocol::utilities::json),
+                       R"({"named":{"argument_1":"-4","argument_2":"3","argument_3":"x"}})");
+         },
+         R"({"argument_1":"-4","argument_2":"3","argument_3":"x"})"},
+        {"deserialize",
+         [](protocol::serializer& event) {
+             globals::byte_array bytes(R"({"argument_3":"read"})");
+             EXPECT_TRUE(event.deserialize(bytes));
+         },
+         R"({"argument_1":"-4","argument_2":"3","argument_3":"read"})"},
+        {"deserialize by name",
+         [](protocol::serializer& event) {
+             globals::byte_array bytes(R"({"named":{"argument_1":"12"}})");
+             EXPECT_TRUE(event.deserialize(bytes, "named"));
+         },
+         R"({"argument_1":"12","argument_2":"3","argument_3":"x"})"},
+        {"arguments copied from another event",
+         [&name](protocol::serializer& event) {
+             firing const other(name, true);
+             other.first().set_argument_1(5);
+             static_cast<three&>(event).copy_arguments(&other.first());
+             EXPECT_EQ(event.serialize(protocol::utilities::json),
+                       R"({"argument_1":"5","argument_2":"0","argument_3":""})");
+             static_cast<three&>(event).set_argument_1(-4);
+             static_cast<three&>(event).set_argument_2(3u);
+             static_cast<three&>(event).set_argument_3("x");
+         },
+         R"({"argument_1":"-4","argument_2":"3","argument_3":"x"})"},
+    };
+    for (road_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        firing const fired(name, true);
+        ASSERT_EQ(fired.events.size(), 5u);
+        fired.first().set_argument_1(-4);
+        fired.first().set_argument_2(3u);
+        fired.first().set_argument_3("x");
+        protocol::serializer& event = fired.first();
+        c.take(event);
+        EXPECT_EQ(properties_of(event), arguments);
+        EXPECT_EQ(event.serialize(protocol::utilities::json), c.written);
+    }
+    EXPECT_TRUE(take_entries().empty());
 }

@@ -149,7 +149,7 @@ TEST_F(Command, ABadCommandThrowsAndRaisesNothing) {
     };
     bad_case const cases[] = {
         {"unknown event", at_table("e_no_such_event") + bob + R"(,"args":["7"]})",
-         "event \"e_no_such_event\" is no table action or step"},
+         "event \"e_no_such_event\" is no table action or step of the poker director (product 3)"},
         {"registered but not allowed", at_table("e_command_test_unallowed") + R"(,"args":["7"]})",
          "is no table action or step"},
         {"a creation event", at_table("e_match_create") + R"(,"args":["1","new"]})",
@@ -210,11 +210,12 @@ TEST_F(Command, ABadCommandThrowsAndRaisesNothing) {
          R"("cash_game","owner_id":4294967301,"id":9}})",
          "\"owner_id\" of \"table\" is no id"},
         {"an argument refused", at_table("e_command_test_action") + bob + R"(,"args":["seven"]})",
-         "the arguments of event \"e_command_test_action\" are refused"},
+         "event \"e_command_test_action\" refuses \"args\" item 1 (its argument 3): \"seven\""},
         {"a negative number", at_table("e_command_test_action") + bob + R"(,"args":[-1]})",
-         "are refused"},
+         "refuses \"args\" item 1 (its argument 3): -1"},
         {"a step refused", at_table("e_command_test_step") + R"(,"args":[{"current_player":[]}]})",
-         "are refused"},
+         "event \"e_command_test_step\" refuses \"args\" item 1 (its argument 2): "
+         "{\"current_player\":[]}"},
         {"too few arguments", at_table("e_command_test_action") + bob + R"(,"args":[]})",
          "takes 1 arguments after the table and player, not 0"},
         {"too many arguments", at_table("e_command_test_action") + bob + R"(,"args":["1","2"]})",
@@ -258,6 +259,55 @@ TEST_F(Command, TheFrameworksEventsCannotBeAllowed) {
         EXPECT_FALSE(vantorin::controller::is_command_event(name));
     }
     EXPECT_EQ(take_entries("controller").size(), 4u);
+}
+
+// An event allowed for the tables of one product is a command at those tables only;
+// one allowed for every product is a command at every table.
+TEST_F(Command, AnEventAllowedForAProductIsACommandAtItsTablesOnly) {
+    using vantorin::controller::is_command_event;
+    std::string const command = at_table("e_command_test_unallowed") + R"(,"args":["7"]})";
+    vantorin::controller::allow_command_event("e_command_test_unallowed", 4);
+    EXPECT_TRUE(is_command_event("e_command_test_unallowed", 4));
+    EXPECT_FALSE(is_command_event("e_command_test_unallowed", 3));
+    EXPECT_TRUE(is_command_event("e_command_test_unallowed"));
+    try {
+        handle(command);
+        ADD_FAILURE() << "not refused";
+    } catch (globals::exception const& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Command refused: event \"e_command_test_unallowed\" is no table action or step "
+                  "of the poker director (product 3)");
+    }
+    vantorin::controller::allow_command_event("e_command_test_unallowed", 3);
+    EXPECT_NO_THROW(handle(command));
+    EXPECT_TRUE(is_command_event("e_command_test_action", 2));
+}
+
+// Whoever commands the slave hears why each command came to nothing, a listener's
+// broken rule included, as the exception leaves; an applied command tells nothing.
+TEST_F(Command, TheRefusalListenerHearsEachRefusalOnce) {
+    std::vector<std::string> heard;
+    vantorin::controller::refusal_listener const before =
+        vantorin::controller::set_refusal_listener(
+            [&heard](std::string const& reason) { heard.push_back(reason); });
+    EXPECT_FALSE(before);
+    std::string const bob = R"(,"player":{"partner":1,"id":11})";
+    std::vector<std::string> thrown;
+    for (char const* value : {"7", "seven", "13"}) {
+        try {
+            handle(at_table("e_command_test_action") + bob + R"(,"args":[")" + value + "\"]}");
+        } catch (globals::exception const& error) {
+            thrown.push_back(error.what());
+        }
+    }
+    EXPECT_EQ(heard, thrown);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Command refused: event \"e_command_test_action\" "
+                                        "refuses \"args\" item 1 (its argument 3): \"seven\"",
+                                        "Unlucky number"}));
+    EXPECT_TRUE(vantorin::controller::set_refusal_listener(nullptr));
+    EXPECT_THROW(handle("no JSON"), globals::exception);
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 // Containers of one kind and id under two products: the command names its product.

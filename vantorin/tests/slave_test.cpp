@@ -1,5 +1,6 @@
 #include <controller/slave.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -86,4 +87,21 @@ TEST_F(Subscription, AnEmptyNameIsPassedOnUnchanged) {
     plain.subscribe_to_event("");
     EXPECT_EQ(network::manager::subscriptions(),
               (std::vector<network::subscription>{{&connection, ""}}));
+}
+
+// A client opens and ends tables all day: what a slave subscribed ends with it,
+// and the other slaves' subscriptions stay as they were.
+TEST_F(Subscription, ASlavesSubscriptionsEndWithItAndOthersStay) {
+    int first_connection = 0;
+    int second_connection = 0;
+    auto first = std::make_unique<table_slave>(&first_connection);
+    {
+        table_slave const second(&second_connection);
+        first.reset();
+        EXPECT_EQ(network::manager::subscriptions(), table_subscriptions(&second_connection));
+    }
+    EXPECT_TRUE(network::manager::subscriptions().empty());
+
+    { table_slave const without_connection(nullptr); }
+    EXPECT_TRUE(network::manager::subscriptions().empty());
 }

@@ -66,20 +66,14 @@ public:
     // Test hook: notification passes over this listener.
     void set_skip_listener(void const* listener);
 
-    // Adds an event's argument properties to it.
-    using argument_properties = void (*)(base_event& event);
-    // The wrappers' events get their argument properties only once something reads or
-    // writes the event as a serializer: most firings have no serializer listener, and
-    // the properties would cost more than the rest of the firing.
+    // Adds an event's argument properties to it (the event, as a serializer).
+    using argument_properties = property_builder;
+    // The wrappers' events get their argument properties on the first look at their
+    // properties, on whatever road it comes (the serializer's own, or a reader or
+    // writer that holds the event as a bare serializer): most firings have no
+    // serializer listener, and the properties would cost more than the rest of the
+    // firing.
     void add_argument_properties_on_first_use(argument_properties add);
-
-    // As a serializer's, with the argument properties in place.
-    globals::byte_array serialize(protocol::utilities::protocol_type type) const override;
-    globals::byte_array serialize(std::string const& name,
-                                  protocol::utilities::protocol_type type) const override;
-    bool deserialize(globals::byte_array& bytes) override;
-    bool deserialize(globals::byte_array& bytes, std::string const& name) override;
-    property_list const& properties() const;
 
 protected:
     // Walks the serializer maps that an event's arguments match.
@@ -105,13 +99,9 @@ protected:
 private:
     friend class live_events;
 
-    void add_pending_properties() const;
-
     // The live events, oldest to newest: the finder look-ups walk them from the newest.
     base_event* m_older = nullptr;
     base_event* m_newer = nullptr;
-    // Set until the argument properties are added.
-    mutable argument_properties m_pending_properties = nullptr;
 };
 
 // An event's identity: its name. Two finders denote one event when the names are

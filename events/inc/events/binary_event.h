@@ -60,13 +60,18 @@ public:
     // listeners (the same filters).
     void notify() override { notify_with_skiping(m_skip_listener); }
 
+    // A null listener reaches nobody, since no listener joins under null; it is
+    // recorded here, and by the step of every map reached past the unfiltered typed
+    // one (without blocks, none is).
     void notify(void const* listener) override {
         if (listener == nullptr) {
             detail::record(at(100, "notify"));
             detail::record(at(668, "run_listener"));
-            return;
+            if (m_template_listeners == nullptr && m_serializer_listeners == nullptr) {
+                return;
+            }
         }
-        visit_every_map(detail::calling_only(listener));
+        visit_every_map(detail::calling_only(listener, at(756, "run_serializer_listener")));
     }
 
     // Passes over `skipped` when it is set.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 #include <globals/byte_array.h>
 #include <globals/functional.h>
@@ -247,17 +248,31 @@ struct caller {
 };
 
 // How a notification reaches the listeners of each map: a walk over every listener
-// (passing over `listener` when it is set), or a call of `listener` only.
+// (passing over `listener` when it is set), or a call of `listener` only. A call of
+// a null listener reaches nobody, since nobody joins under null, but each map's step
+// records it: the serializer maps' steps at `unnamed_at`, the typed maps' at points
+// of their own.
 struct road {
     void const* listener;
     bool is_one_listener;
+    std::optional<trace_point> unnamed_at;
+
+    bool is_calling_nobody() const { return is_one_listener && listener == nullptr; }
 };
 
-inline road walking(void const* skipped) {
-    return road{skipped, false};
+// A map's step on the road: records a call of a null listener at `step`, when given.
+inline void record_calling_nobody(road const& way, std::optional<trace_point> const& step) {
+    if (step && way.is_calling_nobody()) {
+        record(*step);
+    }
 }
-inline road calling_only(void const* listener) {
-    return road{listener, true};
+
+inline road walking(void const* skipped) {
+    return road{skipped, false, std::nullopt};
+}
+inline road calling_only(void const* listener,
+                         std::optional<trace_point> const& unnamed_at = std::nullopt) {
+    return road{listener, true, unnamed_at};
 }
 
 // A walk locks the map meanwhile, so listeners may join and leave it from inside; a
@@ -268,10 +283,13 @@ inline road calling_only(void const* listener) {
 template <typename F>
 void travel(road const& way, listener_map<F>& map, caller<F> const& call);
 
-// Travels the map of a filter, when the arguments match one.
+// Travels the map of a filter, when the arguments match one; there the filter's
+// step records a call of a null listener at `unnamed_at`, when given.
 template <typename F>
-void travel(road const& way, listener_map<F>* map, caller<F> const& call) {
+void travel(road const& way, listener_map<F>* map, caller<F> const& call,
+            std::optional<trace_point> const& unnamed_at = std::nullopt) {
     if (map != nullptr) {
+        record_calling_nobody(way, unnamed_at);
         travel(way, *map, call);
     }
 }

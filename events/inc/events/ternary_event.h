@@ -104,22 +104,24 @@ public:
         visit_serializers(std::nullopt, detail::walking(m_skip_listener));
     }
 
-    // A null listener is recorded and nobody is called: no listener joins under null.
+    // A null listener reaches nobody, since no listener joins under null; it is
+    // recorded here, for the unfiltered map, and by the step of every filtered map
+    // whose filter the arguments match.
     void notify_listeners(void const* listener) {
         if (listener == nullptr) {
             detail::record(at(914, "notify_listeners"));
             detail::record(at(1264, "run_listener"));
-            return;
         }
         visit_typed(std::nullopt, detail::calling_only(listener));
     }
+    // A null listener is recorded here and at every serializer map reached: the
+    // unfiltered one and each one whose filter the arguments match.
     void notify_serializer_listeners(void const* listener) {
         if (listener == nullptr) {
             detail::record(at(964, "notify_serializer_listeners"));
-            detail::record(at(1397, "run_serializer_listener"));
-            return;
         }
-        visit_serializers(std::nullopt, detail::calling_only(listener));
+        visit_serializers(std::nullopt,
+                          detail::calling_only(listener, at(1397, "run_serializer_listener")));
     }
 
 private:

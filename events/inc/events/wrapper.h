@@ -221,7 +221,7 @@ public:
     }
 
 private:
-    static void add_argument_properties(base_event& made) {
+    static void add_argument_properties(protocol::serializer& made) {
         auto& event = static_cast<event_type&>(made);
         detail::add_argument_properties(event, event.m_argument_1, event.m_argument_2,
                                         event.m_argument_3);
@@ -246,7 +246,7 @@ public:
     }
 
 private:
-    static void add_argument_properties(base_event& made) {
+    static void add_argument_properties(protocol::serializer& made) {
         auto& event = static_cast<event_type&>(made);
         detail::add_argument_properties(event, event.m_argument_1, event.m_argument_2);
     }

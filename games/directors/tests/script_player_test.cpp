@@ -1,4 +1,5 @@
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ public:
     }
 };
 
+// A line the player refuses, and why.
+struct bad_line {
+    char const* name;
+    std::string line;
+    std::string reason;
+};
+
 std::string command_for(unsigned table_id, char const* owner) {
     return std::string(R"({"event":"e_backgammon_step","table":{"owner":")") + owner +
            R"(","owner_id":1,"id":)" + std::to_string(table_id) +
@@ -64,11 +72,6 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
               std::vector<std::string>{});
     failing_listener failing;
 
-    struct bad_line {
-        char const* name;
-        std::string line;
-        std::string reason;
-    };
     bad_line const cases[] = {
         {"unknown product", "table 9 8 2 1 11", "product \"9\" is not a number from 1 to 4"},
         {"unknown game type", "table 2 8 2 11 11 12", "product 2 has no game type 11"},
@@ -82,11 +85,13 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
          "the command is not for the table of table_7"},
         {"command naming its table twice",
          "command table_7 " + command_for(7, "cash_game").insert(1, R"("table":{},)"),
-         "the command is not for the table of table_7"},
+         "the command is no JSON: nested too deep or a member named twice"},
         {"bad number", "end 7x", "table id \"7x\" is not a number from 1 to 4294967295"},
         {"overlong line", "end 7" + std::string(frontend::gui::max_script_line, ' '),
          "a line of 4194309 bytes, more than 4194304"},
         {"refused data", R"(update 7 match {"seats":5})", "table 7 refused the data"},
+        {"data that is no JSON", R"(update 7 match {"seats":[)",
+         "the data is no JSON: unterminated array at offset 10"},
         {"listener throwing", "command table_7 " + command_for(7, "cash_game"),
          "the listener failed"},
     };
@@ -111,6 +116,127 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
     EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
     ASSERT_EQ(m_output.size(), 1u);
     EXPECT_EQ(m_output[0].rfind(R"({"table":7,"product":2,"board":{)", 0), 0u) << m_output[0];
+}
+
+// A poker command for table 7 of cash game 1: the event, the table's address after
+// its id, the player's member (with its comma) and the arguments.
+std::string poker_command(std::string const& event, std::string const& arguments,
+                          std::string const& player = "",
+                          std::string const& address = R"(,"product":3)") {
+    return R"(command table_7 {"event":")" + event +
+           R"(","table":{"owner":"cash_game","owner_id":1,"id":7)" + address + "}" + player +
+           R"(,"args":)" + arguments + "}";
+}
+
+// A wager of seat 1 or 2 adding `amount` to its bet.
+std::string wager(int seat, char const* amount) {
+    return poker_command("e_poker_step", std::string(R"([{"current_player":)") +
+                                             std::to_string(seat) +
+                                             R"(,"step_type":3,"values":[0,)" + amount + "]}]");
+}
+
+// The balances of an end line.
+std::vector<double> balances_of(std::string const& ended) {
+    std::vector<double> found;
+    QJsonObject const object = QJsonDocument::fromJson(QByteArray::fromStdString(ended)).object();
+    for (QJsonValue const& balance : object["balances"].toArray()) {
+        found.push_back(balance.toDouble());
+    }
+    return found;
+}
+
+// Every command the slave drops is refused with the slave's own reason, once, and the
+// next line is played: a hold'em table beside a seka table of the same cash game id.
+// Seat 1 wagers 1 before the bad lines and seat 2 wagers 1 after each: the end line
+// shows that no bad line changed the money and no good line was lost.
+TEST_F(ScriptPlayer, RefusesEachDroppedCommandWithItsReasonAndLosesNothing) {
+    ASSERT_EQ(play({"table 3 7 2 11 41:100 42:100", "table 4 8 2 15 51:100 52:100",
+                    R"(update 7 board {"seats":[{"is_free":"0"},{"is_free":"0"}],"pots":[{},{}]})",
+                    wager(1, "1")}),
+              std::vector<std::string>{});
+    std::string const bob = R"(,"player":{"partner":1,"id":41})";
+    std::string const step = R"([{"current_player":1,"step_type":3,"values":[0,1]}])";
+    bad_line const cases[] = {
+        {"unparsable JSON", wager(1, "1").substr(0, 80),
+         "the command is no JSON: unterminated object at offset 64"},
+        {"a value that is no JSON", wager(1, "five"),
+         "the command is no JSON: illegal value at offset 142"},
+        {"no JSON object", "command table_7 [1]", "the command is no JSON object"},
+        {"another table", poker_command("e_poker_step", step, "", R"(,"product":4)"),
+         "the command is not for the table of table_7"},
+        {"no event of a director", poker_command("e_seka_wager", step),
+         "Command refused: event \"e_seka_wager\" is no table action or step of the poker "
+         "director (product 3)"},
+        {"a misspelt step", poker_command("e_poker_stepp", step),
+         "Command refused: event \"e_poker_stepp\" is no table action or step of the poker "
+         "director (product 3)"},
+        {"another director's step", poker_command("e_seka_step", step),
+         "Command refused: event \"e_seka_step\" is no table action or step of the poker "
+         "director (product 3)"},
+        {"a step value refused", wager(1, R"("five")"),
+         "Command refused: event \"e_poker_step\" refuses \"args\" item 1 (its argument 2): "
+         R"({"current_player":1,"step_type":3,"values":[0,"five"]})"},
+        {"an action's value refused", poker_command("e_poker_straddle", R"([true,2])", bob),
+         "Command refused: event \"e_poker_straddle\" takes 1 arguments after the table and "
+         "player, not 2"},
+        {"an action's argument refused", poker_command("e_poker_straddle", R"(["one"])", bob),
+         "Command refused: event \"e_poker_straddle\" refuses \"args\" item 1 (its argument "
+         R"(3): "one")"},
+        {"no product", poker_command("e_poker_step", step, "", ""),
+         "Command refused: table owner cash_game of id 1 stands under several products; name "
+         "its product"},
+        {"a broken rule of a handler", poker_command("e_poker_deck_cut_position", "[100]", bob),
+         "Can't do cut in out of range position. Table id - 7, Player id - 41, position - 100"},
+        {"unknown player",
+         poker_command("e_poker_straddle", "[1]", R"(,"player":{"partner":1,"id":99})"),
+         "Command refused: unknown player. Partner id - 1, Player id - 99"},
+    };
+    std::size_t line_number = 4;
+    for (bad_line const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(play({c.line, wager(2, "1")}),
+                  std::vector<std::string>{"Script line " + std::to_string(++line_number) +
+                                           " refused: " + c.reason});
+        ++line_number;
+    }
+
+    EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
+    ASSERT_EQ(m_output.size(), 1u);
+    double const seat_2 = 100.0 - static_cast<double>(std::size(cases));
+    EXPECT_EQ(balances_of(m_output[0]), (std::vector<double>{99.0, seat_2}));
+}
+
+// A step at a table whose board has no seats changes nothing: said once a table,
+// and no more once the board data came.
+TEST_F(ScriptPlayer, SaysOnceATableWhenItsBoardHasNoSeats) {
+    std::string const seka_step =
+        R"(command table_8 {"event":"e_seka_step","table":{"owner":"cash_game","owner_id":1,)"
+        R"("id":8,"product":4},"args":[{"current_player":1,"step_type":3,"values":[0,1]}]})";
+    EXPECT_EQ(
+        play({"table 3 7 2 11 41:100 42:100", "table 4 8 2 15 51:100 52:100", wager(1, "1"),
+              seka_step, wager(1, "1"), seka_step}),
+        (std::vector<std::string>{"the board of table 7 has no seats: send its board data first",
+                                  "the board of table 8 has no seats: send its board data first"}));
+    // An action is no step: it needs no board seat.
+    EXPECT_EQ(
+        play({poker_command("e_poker_straddle", "[1]", R"(,"player":{"partner":1,"id":41})"),
+              R"(update 7 board {"seats":[{"is_free":"0"},{"is_free":"0"}]})", wager(1, "1"),
+              "end 7", "end 8", "table 3 7 2 11 41:100 42:100", wager(1, "1")}),
+        std::vector<std::string>{"the board of table 7 has no seats: send its board data first"});
+    ASSERT_EQ(m_output.size(), 2u);
+    EXPECT_EQ(balances_of(m_output[0]), (std::vector<double>{99.0, 100.0}));
+    EXPECT_EQ(balances_of(m_output[1]), (std::vector<double>{100.0, 100.0}));
+}
+
+// A line dropped as too long before it was read counts and is told like any other.
+TEST_F(ScriptPlayer, RefusesAnOverlongLineByItsNumber) {
+    m_player.refuse_overlong_line();
+    EXPECT_EQ(play({"# a comment", "end 1"}),
+              std::vector<std::string>{"Script line 3 refused: table 1 is not open"});
+    m_player.refuse_overlong_line();
+    EXPECT_EQ(m_errors, (std::vector<std::string>{"Script line 3 refused: table 1 is not open",
+                                                  "Script line 4 refused: a line longer than "
+                                                  "4194304 bytes"}));
 }
 
 std::vector<std::string> script_lines(char const* name) {

@@ -102,8 +102,8 @@ std::vector<std::string> cards_of(QJsonArray const& cards) {
 }
 
 // Hold'em from the blinds to the showdown: each seat put 24 into pot 1, and seat 1
-// won the 48: 124 and 76. The poker match holds the hand's balances; the table keeps
-// the ones the server sent last.
+// won the 48: 124 and 76. The poker match holds the hand's money, and the end line's
+// balances are its seats'.
 TEST(Scripts, PokerPlaysAHoldemHandToTheShowdown) {
     played const result = play_cleanly("poker.script");
     ASSERT_EQ(result.ended.size(), 1u);
@@ -115,7 +115,7 @@ TEST(Scripts, PokerPlaysAHoldemHandToTheShowdown) {
     ASSERT_EQ(match_seats.size(), 2);
     EXPECT_EQ(match_seats[0].toObject()["balance"].toString(), "124");
     EXPECT_EQ(match_seats[1].toObject()["balance"].toString(), "76");
-    EXPECT_EQ(balances(ended), (std::vector<double>{100.0, 100.0}));
+    EXPECT_EQ(balances(ended), (std::vector<double>{124.0, 76.0}));
 
     QJsonObject const board = ended["board"].toObject();
     EXPECT_EQ(board["dealer"].toString(), "1");
@@ -183,7 +183,8 @@ TEST(Scripts, BackgammonPlaysAHyperGameToTheMatchsEnd) {
     EXPECT_EQ(balances(ended), (std::vector<double>{2.0, 0.0}));
 }
 
-// Two seka tables at once: each keeps the money it started with.
+// Two seka tables at once: each keeps the money it started with, in the table's
+// accounts.
 TEST(Scripts, SekaPlaysTwoTablesAtOnce) {
     played const result = play_cleanly("seka.script");
     ASSERT_EQ(result.ended.size(), 2u);
@@ -233,7 +234,7 @@ std::vector<std::string> row_of(QJsonObject const& seat, char const* row) {
 
 // Five cards and four times three to each seat: thirteen places each, the four
 // third cards left dealt, a refused move changing nothing, and the scores the
-// server sent.
+// server sent. No money moves: the table's accounts stay as the seats came.
 TEST(Scripts, OpenFaceFillsEverySeatsThirteenPlaces) {
     played const result = play_cleanly("open_face.script");
     ASSERT_EQ(result.ended.size(), 1u);
@@ -262,6 +263,7 @@ TEST(Scripts, OpenFaceFillsEverySeatsThirteenPlaces) {
               (std::vector<std::string>{"-", "-", "-", "-", "-", "2:11", "-", "-", "-", "3:10", "-",
                                         "-", "-", "0:7", "3:3", "-", "-"}));
     EXPECT_EQ(ended["board"].toObject()["dealer"].toString(), "2");
+    EXPECT_EQ(balances(ended), (std::vector<double>{0.0, 0.0}));
 
     // Deal and move by turns, the refused move kept as the seventh step.
     QJsonObject const game = ended["game"].toObject();

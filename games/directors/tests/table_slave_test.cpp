@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <controller/slave_core.h>
+#include <database/client_info.h>
 #include <database/kinds.h>
 #include <events/listener.h>
 #include <events/manager.h>
@@ -138,6 +139,30 @@ TYPED_TEST(TableSlave, PassesOnWhatIsNoBrokenRule) {
     events::manager::m_event_wrappers_map.at(TypeParam::step_event)
         .at(events::manager::normal)
         ->leave(&listener);
+}
+
+// The director's slave with its handle_command overridden once more: it keeps the
+// address of the command it was handed.
+template <typename Slave>
+class command_keeping_slave : public Slave {
+public:
+    using Slave::Slave;
+    void handle_command(globals::byte_array& command) override {
+        handled = &command;
+        Slave::handle_command(command);
+    }
+    globals::byte_array const* handled = nullptr;
+};
+
+// "e_handle_command" hands the slave the caller's own command object, through the
+// slave's virtual table.
+TYPED_TEST(TableSlave, HandlesTheCallersOwnCommandObject) {
+    int connection = 0;
+    command_keeping_slave<typename TypeParam::slave> keeping(&connection, "table_9", "",
+                                                             db::client_info{});
+    globals::byte_array command = this->step_command();
+    raise<std::string, globals::byte_array>("e_handle_command", "table_9", command);
+    EXPECT_EQ(keeping.handled, &command);
 }
 
 TYPED_TEST(TableSlave, HearsNothingOnceDestroyed) {

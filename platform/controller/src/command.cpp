@@ -1,8 +1,9 @@
 #include "command.h"
 
 #include <cmath>
-#include <string_view>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <controller/command_events.h>
+#include <controller/slave_core.h>
 #include <database/finder.h>
 #include <database/multi_parent_finder.h>
 #include <database/store.h>
@@ -31,12 +33,16 @@ using database::kind;
 using database::store;
 
 // Outside text in a message: at most 64 bytes of it, and its length beyond that.
-std::string quoted(std::string const& text) {
+std::string excerpt(std::string const& text, char const* quote) {
     constexpr std::size_t shown = 64;
     if (text.size() <= shown) {
-        return "\"" + text + "\"";
+        return quote + text + quote;
     }
-    return fmt::format("\"{}...\" ({} bytes)", text.substr(0, shown), text.size());
+    return fmt::format("{}{}...{} ({} bytes)", quote, text.substr(0, shown), quote, text.size());
+}
+
+std::string quoted(std::string const& text) {
+    return excerpt(text, "\"");
 }
 
 [[noreturn]] void refuse(std::string const& reason) {
@@ -186,17 +192,34 @@ int number_of_arguments(std::string const& event) {
     return 0;
 }
 
-}  // namespace
+// "the poker director (product 3)", or the product's number alone when it has no name.
+std::string director_of(database::table const& table) {
+    database::object const* const container = table.get_owner();
+    database::object const* const product = container != nullptr ? container->get_owner() : nullptr;
+    if (product == nullptr || product->get_name().empty()) {
+        return fmt::format("the director of product {}", table.get_product_id());
+    }
+    return fmt::format("the {} director (product {})", product->get_name(), table.get_product_id());
+}
 
-command read_command(globals::byte_array const& bytes) {
+// The command's "args" item of that index refused by the event's argument of that
+// number: named both ways, with what it holds.
+[[noreturn]] void refuse_argument(command const& read, int index, int number) {
+    refuse(fmt::format("event {} refuses \"args\" item {} (its argument {}): {}",
+                       quoted(read.event), index + 1, number,
+                       excerpt(read.arguments[static_cast<std::size_t>(index)], "")));
+}
+
+command resolve(globals::byte_array const& bytes) {
     QJsonObject const object = parse(bytes);
     command read;
     read.event = object.value(QLatin1String("event")).toString().toStdString();
-    if (!is_command_event(read.event) ||
-        events::manager::m_event_wrappers_map.count(read.event) == 0) {
-        refuse("event " + quoted(read.event) + " is no table action or step");
-    }
     read.table = find_table(object);
+    if (!is_command_event(read.event, read.table->get_product_id()) ||
+        events::manager::m_event_wrappers_map.count(read.event) == 0) {
+        refuse("event " + quoted(read.event) + " is no table action or step of " +
+               director_of(*read.table));
+    }
     read.player = find_player(object);
     QJsonValue const arguments = object.value(QLatin1String("args"));
     if (!arguments.isUndefined() && !arguments.isArray()) {
@@ -208,7 +231,7 @@ command read_command(globals::byte_array const& bytes) {
     return read;
 }
 
-void raise_command(command const& read) {
+void fire(command const& read) {
     firing made{events::manager::create_events(read.event, true)};
     if (made.events.empty()) {
         refuse("event " + quoted(read.event) + " has no objects");
@@ -230,26 +253,28 @@ void raise_command(command const& read) {
         refuse(fmt::format("event {} takes {} arguments after the table and player, not {}",
                            quoted(read.event), values, read.arguments.size()));
     }
-    std::string text = "{";
+    // One value read at a time, so that a refusal names the value refused.
+    std::vector<std::string> texts;
     for (int index = 0; index < values; ++index) {
         int const number = first_value + index;
         if (argument_property(first, number) == nullptr) {
             refuse(fmt::format("argument {} of event {} cannot come in a command", number,
                                quoted(read.event)));
         }
-        text += fmt::format("{}\"argument_{}\":{}", index == 0 ? "" : ",", number,
-                            read.arguments[static_cast<std::size_t>(index)]);
+        texts.push_back(fmt::format("{{\"argument_{}\":{}}}", number,
+                                    read.arguments[static_cast<std::size_t>(index)]));
     }
-    text += "}";
 
     for (events::base_event* event : made.events) {
         event->set_argument_1_with_void_pointer(&read.table);
         if (takes_player) {
             event->set_argument_2_with_void_pointer(&read.player);
         }
-        globals::byte_array values_text(text);
-        if (values > 0 && !event->deserialize(values_text)) {
-            refuse(fmt::format("the arguments of event {} are refused", quoted(read.event)));
+        for (int index = 0; index < values; ++index) {
+            globals::byte_array value_text(texts[static_cast<std::size_t>(index)]);
+            if (!event->deserialize(value_text)) {
+                refuse_argument(read, index, first_value + index);
+            }
         }
     }
 
@@ -259,4 +284,40 @@ void raise_command(command const& read) {
     }
 }
 
+refusal_listener& refusal_heard() {
+    static refusal_listener listener;
+    return listener;
+}
+
+// A broken rule on the way is told to the refusal listener before it goes on.
+template <typename Work>
+auto telling_refusals(Work&& work) {
+    try {
+        return work();
+    } catch (globals::exception const& error) {
+        if (refusal_heard()) {
+            refusal_heard()(error.what());
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+command read_command(globals::byte_array const& bytes) {
+    return telling_refusals([&bytes] { return resolve(bytes); });
+}
+
+void raise_command(command const& read) {
+    telling_refusals([&read] { fire(read); });
+}
+
 }  // namespace vantorin::controller::detail
+
+namespace vantorin::controller {
+
+refusal_listener set_refusal_listener(refusal_listener listener) {
+    return std::exchange(detail::refusal_heard(), std::move(listener));
+}
+
+}  // namespace vantorin::controller

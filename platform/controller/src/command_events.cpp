@@ -1,5 +1,6 @@
 #include <controller/command_events.h>
 
+#include <map>
 #include <set>
 
 #include <globals/stack_tracer.h>
@@ -7,8 +8,9 @@
 namespace vantorin::controller {
 namespace {
 
-std::set<std::string>& allowed() {
-    static std::set<std::string> names;
+// Each allowed name with the products it is allowed for (every_product for all).
+std::map<std::string, std::set<unsigned>>& allowed() {
+    static std::map<std::string, std::set<unsigned>> names;
     return names;
 }
 
@@ -35,13 +37,19 @@ bool is_framework_event(std::string const& name) {
 
 }  // namespace
 
-void allow_command_event(std::string const& name) {
+void allow_command_event(std::string const& name, unsigned product) {
     if (name.empty() || is_framework_event(name)) {
         stack_tracer_utility::record_entry(__LINE__, "controller/src/command_events",
                                            "allow_command_event");
         return;
     }
-    allowed().insert(name);
+    allowed()[name].insert(product);
+}
+
+bool is_command_event(std::string const& name, unsigned product) {
+    auto const found = allowed().find(name);
+    return found != allowed().end() &&
+           (found->second.count(every_product) != 0 || found->second.count(product) != 0);
 }
 
 bool is_command_event(std::string const& name) {

@@ -1,5 +1,7 @@
 #include <controller/slave_core.h>
 
+#include <network/manager.h>
+
 #include "command.h"
 
 namespace vantorin::controller {
@@ -8,7 +10,10 @@ slave::slave(void* connection, std::string const& name, std::string const&,
              database::client_info const&)
     : m_connection(connection), m_name(name) {}
 
-slave::~slave() = default;
+// One slave per connection: what its connection subscribed to ends with it.
+slave::~slave() {
+    network::manager::end_subscriptions(m_connection);
+}
 
 void slave::handle_command(globals::byte_array& command) {
     detail::raise_command(detail::read_command(command));

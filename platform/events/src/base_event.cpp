@@ -52,43 +52,7 @@ base_event::~base_event() {
 }
 
 void base_event::add_argument_properties_on_first_use(argument_properties add) {
-    m_pending_properties = add;
-}
-
-void base_event::add_pending_properties() const {
-    if (m_pending_properties == nullptr) {
-        return;
-    }
-    argument_properties const add = m_pending_properties;
-    m_pending_properties = nullptr;
-    // The properties refer to the arguments, which the event holds as its own.
-    add(const_cast<base_event&>(*this));
-}
-
-globals::byte_array base_event::serialize(protocol::utilities::protocol_type type) const {
-    add_pending_properties();
-    return protocol::serializer::serialize(type);
-}
-
-globals::byte_array base_event::serialize(std::string const& name,
-                                          protocol::utilities::protocol_type type) const {
-    add_pending_properties();
-    return protocol::serializer::serialize(name, type);
-}
-
-bool base_event::deserialize(globals::byte_array& bytes) {
-    add_pending_properties();
-    return protocol::serializer::deserialize(bytes);
-}
-
-bool base_event::deserialize(globals::byte_array& bytes, std::string const& name) {
-    add_pending_properties();
-    return protocol::serializer::deserialize(bytes, name);
-}
-
-base_event::property_list const& base_event::properties() const {
-    add_pending_properties();
-    return protocol::serializer::properties();
+    build_properties_on_first_look(add);
 }
 
 globals::byte_array base_event::getByteArray(event_owner* owner) const {

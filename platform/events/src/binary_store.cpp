@@ -68,9 +68,12 @@ void binary_store::leave12(void const* listener, void const* a1, void const* a2)
 void binary_store::notify_matching(road const& way, void const* a1, void const* a2) {
     void const* const given[3] = {a1, a2, nullptr};
     travel(way, m_map, call(all, given));
-    travel(way, m_map1.find_matching({{m_types[0], a1}}), call(on_1, given));
-    travel(way, m_map2.find_matching({{m_types[1], a2}}), call(on_2, given));
-    travel(way, m_map12.find_matching({{m_types[0], a1}, {m_types[1], a2}}), call(on_12, given));
+    travel(way, m_map1.find_matching({{m_types[0], a1}}), call(on_1, given),
+           at(679, "run_listener1"));
+    travel(way, m_map2.find_matching({{m_types[1], a2}}), call(on_2, given),
+           at(690, "run_listener2"));
+    travel(way, m_map12.find_matching({{m_types[0], a1}, {m_types[1], a2}}), call(on_12, given),
+           at(701, "run_listener12"));
 }
 
 std::int32_t binary_store::number_of_entries() const {

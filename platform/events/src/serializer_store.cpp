@@ -134,6 +134,7 @@ void serializer_store::notify_matching(base_event& event, road const& way, void 
                                        void const* a2, void const* a3) {
     auto const run = [&event, &way](map_type* map) {
         if (map != nullptr) {
+            record_calling_nobody(way, way.unnamed_at);
             event.run_serializers(way, *map);
         }
     };

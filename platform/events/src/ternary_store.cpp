@@ -132,14 +132,20 @@ void ternary_store::notify_matching(road const& way, void const* a1, void const*
                                     void const* a3) {
     void const* const given[3] = {a1, a2, a3};
     travel(way, m_map, call(all, given));
-    travel(way, m_map1.find_matching({{m_types[0], a1}}), call(on_1, given));
-    travel(way, m_map2.find_matching({{m_types[1], a2}}), call(on_2, given));
-    travel(way, m_map3.find_matching({{m_types[2], a3}}), call(on_3, given));
-    travel(way, m_map12.find_matching({{m_types[0], a1}, {m_types[1], a2}}), call(on_12, given));
-    travel(way, m_map13.find_matching({{m_types[0], a1}, {m_types[2], a3}}), call(on_13, given));
-    travel(way, m_map23.find_matching({{m_types[1], a2}, {m_types[2], a3}}), call(on_23, given));
+    travel(way, m_map1.find_matching({{m_types[0], a1}}), call(on_1, given),
+           at(1275, "run_listener1"));
+    travel(way, m_map2.find_matching({{m_types[1], a2}}), call(on_2, given),
+           at(1286, "run_listener2"));
+    travel(way, m_map3.find_matching({{m_types[2], a3}}), call(on_3, given),
+           at(1297, "run_listener3"));
+    travel(way, m_map12.find_matching({{m_types[0], a1}, {m_types[1], a2}}), call(on_12, given),
+           at(1308, "run_listener12"));
+    travel(way, m_map13.find_matching({{m_types[0], a1}, {m_types[2], a3}}), call(on_13, given),
+           at(1319, "run_listener13"));
+    travel(way, m_map23.find_matching({{m_types[1], a2}, {m_types[2], a3}}), call(on_23, given),
+           at(1330, "run_listener23"));
     travel(way, m_map123.find_matching({{m_types[0], a1}, {m_types[1], a2}, {m_types[2], a3}}),
-           call(on_123, given));
+           call(on_123, given), at(1341, "run_listener123"));
 }
 
 std::int32_t ternary_store::number_of_entries() const {

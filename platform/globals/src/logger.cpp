@@ -9,6 +9,8 @@
 #include <spdlog/details/log_msg.h>
 #include <spdlog/sinks/dist_sink.h>
 
+#include <globals/signal_stack.h>
+
 namespace globals {
 namespace {
 
@@ -46,15 +48,24 @@ public:
         return try_with_sinks([&] { write_past_gate(message); });
     }
 
+    // A crash handler's flush: it takes no signal stack, which would allocate.
     bool try_flush() {
-        return try_with_sinks([&] { flush_(); });
+        return try_with_sinks([&] { spdlog::sinks::dist_sink_mt::flush_(); });
     }
 
 protected:
+    // Every thread that logs or flushes passes here, spdlog's flush thread among them,
+    // whose start no code of ours sees: each gets its signal stack on its first pass.
     void sink_it_(spdlog::details::log_msg const& message) override {
+        ensure_thread_signal_stack();
         if (logging_enabled.load(std::memory_order_relaxed)) {
             spdlog::sinks::dist_sink_mt::sink_it_(message);
         }
+    }
+
+    void flush_() override {
+        ensure_thread_signal_stack();
+        spdlog::sinks::dist_sink_mt::flush_();
     }
 
 private:

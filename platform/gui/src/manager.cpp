@@ -91,13 +91,7 @@ private:
         m_pending.clear();
     }
 
-    void report_dropped_line() {
-        m_player.pass_over_line();
-        std::string const message =
-            "Input line longer than " + std::to_string(manager::max_input_line) + " bytes dropped";
-        globals::logger->critical("{}", message);
-        globals::write_all(STDERR_FILENO, message + "\n");
-    }
+    void report_dropped_line() { m_player.refuse_overlong_line(); }
 
     void finish() {
         m_notifier.setEnabled(false);

@@ -1,6 +1,7 @@
 #include <gui/table_script.h>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -8,7 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QJsonValue>
+#include <QString>
 
 #include <controller/slave_core.h>
 #include <database/kinds.h>
@@ -33,20 +36,48 @@ constexpr unsigned first_game = 1;
 struct product_director {
     unsigned product;
     char const* library;
+    // Whether the running match holds the seats' money, rather than the table.
+    bool is_money_in_match;
 };
 product_director const directors[] = {
-    {3, "holdem_director"},
-    {2, "tavla_director"},
-    {4, "trinka_director"},
-    {1, "pineapple_director"},
+    {3, "holdem_director", true},
+    {2, "tavla_director", false},
+    {4, "trinka_director", false},
+    {1, "pineapple_director", false},
 };
+
+bool is_money_in_match(unsigned product) {
+    for (product_director const& director : directors) {
+        if (director.product == product) {
+            return director.is_money_in_match;
+        }
+    }
+    return false;
+}
 
 [[noreturn]] void refuse(std::string const& reason) {
     throw globals::exception(reason);
 }
 
-// Text the parser may not be given (a repeated member name, too deep) reads as no
-// document, as text that is no JSON does.
+// The JSON object of outside text; otherwise refused, `what` and why it is none.
+QJsonObject json_object(std::string const& text, char const* what) {
+    if (!protocol::utilities::is_parsable_json_text(text)) {
+        refuse(fmt::format("{} is no JSON: nested too deep or a member named twice", what));
+    }
+    QJsonParseError error{};
+    QJsonDocument const document =
+        QJsonDocument::fromJson(QByteArray(text.data(), static_cast<int>(text.size())), &error);
+    if (error.error != QJsonParseError::NoError) {
+        refuse(fmt::format("{} is no JSON: {} at offset {}", what,
+                           error.errorString().toStdString(), error.offset));
+    }
+    if (!document.isObject()) {
+        refuse(fmt::format("{} is no JSON object", what));
+    }
+    return document.object();
+}
+
+// Our own objects' text: their JSON, or no document.
 QJsonDocument parse_json(std::string const& text) {
     if (!protocol::utilities::is_parsable_json_text(text)) {
         return QJsonDocument();
@@ -93,12 +124,28 @@ bool names_table(QJsonObject const& command, db::table const& table) {
            is("id", static_cast<double>(table.get_id())) && is_product;
 }
 
-std::string balances_of(db::table const& table) {
+// What each seat of the table holds: the match's balance where the match holds the
+// money, else the table's.
+std::string balances_of(db::table const& table, db::match const* money_holder) {
     QJsonArray balances;
     for (unsigned seat = 1; seat <= table.get_seats()->size(); ++seat) {
-        balances.append(table.get_balance(seat));
+        balances.append(money_holder != nullptr ? money_holder->get_balance(seat)
+                                                : table.get_balance(seat));
     }
     return compact(QJsonDocument(balances));
+}
+
+// Whether the command raises a step: the games' step events end so.
+bool is_step_command(QJsonObject const& command) {
+    QString const event = command.value(QLatin1String("event")).toString();
+    return event.endsWith(QLatin1String("_step"));
+}
+
+// Whether the board lists seats, and none: a step then finds no seat to change.
+bool has_no_seats(db::board const& board) {
+    QJsonDocument const document = parse_json(board.serialize(protocol::utilities::json));
+    QJsonValue const seats = document.object().value(QLatin1String("seats"));
+    return seats.isArray() && seats.toArray().isEmpty();
 }
 
 }  // namespace
@@ -111,8 +158,9 @@ table_script_player::table_script_player(std::string director_folder, writer out
 // The session tears down what is still open: slaves, tables, then the directors.
 table_script_player::~table_script_player() = default;
 
-void table_script_player::pass_over_line() {
+void table_script_player::refuse_overlong_line() {
     ++m_line_number;
+    report(fmt::format("a line longer than {} bytes", max_script_line));
 }
 
 void table_script_player::play(std::string const& line) {
@@ -221,21 +269,48 @@ table_script_player::open_table& table_script_player::live_table(unsigned table_
     return found->second;
 }
 
-void table_script_player::command(script_line const& line) {
-    open_table const* slave_table = nullptr;
-    for (auto const& [id, table] : m_tables) {
-        if (table.slave_name == line.slave) {
-            slave_table = &table;
+table_script_player::open_table& table_script_player::slave_table(std::string const& slave_name) {
+    for (auto& [id, table] : m_tables) {
+        if (table.slave_name == slave_name) {
+            return table;
         }
     }
-    if (slave_table == nullptr) {
-        refuse("no slave " + line.slave.substr(0, 64));
-    }
-    QJsonDocument const command = parse_json(line.json);
-    if (!command.isObject() || !names_table(command.object(), *slave_table->table)) {
+    refuse("no slave " + slave_name.substr(0, 64));
+}
+
+// The slave applies a command to whatever table it names: one for another table is
+// refused here. What the slave drops comes back with its reason.
+void table_script_player::command(script_line const& line) {
+    open_table& commanded = slave_table(line.slave);
+    QJsonObject const command = json_object(line.json, "the command");
+    if (!names_table(command, *commanded.table)) {
         refuse("the command is not for the table of " + line.slave);
     }
-    m_session->command(line.slave, globals::byte_array(line.json));
+    std::optional<std::string> const dropped =
+        m_session->command(line.slave, globals::byte_array(line.json));
+    if (dropped) {
+        refuse(*dropped);
+    }
+    if (is_step_command(command)) {
+        check_board_seats(commanded);
+    }
+}
+
+// Told once a table: the board data comes with an update line, and until then the
+// steps find no seats.
+void table_script_player::check_board_seats(open_table& table) {
+    if (table.is_board_checked) {
+        return;
+    }
+    db::board const* const board = table.table->get_board(0);
+    if (board == nullptr) {
+        return;
+    }
+    table.is_board_checked = true;
+    if (has_no_seats(*board)) {
+        warn(fmt::format("the board of table {} has no seats: send its board data first",
+                         table.table->get_id()));
+    }
 }
 
 void table_script_player::update(script_line const& line) {
@@ -257,20 +332,26 @@ void table_script_player::update(script_line const& line) {
             break;
     }
     if (!is_read) {
+        json_object(line.json, "the data");
         refuse(fmt::format("table {} refused the data", line.table_id));
     }
 }
 
-// What the hand left, read before it ends; the balances after, as the end of a
-// match may settle them.
+// What the hand left, read before it ends. The balances as they stand: a running
+// match that holds the money gives its seats' balances; else the table's, read
+// after the match ends, as its end may settle them.
 void table_script_player::end(script_line const& line) {
     open_table const ended = live_table(line.table_id);
     db::match const* const match = ended.table->get_match(0);
     std::string const board = serialized(ended.table->get_board(0));
     std::string const match_data = serialized(match);
     std::string const game = serialized(match != nullptr ? match->get_game(0) : nullptr);
+    bool const is_match_balance = match != nullptr && is_money_in_match(ended.product);
+    std::string balances = is_match_balance ? balances_of(*ended.table, match) : "";
     m_session->end_match(ended.table);
-    std::string const balances = balances_of(*ended.table);
+    if (!is_match_balance) {
+        balances = balances_of(*ended.table, nullptr);
+    }
 
     m_tables.erase(line.table_id);
     m_session->disconnect(ended.slave);

@@ -101,8 +101,8 @@ TEST_F(RunLoop, AnOverlongLineIsDroppedWithALineOnStandardError) {
     std::rewind(errors);
     text.resize(std::fread(text.data(), 1, text.size(), errors));
     std::fclose(errors);
-    EXPECT_EQ(text, "Input line longer than " + std::to_string(manager::max_input_line) +
-                        " bytes dropped\n");
+    EXPECT_EQ(text, "Script line 1 refused: a line longer than " +
+                        std::to_string(manager::max_input_line) + " bytes\n");
 }
 
 TEST(ShutdownLogger, DropsSpdlogsLoggersButKeepsTheSharedLoggerUsable) {

@@ -1,5 +1,7 @@
 #include <network/manager.h>
 
+#include <algorithm>
+
 namespace network {
 namespace {
 
@@ -12,6 +14,15 @@ std::vector<subscription>& recorded() {
 
 void manager::subscribe_to_event(void* connection, std::string const& event_name) {
     recorded().push_back({connection, event_name});
+}
+
+void manager::end_subscriptions(void* connection) {
+    auto& made = recorded();
+    made.erase(std::remove_if(made.begin(), made.end(),
+                              [connection](subscription const& held) {
+                                  return held.connection == connection;
+                              }),
+               made.end());
 }
 
 std::vector<subscription> manager::subscriptions() {

@@ -18,18 +18,20 @@ serializer& serializer::operator=(serializer const& other) {
     return *this;
 }
 
-// What a read in progress changed in this object cannot be put back any more.
+// What a read in progress changed in this object cannot be put back any more. The
+// deriving parts are gone: properties never built are not built now.
 serializer::~serializer() {
+    m_pending_builder = nullptr;
     json_form::forget_object(*this);
 }
 
 globals::byte_array serializer::serialize(utilities::protocol_type type) const {
-    return json_form::write_object(m_properties, type);
+    return json_form::write_object(properties(), type);
 }
 
 globals::byte_array serializer::serialize(std::string const& name,
                                           utilities::protocol_type type) const {
-    return "{" + json_form::quoted(name) + ":" + json_form::write_object(m_properties, type) + "}";
+    return "{" + json_form::quoted(name) + ":" + json_form::write_object(properties(), type) + "}";
 }
 
 bool serializer::deserialize(globals::byte_array& bytes) {
@@ -41,6 +43,7 @@ bool serializer::deserialize(globals::byte_array& bytes, std::string const& name
 }
 
 void serializer::create_property(std::string const& name, property* value) {
+    build_pending_properties();
     std::unique_ptr<property> owned(value);
     if (owned == nullptr) {
         stack_tracer_utility::record_entry(__LINE__, "protocol/src/serializer", "create_property");
@@ -54,6 +57,15 @@ void serializer::create_property(std::string const& name, property* value) {
     } else {
         m_properties.emplace_back(name, std::move(owned));
     }
+}
+
+// Taken off before it runs: the builder registers through create_property.
+void serializer::build_properties_now() const {
+    property_builder const build = m_pending_builder;
+    m_pending_builder = nullptr;
+    // The properties point into the object's own fields, which its const-ness
+    // does not cover.
+    build(const_cast<serializer&>(*this));
 }
 
 }  // namespace protocol

@@ -1,5 +1,7 @@
 #include <protocol/serializer.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -351,4 +353,173 @@ TEST(Serializer, ASetThatThrowsMidwayRestoresWhatWasAlreadyRead) {
     EXPECT_EQ(number, 10);
     EXPECT_EQ(guarded, 20);
     EXPECT_EQ(text, "new");
+}
+
+namespace {
+
+// A record that registers its properties on the first look at them, counting how
+// often it does.
+struct lazy_record : protocol::serializer {
+    explicit lazy_record(int* builds) : protocol::serializer("lazy_record.xml"), builds(builds) {
+        build_properties_on_first_look(&register_properties);
+    }
+    lazy_record(lazy_record const& other)
+        : protocol::serializer(other), value(other.value), label(other.label),
+          builds(other.builds) {
+        build_properties_on_first_look(&register_properties);
+    }
+    lazy_record& operator=(lazy_record const& other) {
+        protocol::serializer::operator=(other);
+        value = other.value;
+        label = other.label;
+        return *this;
+    }
+
+    static void register_properties(protocol::serializer& object) {
+        auto& record = static_cast<lazy_record&>(object);
+        ++*record.builds;
+        record.add_property("value", &record.value);
+        record.add_property("label", &record.label);
+    }
+
+    int value = 1;
+    std::string label = "lazy";
+    int* builds;
+};
+
+// An object holding a lazy record.
+struct lazy_holder : protocol::serializer {
+    explicit lazy_holder(int* builds) : protocol::serializer("lazy_holder.xml"), nested(builds) {
+        add_property("nested", &nested);
+    }
+    lazy_holder(lazy_holder const&) = delete;
+    lazy_holder& operator=(lazy_holder const&) = delete;
+    lazy_record nested;
+};
+
+std::vector<std::string> names_of(protocol::serializer const& object) {
+    std::vector<std::string> names;
+    for (auto const& [name, value] : object.properties()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+// Properties built on the first look are there on every road that lists, finds,
+// writes or reads them, whichever comes first, in the order they were registered,
+// and built once. A copy builds its own over its own fields.
+TEST(Serializer, PropertiesBuiltOnFirstLookAreSeenOnEveryRoad) {
+    using names = std::vector<std::string>;
+    struct road_case {
+        char const* name;
+        // Takes the road first, on the record seen as a bare serializer; gives the
+        // record whose properties are then looked at.
+        std::function<protocol::serializer const&(lazy_record& record)> take;
+        names expected;
+        char const* written;  // the looked-at record's form afterwards
+    };
+    int value = 9;
+    std::unique_ptr<lazy_record> copy;
+    road_case const cases[] = {
+        {"properties()",
+         [](lazy_record& record) -> protocol::serializer const& {
+             EXPECT_EQ(names_of(record), (names{"value", "label"}));
+             return record;
+         },
+         {"value", "label"},
+         R"({"value":"1","label":"lazy"})"},
+        {"a property found by name and replaced in place",
+         [&value](lazy_record& record) -> protocol::serializer const& {
+             protocol::serializer& bare = record;
+             bare.add_property("value", &value);
+             return record;
+         },
+         {"value", "label"},
+         R"({"value":"9","label":"lazy"})"},
+        {"a property of its own, after the built ones",
+         [&value](lazy_record& record) -> protocol::serializer const& {
+             protocol::serializer& bare = record;
+             bare.add_property("own", &value);
+             return record;
+         },
+         {"value", "label", "own"},
+         R"({"value":"1","label":"lazy","own":"9"})"},
+        {"serialize",
+         [](lazy_record& record) -> protocol::serializer const& {
+             protocol::serializer const& bare = record;
+             EXPECT_EQ(bare.serialize(protocol::utilities::json),
+                       R"({"value":"1","label":"lazy"})");
+             return record;
+         },
+         {"value", "label"},
+         R"({"value":"1","label":"lazy"})"},
+        {"serialize by name",
+         [](lazy_record& record) -> protocol::serializer const& {
+             protocol::serializer const& bare = record;
+             EXPECT_EQ(bare.serialize("named", protocol::utilities::json),
+                       R"({"named":{"value":"1","label":"lazy"}})");
+             return record;
+         },
+         {"value", "label"},
+         R"({"value":"1","label":"lazy"})"},
+        {"deserialize",
+         [](lazy_record& record) -> protocol::serializer const& {
+             protocol::serializer& bare = record;
+             globals::byte_array bytes(R"({"value":"5"})");
+             EXPECT_TRUE(bare.deserialize(bytes));
+             return record;
+         },
+         {"value", "label"},
+         R"({"value":"5","label":"lazy"})"},
+        {"deserialize by name",
+         [](lazy_record& record) -> protocol::serializer const& {
+             protocol::serializer& bare = record;
+             globals::byte_array bytes(R"({"named":{"label":"read"}})");
+             EXPECT_TRUE(bare.deserialize(bytes, "named"));
+             return record;
+         },
+         {"value", "label"},
+         R"({"value":"1","label":"read"})"},
+        {"a copy",
+         [&copy](lazy_record& record) -> protocol::serializer const& {
+             record.value = 6;
+             copy = std::make_unique<lazy_record>(record);
+             record.value = 7;
+             return *copy;
+         },
+         {"value", "label"},
+         R"({"value":"6","label":"lazy"})"},
+    };
+    for (road_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int builds = 0;
+        lazy_record record(&builds);
+        protocol::serializer const& looked_at = c.take(record);
+        EXPECT_EQ(names_of(looked_at), c.expected);
+        EXPECT_EQ(looked_at.serialize(protocol::utilities::json), c.written);
+        copy.reset();
+        EXPECT_EQ(builds, 1);
+    }
+}
+
+// A record held by another object is built when the holder writes or reads it, and
+// a record nobody looked at is never built, not even as it ends.
+TEST(Serializer, PropertiesBuiltOnFirstLookAreSeenInsideAHolderAndNeverBuiltUnseen) {
+    int builds = 0;
+    {
+        lazy_holder const holder(&builds);
+        EXPECT_EQ(holder.serialize(protocol::utilities::json),
+                  R"({"nested":{"value":"1","label":"lazy"}})");
+    }
+    {
+        lazy_holder holder(&builds);
+        globals::byte_array bytes(R"({"nested":{"value":"3"}})");
+        EXPECT_TRUE(holder.deserialize(bytes));
+        EXPECT_EQ(holder.nested.value, 3);
+    }
+    EXPECT_EQ(builds, 2);
+    { lazy_record const unseen(&builds); }
+    EXPECT_EQ(builds, 2);
 }

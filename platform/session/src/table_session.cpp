@@ -364,8 +364,22 @@ void table_session::disconnect(vantorin::controller::slave* slave) {
         m_connections.end());
 }
 
-void table_session::command(std::string const& slave_name, globals::byte_array bytes) {
+std::optional<std::string> table_session::command(std::string const& slave_name,
+                                                  globals::byte_array bytes) {
+    // A director's slave drops a refused command after its log line: the reason is
+    // heard here on its way out. The listener goes with the command, however it ends.
+    std::optional<std::string> refused;
+    auto const hear = [&refused](std::string const& reason) {
+        if (!refused) {
+            refused = reason;
+        }
+    };
+    struct hearing {
+        vantorin::controller::refusal_listener replaced;
+        ~hearing() { vantorin::controller::set_refusal_listener(std::move(replaced)); }
+    } heard{vantorin::controller::set_refusal_listener(hear)};
     raise<std::string, globals::byte_array>("e_handle_command", slave_name, bytes);
+    return refused;
 }
 
 globals::byte_array command_bytes(std::string const& event, db::table const& table,

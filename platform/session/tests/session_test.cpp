@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -449,12 +450,23 @@ TEST_F(TableSession, TeardownLeavesNoListenerJoinedAndNoObjectAlive) {
         events::utilities::join_serializer_listener(
             "e_session_test_action", manager::normal, &key,
             [&actions](globals::byte_array& bytes) { actions.push_back(bytes.to_string()); });
-        whole.command("test_table_9", session::command_bytes("e_session_test_action", *table,
-                                                             whole.get_player(11), R"(["8"])"));
+        EXPECT_EQ(
+            whole.command("test_table_9", session::command_bytes("e_session_test_action", *table,
+                                                                 whole.get_player(11), R"(["8"])")),
+            std::nullopt);
         events::utilities::leave_serializer_listener("e_session_test_action", manager::normal,
                                                      &key);
         ASSERT_EQ(actions.size(), 1u);
         EXPECT_NE(actions[0].find(R"("argument_3":"8")"), std::string::npos);
+        // The slave drops what it refuses; the caller learns why.
+        EXPECT_EQ(whole.command("test_table_9",
+                                session::command_bytes("e_session_test_action", *table,
+                                                       whole.get_player(11), R"(["eight"])")),
+                  std::optional<std::string>(
+                      "Command refused: event \"e_session_test_action\" refuses \"args\" item 1 "
+                      "(its argument 3): \"eight\""));
+        EXPECT_EQ(whole.command("test_table_8", globals::byte_array("no JSON", -1)), std::nullopt);
+        EXPECT_EQ(actions.size(), 1u);
 
         whole.hold_history(std::make_unique<test_history>(table));
         whole.start_match(table, 1);

@@ -7,6 +7,7 @@
 #include <director_design/creation.h>
 #include <director_design/event_tables.h>
 #include <director_design/manager_life.h>
+#include <director_design/products.h>
 #include <director_design/table_actions.h>
 #include <director_design/traces.h>
 #include <globals/exception.h>
@@ -26,10 +27,8 @@ using design::record;
 using design::register_as;
 using globals::number_to_string;
 
-constexpr unsigned seka_product = 4;
-
 struct game {
-    static constexpr unsigned product = 3;
+    static constexpr unsigned product = design::poker_product;
     static constexpr bool holds_scopes = true;
     using match = holdem_ledger::match;
     using board = holdem_ledger::board;
@@ -37,7 +36,9 @@ struct game {
     using table_category_options = holdem_ledger::table_category_options;
 
     // Every table but a seka one, whose director applies its state changes.
-    static bool changes_state_at(unsigned table_product) { return table_product != seka_product; }
+    static bool changes_state_at(unsigned table_product) {
+        return table_product != design::seka_product;
+    }
 };
 
 using table_ref = db::table const*;
@@ -63,22 +64,21 @@ design::registration_row const registrations[] = {
 };
 
 constexpr auto normal = events::manager::normal;
+using creation = design::creation_joins<manager>;
+using actions = design::table_action_joins<manager>;
 design::join_row<manager> const joins[] = {
-    {"e_table_category_options_create", normal,
-     &join_handler<&manager::table_category_options_create>},
-    {"e_cash_game_table_options_create", normal,
-     &join_handler<&manager::cash_game_table_options_create>},
-    {"e_tournament_table_options_create", normal,
-     &join_handler<&manager::tournament_table_options_create>},
+    creation::table_category_options,
+    creation::cash_game_table_options,
+    creation::tournament_table_options,
     {"e_cyclone_table_options_create", normal,
      &join_handler<&manager::cyclone_table_options_create>},
-    {"e_board_create", normal, &join_handler<&manager::board_create>},
-    {"e_match_create", normal, &join_handler<&manager::match_create>},
-    {"e_table_player_change_state", normal, &join_handler<&manager::table_player_change_state>},
+    creation::board,
+    creation::match,
+    actions::player_change_state,
     {"e_fold_and_watch", normal, &join_handler<&manager::fold_and_watch>},
     {"e_poker_straddle", normal, &join_handler<&manager::straddle>},
     {"e_poker_deck_cut_position", normal, &join_handler<&manager::deck_cut_position>},
-    {"e_table_sit", events::manager::low, &join_handler<&manager::table_sit>},
+    actions::sit,
 };
 
 [[noreturn]] void refuse_fold_and_watch(char const* reason, db::table const& table,
@@ -89,64 +89,16 @@ design::join_row<manager> const joins[] = {
 
 }  // namespace
 
-manager* manager::m_manager = nullptr;
-
-manager* manager::create() noexcept {
-    return design::create<manager>(game::holds_scopes);
-}
-
-manager* manager::get() noexcept {
-    return design::get<manager>(game::holds_scopes);
-}
-
-void manager::destroy() noexcept {
-    design::destroy(game::holds_scopes, joins);
-}
+DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(game, registrations, joins);
 
 manager::manager() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "manager");
-    register_events();
-    join_to_events();
+    design::construct(*this, game::holds_scopes);
 }
 
-manager::~manager() {
-    design::scope const running(game::holds_scopes, __LINE__, "~manager");
-}
-
-void manager::register_events() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "register_events");
-    design::register_all(registrations);
-}
-
-void manager::join_to_events() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "join_to_events");
-    design::join_all(this, joins);
-}
-
-void manager::table_category_options_create(db::table_category* category, int index,
-                                            std::string const& mode) noexcept {
-    design::table_category_options_create<game>(category, index, mode);
-}
-
-void manager::cash_game_table_options_create(db::cash_game* cash) noexcept {
-    design::cash_game_table_options_create<game>(cash);
-}
-
-void manager::tournament_table_options_create(db::tournament* tournament, int index,
-                                              std::string const& mode) noexcept {
-    design::tournament_table_options_create<game>(tournament, index, mode);
-}
+DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(game);
 
 void manager::cyclone_table_options_create(db::cyclone_distributor* cyclone) noexcept {
     design::cyclone_table_options_create<game>(cyclone);
-}
-
-void manager::board_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::board_create<game>(table, id, mode);
-}
-
-void manager::match_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::match_create<game>(table, id, mode);
 }
 
 void manager::table_player_change_state(db::table* table, db::player const* player,

@@ -2,7 +2,6 @@
 
 #include <director_design/table_slave.h>
 #include <director_design/traces.h>
-#include <globals/logger.h>
 #include <globals/stack_tracer.h>
 
 namespace poker::holdem_director {
@@ -30,21 +29,14 @@ void poker_table_slave::handle_command(globals::byte_array& command) {
     director_design::apply_command(*this, command);
 }
 
-void poker_table_slave::command_received(globals::byte_array const& command) {
-    globals::byte_array received(command);
-    handle_command(received);
-}
-
 void poker_table_slave::connecting() {
     director_design::scope const connecting_now(true, __LINE__, "connecting", slave_file);
-    globals::logger->info("{} connecting...", get_name());
-    slave::connecting();
+    director_design::on_connecting(*this);
 }
 
 void poker_table_slave::connected() {
     director_design::scope const connected_now(true, __LINE__, "connected", slave_file);
-    globals::logger->info("{} connected ...", get_name());
-    slave::connected();
+    director_design::on_connected(*this);
 }
 
 }  // namespace poker::holdem_director

@@ -5,6 +5,7 @@
 #include <director_design/creation.h>
 #include <director_design/event_tables.h>
 #include <director_design/manager_life.h>
+#include <director_design/products.h>
 #include <pineapple_ledger/board.h>
 #include <pineapple_ledger/match.h>
 #include <pineapple_ledger/step.h>
@@ -15,11 +16,10 @@ namespace {
 
 namespace db = vantorin::database;
 namespace design = director_design;
-using design::join_handler;
 using design::register_as;
 
 struct game {
-    static constexpr unsigned product = 1;
+    static constexpr unsigned product = design::open_face_product;
     static constexpr bool holds_scopes = false;
     using match = pineapple_ledger::match;
     using board = pineapple_ledger::board;
@@ -37,69 +37,23 @@ design::registration_row const registrations[] = {
     {"e_ofc_poker_individual_step", &register_as<table_ref, player_ref, step>},
 };
 
-constexpr auto normal = events::manager::normal;
+using creation = design::creation_joins<manager>;
 design::join_row<manager> const joins[] = {
-    {"e_cash_game_table_options_create", normal,
-     &join_handler<&manager::cash_game_table_options_create>},
-    {"e_tournament_table_options_create", normal,
-     &join_handler<&manager::tournament_table_options_create>},
-    {"e_table_category_options_create", normal,
-     &join_handler<&manager::table_category_options_create>},
-    {"e_board_create", normal, &join_handler<&manager::board_create>},
-    {"e_match_create", normal, &join_handler<&manager::match_create>},
+    creation::cash_game_table_options,
+    creation::tournament_table_options,
+    creation::table_category_options,
+    creation::board,
+    creation::match,
 };
 
 }  // namespace
 
-manager* manager::m_manager = nullptr;
-
-manager* manager::create() noexcept {
-    return design::create<manager>(game::holds_scopes);
-}
-
-manager* manager::get() noexcept {
-    return design::get<manager>(game::holds_scopes);
-}
-
-void manager::destroy() noexcept {
-    design::destroy(game::holds_scopes, joins);
-}
+DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(game, registrations, joins);
 
 manager::manager() noexcept {
-    register_events();
-    join_to_events();
+    design::construct(*this, game::holds_scopes);
 }
 
-manager::~manager() = default;
-
-void manager::register_events() noexcept {
-    design::register_all(registrations);
-}
-
-void manager::join_to_events() noexcept {
-    design::join_all(this, joins);
-}
-
-void manager::cash_game_table_options_create(db::cash_game* cash) noexcept {
-    design::cash_game_table_options_create<game>(cash);
-}
-
-void manager::tournament_table_options_create(db::tournament* tournament, int index,
-                                              std::string const& mode) noexcept {
-    design::tournament_table_options_create<game>(tournament, index, mode);
-}
-
-void manager::table_category_options_create(db::table_category* category, int index,
-                                            std::string const& mode) noexcept {
-    design::table_category_options_create<game>(category, index, mode);
-}
-
-void manager::board_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::board_create<game>(table, id, mode);
-}
-
-void manager::match_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::match_create<game>(table, id, mode);
-}
+DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(game);
 
 }  // namespace ofc_poker::pineapple_director

@@ -1,7 +1,6 @@
 #include <tavla_director/backgammon_table_slave.h>
 
 #include <director_design/table_slave.h>
-#include <globals/logger.h>
 
 namespace backgammon::tavla_director {
 
@@ -20,19 +19,12 @@ void backgammon_table_slave::handle_command(globals::byte_array& command) {
     director_design::apply_command(*this, command);
 }
 
-void backgammon_table_slave::command_received(globals::byte_array const& command) {
-    globals::byte_array received(command);
-    handle_command(received);
-}
-
 void backgammon_table_slave::connecting() {
-    globals::logger->info("{} connecting...", get_name());
-    slave::connecting();
+    director_design::on_connecting(*this);
 }
 
 void backgammon_table_slave::connected() {
-    globals::logger->info("{} connected ...", get_name());
-    slave::connected();
+    director_design::on_connected(*this);
 }
 
 }  // namespace backgammon::tavla_director

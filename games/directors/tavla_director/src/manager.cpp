@@ -5,6 +5,7 @@
 #include <director_design/creation.h>
 #include <director_design/event_tables.h>
 #include <director_design/manager_life.h>
+#include <director_design/products.h>
 #include <director_design/traces.h>
 #include <globals/logger.h>
 #include <tavla_ledger/board.h>
@@ -21,10 +22,9 @@ namespace db = vantorin::database;
 namespace design = director_design;
 using design::register_as;
 using design::registration_row;
-constexpr auto normal = events::manager::normal;
 
 struct game {
-    static constexpr unsigned product = 2;
+    static constexpr unsigned product = design::backgammon_product;
     static constexpr bool holds_scopes = true;
     using match = tavla_ledger::match;
     using board = tavla_ledger::board;
@@ -49,79 +49,30 @@ registration_row const registrations[] = {
 };
 
 using design::join_handler;
+using creation = design::creation_joins<manager>;
 design::join_row<manager> const joins[] = {
-    {"e_cash_game_table_options_create", normal,
-     &join_handler<&manager::cash_game_table_options_create>},
-    {"e_tournament_table_options_create", normal,
-     &join_handler<&manager::tournament_table_options_create>},
-    {"e_table_category_options_create", normal,
-     &join_handler<&manager::table_category_options_create>},
-    {"e_board_create", normal, &join_handler<&manager::board_create>},
+    creation::cash_game_table_options,
+    creation::tournament_table_options,
+    creation::table_category_options,
+    creation::board,
     {"e_cash_game_table_create", events::manager::low,
      &join_handler<&manager::cash_game_table_create>},
-    {"e_match_create", normal, &join_handler<&manager::match_create>},
+    creation::match,
     {"e_match_delete", events::manager::high, &join_handler<&manager::match_delete>},
 };
 
 }  // namespace
 
-manager* manager::m_manager = nullptr;
-
-manager* manager::create() noexcept {
-    return design::create<manager>(game::holds_scopes);
-}
-
-manager* manager::get() noexcept {
-    return design::get<manager>(game::holds_scopes);
-}
-
-void manager::destroy() noexcept {
-    design::destroy(game::holds_scopes, joins);
-}
+DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(game, registrations, joins);
 
 manager::manager() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "manager");
-    design::runs_without_throwing(
-        "logging", [] { globals::logger->info("{} tavla_director ...", "manager"); });
-    register_events();
-    join_to_events();
+    design::construct(*this, game::holds_scopes, [] {
+        design::runs_without_throwing(
+            "logging", [] { globals::logger->info("{} tavla_director ...", "manager"); });
+    });
 }
 
-manager::~manager() {
-    design::scope const running(game::holds_scopes, __LINE__, "~manager");
-}
-
-void manager::register_events() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "register_events");
-    design::register_all(registrations);
-}
-
-void manager::join_to_events() noexcept {
-    design::scope const running(game::holds_scopes, __LINE__, "join_to_events");
-    design::join_all(this, joins);
-}
-
-void manager::cash_game_table_options_create(db::cash_game* cash) noexcept {
-    design::cash_game_table_options_create<game>(cash);
-}
-
-void manager::tournament_table_options_create(db::tournament* tournament, int index,
-                                              std::string const& mode) noexcept {
-    design::tournament_table_options_create<game>(tournament, index, mode);
-}
-
-void manager::table_category_options_create(db::table_category* category, int index,
-                                            std::string const& mode) noexcept {
-    design::table_category_options_create<game>(category, index, mode);
-}
-
-void manager::board_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::board_create<game>(table, id, mode);
-}
-
-void manager::match_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::match_create<game>(table, id, mode);
-}
+DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(game);
 
 void manager::cash_game_table_create(db::cash_game* cash, int id, std::string const&) noexcept {
     design::scope const running(game::holds_scopes, __LINE__, "cash_game_table_create");

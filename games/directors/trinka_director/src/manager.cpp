@@ -5,6 +5,7 @@
 #include <director_design/creation.h>
 #include <director_design/event_tables.h>
 #include <director_design/manager_life.h>
+#include <director_design/products.h>
 #include <director_design/table_actions.h>
 #include <trinka_ledger/board.h>
 #include <trinka_ledger/match.h>
@@ -17,13 +18,10 @@ namespace {
 
 namespace db = vantorin::database;
 namespace design = director_design;
-using design::join_handler;
 using design::register_as;
 
-constexpr unsigned seka_product = 4;
-
 struct game {
-    static constexpr unsigned product = seka_product;
+    static constexpr unsigned product = design::seka_product;
     static constexpr bool holds_scopes = false;
     using match = trinka_ledger::match;
     using board = trinka_ledger::board;
@@ -31,7 +29,9 @@ struct game {
     using table_category_options = trinka_ledger::table_category_options;
 
     // Seka tables only: the poker director applies the state changes of the others.
-    static bool changes_state_at(unsigned table_product) { return table_product == seka_product; }
+    static bool changes_state_at(unsigned table_product) {
+        return table_product == design::seka_product;
+    }
 };
 
 using table_ref = db::table const*;
@@ -44,72 +44,27 @@ design::registration_row const registrations[] = {
     {"e_seka_individual_step", &register_as<table_ref, player_ref, step>},
 };
 
-constexpr auto normal = events::manager::normal;
+using creation = design::creation_joins<manager>;
+using actions = design::table_action_joins<manager>;
 design::join_row<manager> const joins[] = {
-    {"e_table_category_options_create", normal,
-     &join_handler<&manager::table_category_options_create>},
-    {"e_cash_game_table_options_create", normal,
-     &join_handler<&manager::cash_game_table_options_create>},
-    {"e_tournament_table_options_create", normal,
-     &join_handler<&manager::tournament_table_options_create>},
-    {"e_board_create", normal, &join_handler<&manager::board_create>},
-    {"e_match_create", normal, &join_handler<&manager::match_create>},
-    {"e_table_player_change_state", normal, &join_handler<&manager::table_player_change_state>},
-    {"e_table_sit", events::manager::low, &join_handler<&manager::table_sit>},
+    creation::table_category_options,
+    creation::cash_game_table_options,
+    creation::tournament_table_options,
+    creation::board,
+    creation::match,
+    actions::player_change_state,
+    actions::sit,
 };
 
 }  // namespace
 
-manager* manager::m_manager = nullptr;
-
-manager* manager::create() noexcept {
-    return design::create<manager>(game::holds_scopes);
-}
-
-manager* manager::get() noexcept {
-    return design::get<manager>(game::holds_scopes);
-}
-
-void manager::destroy() noexcept {
-    design::destroy(game::holds_scopes, joins);
-}
+DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(game, registrations, joins);
 
 manager::manager() noexcept {
-    register_events();
-    join_to_events();
+    design::construct(*this, game::holds_scopes);
 }
 
-manager::~manager() = default;
-
-void manager::register_events() noexcept {
-    design::register_all(registrations);
-}
-
-void manager::join_to_events() noexcept {
-    design::join_all(this, joins);
-}
-
-void manager::table_category_options_create(db::table_category* category, int index,
-                                            std::string const& mode) noexcept {
-    design::table_category_options_create<game>(category, index, mode);
-}
-
-void manager::cash_game_table_options_create(db::cash_game* cash) noexcept {
-    design::cash_game_table_options_create<game>(cash);
-}
-
-void manager::tournament_table_options_create(db::tournament* tournament, int index,
-                                              std::string const& mode) noexcept {
-    design::tournament_table_options_create<game>(tournament, index, mode);
-}
-
-void manager::board_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::board_create<game>(table, id, mode);
-}
-
-void manager::match_create(db::table* table, int id, std::string const& mode) noexcept {
-    design::match_create<game>(table, id, mode);
-}
+DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(game);
 
 void manager::table_player_change_state(db::table* table, db::player const* player,
                                         unsigned state) {

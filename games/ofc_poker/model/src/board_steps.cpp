@@ -71,7 +71,12 @@ void board::deal_step(pineapple_ledger::step const& received) {
     if (received.get_type() != pineapple_ledger::step::deal) {
         record_entry(__LINE__, "deal_step");
     }
+    // A seat number, 0 for none; a negative one would turn into a seat past any table.
     int const dealer = received.get_dealer();
+    bool const is_dealer = dealer >= 0;
+    if (!is_dealer) {
+        record_entry(__LINE__, "deal_step");
+    }
     unsigned const seat_number = received.get_current_player();
     if (seat_number == 0) {
         record_entry(__LINE__, "deal_step");
@@ -81,9 +86,10 @@ void board::deal_step(pineapple_ledger::step const& received) {
         record_entry(__LINE__, "deal_step");
         return;
     }
-    // A deal to no seat of the board is refused whole: neither dealer nor cards.
+    // A deal to no seat of the board, or with a dealer that is no number of a seat, is
+    // refused whole: neither dealer nor cards.
     seat* const dealt_to = seat_at(seat_number, "deal_step");
-    if (dealt_to == nullptr) {
+    if (dealt_to == nullptr || !is_dealer) {
         return;
     }
     m_dealer = static_cast<unsigned>(dealer);

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,15 +129,32 @@ TEST_F(Moves, ARefusedStepChangesNothing) {
     }
 }
 
-TEST_F(Moves, DealsToNoSeatOfTheBoardChangeNothing) {
-    for (unsigned seat : {0u, 4u}) {
-        SCOPED_TRACE(seat);
+// A negative dealer once became dealer 4294967291.
+TEST_F(Moves, DealsToNoSeatOrByNoDealerChangeNothing) {
+    struct refused_deal {
+        char const* name;
+        unsigned seat;
+        int dealer;
+    };
+    refused_deal const cases[] = {
+        {"seat 0", 0, 3},
+        {"seat past the last", 4, 3},
+        {"dealer -5", 2, -5},
+        {"dealer -1", 2, -1},
+        {"the lowest dealer", 2, std::numeric_limits<int>::min()},
+    };
+    for (refused_deal const& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<std::string> const before = {seat_text(1), seat_text(2), seat_text(3)};
-        raise_step(m_table, deal_to(seat, five_cards, 3));
+        raise_step(m_table, deal_to(c.seat, five_cards, c.dealer));
         EXPECT_EQ((std::vector<std::string>{seat_text(1), seat_text(2), seat_text(3)}), before);
         EXPECT_EQ(m_board->get_dealer(), 1u);
-        EXPECT_FALSE(take_entries("board").empty());
+        std::vector<std::string> const entries = take_functions("board");
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back(), "deal_step");
     }
+    raise_step(m_table, deal_to(2, five_cards, 0));
+    EXPECT_EQ(m_board->get_dealer(), 0u) << "0 stands for no dealer";
 }
 
 TEST_F(Moves, OrderStepsRecordAndOtherTypesDoNothing) {

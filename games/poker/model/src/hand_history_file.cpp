@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,6 +16,8 @@
 
 #include <database/kinds.h>
 #include <database/seat.h>
+#include <game_kit/number_text.h>
+#include <game_kit/xml_depth.h>
 #include <globals/config.h>
 #include <globals/simple_crypt.h>
 #include <holdem_ledger/board.h>
@@ -116,8 +119,8 @@ bool is_kind_word(QString const& text) {
 enum class reading { missing, read, damaged };
 
 // Reads and decrypts the document of a file without changing it. A file that cannot be
-// opened, is past the size limit, does not decrypt, is no XML or whose element is not
-// ROOT is damaged; an empty file holds no document.
+// opened, is past the size limit, does not decrypt, is no XML, nests deeper than the DOM
+// can take or whose element is not ROOT is damaged; an empty file holds no document.
 reading read_document(QString const& path, QDomDocument& document) {
     QFileInfo const info(path);
     if (!info.exists()) {
@@ -143,7 +146,8 @@ reading read_document(QString const& path, QDomDocument& document) {
     }
     SimpleCrypt crypt(hand_history_key());
     QString const plain = crypt.decryptToString(QString::fromLatin1(bytes));
-    if (crypt.lastError() != SimpleCrypt::no_error || !document.setContent(plain) ||
+    if (crypt.lastError() != SimpleCrypt::no_error || !games::kit::is_shallow_xml(plain) ||
+        !document.setContent(plain) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
         return reading::damaged;
     }
@@ -400,10 +404,7 @@ bool table_history::read_match(QDomElement const& game, std::vector<hand_info>& 
         return false;
     }
     QList<QVariant> const flop_cards = get_cards(flop.attribute(m_cardsAttribute));
-    double total_pot = game.attribute(m_totalPotLabel).toDouble();
-    if (total_pot == 0.0) {
-        total_pot = 1.0;
-    }
+    double const total_pot = games::kit::total_pot_of(game.attribute(m_totalPotLabel));
 
     auto history = std::make_unique<match_history>(static_cast<unsigned int>(match_id));
     history->set_table_name(table->get_name());
@@ -430,13 +431,15 @@ bool table_history::read_match(QDomElement const& game, std::vector<hand_info>& 
         db::table::seat& seat = (*history->get_seats())[static_cast<std::size_t>(position) - 1];
         globals::byte_array seat_bytes(seat_text.toUtf8().toStdString());
         seat.deserialize(seat_bytes);
-        double const balance = played.attribute(m_balanceAttribute).toDouble();
-        if (balance > 0.0) {
-            seat.balance = balance;
+        std::optional<double> const balance =
+            games::kit::positive_number(played.attribute(m_balanceAttribute));
+        if (balance) {
+            seat.balance = *balance;
         }
-        double const bounty = played.attribute(m_bountyAttribute).toDouble();
-        if (bounty > 0.0 && seat.player != nullptr) {
-            bounties.emplace(seat.player->get_id(), bounty);
+        std::optional<double> const bounty =
+            games::kit::positive_number(played.attribute(m_bountyAttribute));
+        if (bounty && seat.player != nullptr) {
+            bounties.emplace(seat.player->get_id(), *bounty);
         }
         QList<QVariant> const player_cards = get_cards(cards_text);
         // One record a game: two records would share, and free, one history.

@@ -176,20 +176,25 @@ void odds_calculator::clear_calculation(bool is_two_boards) {
 }
 
 // Records an entry for every card count a calculation does not expect, and tells whether the
-// counts can be played: a hand without cards would share every board, a board of one or two
-// cards would be filled from the deck and a longer one cut to five, each a wrong result.
+// counts can be played. The first hand's count tells the game (two cards for hold'em and short
+// deck, four or more for omaha) and every other hand must hold as many: a hand of one or three
+// cards, or a two-card hand against four-card ones, would be ranked by the wrong game's rule.
+// A board of one or two cards would be filled from the deck and a longer one cut to five.
 bool odds_calculator::check_card_counts(std::vector<std::vector<card>> const& hands,
                                         std::vector<card> const& board,
                                         std::vector<card> const* second_board,
                                         bool is_two_boards) const {
+    bool are_hands_playable = true;
     if (hands.empty()) {
         record_failure(__LINE__, "reset");
     } else if (!is_first_hand_size(hands.front().size(), is_two_boards)) {
         record_failure(__LINE__, "reset");
+        are_hands_playable = false;
     }
     for (std::size_t i = 1; i < hands.size(); ++i) {
         if (hands[i].size() != hands[i - 1].size()) {
             record_failure(__LINE__, "reset");
+            are_hands_playable = false;
         }
     }
     bool const is_board_playable = is_board_size(board.size());
@@ -201,9 +206,7 @@ bool odds_calculator::check_card_counts(std::vector<std::vector<card>> const& ha
     if (!is_second_board_playable) {
         record_failure(__LINE__, "reset");
     }
-    bool const has_empty_hand = std::any_of(
-        hands.begin(), hands.end(), [](std::vector<card> const& hand) { return hand.empty(); });
-    return is_board_playable && is_second_board_playable && !has_empty_hand;
+    return are_hands_playable && is_board_playable && is_second_board_playable;
 }
 
 // More than ten hands, or a card that is hidden, not of the deck in play or given twice,

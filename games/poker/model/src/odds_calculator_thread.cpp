@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <globals/signal_stack.h>
 #include <globals/stack_tracer.h>
 
 namespace poker::holdem_ledger {
@@ -107,7 +108,9 @@ void odds_calculator_thread::on_stop_calculation() {
     m_is_stopped = true;
 }
 
+// Each run is a thread of its own, whose overflow the crash handler must still see.
 void odds_calculator_thread::run() {
+    globals::ensure_thread_signal_stack();
     std::optional<odds_counts> counts = enumerate_odds(m_input, m_skip_step, m_is_stopped);
     if (counts) {
         m_counts = std::move(*counts);

@@ -17,6 +17,7 @@
 
 #include <database/seat.h>
 #include <database/store.h>
+#include <game_kit/xml_depth.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
 #include <test_support/captured_log.h>
@@ -47,6 +48,12 @@ using poker::holdem_ledger::testing::write_bytes;
 using session::container_kind;
 
 constexpr int self_id = 3;
+
+// ROOT holding `depth - 1` nested elements.
+QString nested_xml(int depth) {
+    return "<ROOT>" + QString("<GAME>").repeated(depth - 1) +
+           QString("</GAME>").repeated(depth - 1) + "</ROOT>";
+}
 
 // Hands at a table whose history writes the own player's hands into a temporary data
 // folder.
@@ -246,6 +253,46 @@ TEST_F(HandHistoryFile, ReadsEachGameAsOutsideInput) {
               players_before);
 }
 
+// As in seka's files: "inf" and "nan" are no numbers. A total pot that is none reads 1, a
+// balance or a bounty that is none, or not above 0, is left unread.
+TEST_F(HandHistoryFile, ReadsOnlyFiniteNumbers) {
+    struct number_case {
+        char const* text;
+        double total_pot;
+        double balance;
+        table_history::bounty_map bounties;
+    };
+    double const seat_balance = 300.0;
+    number_case const cases[] = {
+        {"42.5", 42.5, 42.5, {{self_id, 42.5}}}, {"0.000000", 1.0, seat_balance, {}},
+        {"-3", -3.0, seat_balance, {}},          {"", 1.0, seat_balance, {}},
+        {"not a number", 1.0, seat_balance, {}}, {"inf", 1.0, seat_balance, {}},
+        {"-inf", 1.0, seat_balance, {}},         {"nan", 1.0, seat_balance, {}},
+        {"1e400", 1.0, seat_balance, {}},
+    };
+    db::table* const table = open_followed();
+    db::table::seat const& own_seat = (*table->get_seats())[self_id - 1];
+    ASSERT_EQ(own_seat.balance, seat_balance);
+    QString const seat_text =
+        QString::fromStdString(own_seat.serialize(protocol::utilities::text).to_string());
+    int match_id = 0;
+    for (number_case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        ++match_id;  // bounties stay noted by match id
+        QString const number = QString(c.text).toHtmlEscaped();
+        write_games(
+            cash_file(table), table->get_id(),
+            game_xml(match_id, "TOTALPOT=\"" + number + "\"",
+                     "<PLAYER id=\"3\" cards=\"0 12\" balance=\"" + number + "\" bounty=\"" +
+                         number + "\" pos=\"3\" seat=\"" + seat_text.toHtmlEscaped() + "\"/>"));
+        restored_hands const restored(m_history->restore_matches());
+        ASSERT_EQ(restored.hands.size(), 1u);
+        EXPECT_EQ(restored.hands[0].total_pot, c.total_pot);
+        EXPECT_EQ(restored.hands[0].history->get_seats()->at(self_id - 1).balance, c.balance);
+        EXPECT_EQ(m_history->get_tournament_bounty_by_match_id(match_id), c.bounties);
+    }
+}
+
 TEST_F(HandHistoryFile, SplitsStepsAndCardsAsWritten) {
     db::table* const table = open_followed();
     QString const a = QString::fromStdString(
@@ -300,6 +347,11 @@ TEST_F(HandHistoryFile, SetsADamagedFileAsideWhole) {
              return valid + QByteArray(table_history::max_file_size, 'A');
          },
          false},
+        {"nested one past the bound",
+         [](QByteArray const&) { return encrypt(nested_xml(games::kit::max_xml_depth + 1)); },
+         false},
+        // Overflowed the DOM parser's stack.
+        {"nested 40,000 deep", [](QByteArray const&) { return encrypt(nested_xml(40000)); }, false},
         {"unreadable", [](QByteArray const& valid) { return valid; }, true},
     };
     for (auto const& c : cases) {

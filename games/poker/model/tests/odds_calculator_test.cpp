@@ -272,7 +272,66 @@ TEST_F(OddsCalculator, OneBoardAcceptsSixAndSevenCardHandsTwoBoardsDoNot) {
         EXPECT_TRUE(take_entries().empty());
         calculator.reset(hands_of({hand}), cards_of("2s 5s 7s"), {}, false);
         EXPECT_EQ(take_entries(), std::vector<std::string>{calculator_file + " reset"});
-        EXPECT_TRUE(calculator.is_results_ready()) << "counted, not refused";
+        EXPECT_FALSE(calculator.is_results_ready()) << "refused";
+    }
+}
+
+// As against Kc on 2h 7c 9d once gave 50.0 and 50.0: a hand's card count must be one the
+// game deals, and the same for every hand.
+TEST_F(OddsCalculator, RefusesHandsOfTheWrongSize) {
+    refused_case const cases[] = {
+        {"one card each", {"As", "Kc"}, "2h 7c 9d", nullptr, false, 1},
+        {"three cards each", {"As Ah Ad", "Kc Kd Kh"}, "2h 7c 9d", nullptr, false, 1},
+        {"two cards against four", {"As Ah", "Kc Kd Kh Qs"}, "2h 7c 9d", nullptr, false, 1},
+        {"four cards against two", {"As Ah Ad Ac", "Kc Kd"}, "", nullptr, false, 1},
+        {"two cards against one", {"As Ah", "Kc"}, "2h 7c 9d", nullptr, false, 1},
+        {"one card against two", {"As", "Kc Kd"}, "2h 7c 9d", nullptr, false, 2},
+        {"a third hand of three cards",
+         {"As Ah", "Kc Kd", "Qs Qh Qd"},
+         "2h 7c 9d",
+         nullptr,
+         false,
+         1},
+        {"short deck, one card each", {"As", "Kc"}, "6h 7c 9d", nullptr, true, 1},
+        {"run it twice, one card each", {"As", "Kc"}, "2h 7c 9d", "2h 7c 9d Js", false, 1},
+        {"run it twice, two cards against four",
+         {"As Ah", "Kc Kd Kh Qs"},
+         "2h 7c 9d",
+         "2h 7c 9d Js",
+         false,
+         1},
+    };
+    odds_calculator calculator;
+    for (refused_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_refused(calculator, c);
+    }
+}
+
+TEST_F(OddsCalculator, CountsHandsOfTheGamesSizes) {
+    struct sized_case {
+        char const* name;
+        std::vector<std::string> hands;
+        char const* board;
+        bool is_short_deck;
+    };
+    sized_case const cases[] = {
+        {"hold'em", {"As Ah", "Kc Kd"}, "2h 7c 9d", false},
+        {"short deck", {"As Ah", "Kc Kd"}, "6h 7c 9d", true},
+        {"omaha", {"As Ah Qs Qh", "Kc Kd Jc Jd"}, "2h 7c 9d", false},
+        {"five-card omaha", {"As Ah Qs Qh Ts", "Kc Kd Jc Jd Tc"}, "2h 7c 9d", false},
+    };
+    odds_calculator calculator;
+    for (sized_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        calculator.reset(hands_of(c.hands), cards_of(c.board), c.is_short_deck);
+        calculator.calculate();
+        ASSERT_TRUE(wait_for_results(calculator));
+        std::vector<double> const results = calculator.get_results();
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_NEAR(results[0] + results[1], 100, 1e-9);
+        EXPECT_GT(results[0], results[1]) << "the aces lead";
+        EXPECT_TRUE(take_entries().empty());
     }
 }
 

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -197,5 +199,34 @@ TEST_F(OddsWorkerPool, AStopBeforeTheRunBeginsIsKept) {
     EXPECT_TRUE(worker->is_stopped());
     EXPECT_EQ(worker->get_total_flop(), 1) << "the last completed run's counts stay";
     EXPECT_EQ(worker->get_wins(), (std::vector<std::int32_t>{1, 0}));
+    give_back(taken);
+}
+
+// A worker's run is a thread of its own: it has a signal stack, on which the crash
+// handler reports an overflow of the run's stack (a sanitizer may have given it one).
+TEST_F(OddsWorkerPool, EveryRunHasASignalStack) {
+    workers const taken = pool()->get_threads(5, false);
+    report_counter counter(taken);
+    odds_calculator_thread* worker = taken.front();
+    std::vector<bool> has_signal_stack;
+    QObject::connect(
+        worker, &odds_calculator_thread::results_ready, &counter.receiver,
+        [&has_signal_stack] {
+            stack_t current{};
+            has_signal_stack.push_back(::sigaltstack(nullptr, &current) == 0 &&
+                                       (current.ss_flags & SS_DISABLE) == 0);
+        },
+        Qt::DirectConnection);
+    std::vector<card> const river = cards_of("2s 5s 7s 9s Js");
+    std::vector<card> deck = river;
+    for (card const& unseen : deck_without(cards_of("As Ah 7c 2d 2s 5s 7s 9s Js"))) {
+        deck.push_back(unseen);
+    }
+    for (std::size_t run = 1; run <= 2; ++run) {
+        worker->start_calculate(heads_up, river, deck, false);
+        ASSERT_TRUE(run_events_until([&] { return counter.reports == run; }));
+        worker->wait();
+    }
+    EXPECT_EQ(has_signal_stack, (std::vector<bool>{true, true}));
     give_back(taken);
 }

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <fuzz_support/reading.h>
+#include <game_kit/xml_depth.h>
 #include <trinka_ledger/table_history.h>
 
 #include "seka_fuzz_table.h"
@@ -58,7 +59,8 @@ QByteArray read_file(QString const& path) {
 
 bool is_readable_history(QByteArray const& bytes) {
     QDomDocument document;
-    return document.setContent(bytes) && document.documentElement().tagName() == "ROOT";
+    return games::kit::is_shallow_xml(bytes) && document.setContent(bytes) &&
+           document.documentElement().tagName() == "ROOT";
 }
 
 void check_restored(std::vector<trinka::table_history::restored_match> const& restored) {

@@ -1,7 +1,6 @@
 #include <trinka_ledger/table_history.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +14,8 @@
 #include <QStringList>
 
 #include <database/seat.h>
+#include <game_kit/number_text.h>
+#include <game_kit/xml_depth.h>
 #include <globals/byte_array.h>
 #include <globals/config.h>
 #include <globals/number_to_string.h>
@@ -70,8 +71,8 @@ QByteArray read_within_limit(QFile& file) {
 }
 
 // Reads the hand-history document without changing the file. A file that cannot be
-// opened or parsed, is past the size limit or whose top element is not ROOT is
-// unreadable.
+// opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
+// top element is not ROOT is unreadable.
 file_reading read_history_document(QString const& path, QDomDocument& document) {
     QFileInfo const info(path);
     if (!info.exists()) {
@@ -85,7 +86,8 @@ file_reading read_history_document(QString const& path, QDomDocument& document) 
         return file_reading::unreadable;
     }
     QByteArray const bytes = read_within_limit(file);
-    if (bytes.size() > table_history::max_file_size || !document.setContent(bytes) ||
+    if (bytes.size() > table_history::max_file_size || !games::kit::is_shallow_xml(bytes) ||
+        !document.setContent(bytes) ||
         document.documentElement().tagName() != table_history::m_rootLabel) {
         return file_reading::unreadable;
     }
@@ -255,11 +257,7 @@ bool table_history::read_match(QDomElement const& game, std::vector<restored_mat
     if (step_node.isNull() || steps.isEmpty()) {
         return false;
     }
-    bool is_number = false;
-    double total_pot = game.attribute(m_totalPotLabel).toDouble(&is_number);
-    if (!is_number || !std::isfinite(total_pot) || total_pot == 0.0) {
-        total_pot = 1.0;
-    }
+    double const total_pot = games::kit::total_pot_of(game.attribute(m_totalPotLabel));
 
     auto history = std::make_unique<match_history>(*game_id);
     history->set_table_name(table->get_name());
@@ -291,9 +289,10 @@ bool table_history::read_match(QDomElement const& game, std::vector<restored_mat
         if (!seat_record.deserialize(seat_bytes)) {
             return false;
         }
-        double const balance = player.attribute(m_balanceAttribute).toDouble(&is_number);
-        if (is_number && std::isfinite(balance) && balance > 0.0) {
-            seat_record.balance = balance;
+        std::optional<double> const balance =
+            games::kit::positive_number(player.attribute(m_balanceAttribute));
+        if (balance) {
+            seat_record.balance = *balance;
         }
         if (is_own_player(*player_id)) {
             own_entries.emplace_back(*game_id, get_cards(cards_text), total_pot, history.get());

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <database/seat.h>
+#include <game_kit/xml_depth.h>
 
 #include "seka_cards.h"
 #include "seka_history.h"
@@ -121,6 +122,12 @@ protected:
 
 bool is_root() {
     return geteuid() == 0;
+}
+
+// ROOT holding `depth - 1` nested elements.
+QByteArray nested_xml(int depth) {
+    return "<ROOT>" + QByteArray("<TABLE>").repeated(depth - 1) +
+           QByteArray("</TABLE>").repeated(depth - 1) + "</ROOT>";
 }
 
 }  // namespace
@@ -367,6 +374,10 @@ TEST_F(SekaHandHistoryFile, AnUnreadableFileIsSetAsideWhole) {
              return big;
          },
          false},
+        {"nested one past the bound", [] { return nested_xml(games::kit::max_xml_depth + 1); },
+         false},
+        // Overflowed the DOM parser's stack.
+        {"nested 40,000 deep", [] { return nested_xml(40000); }, false},
     };
     for (damaged_case const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <database/client_info.h>
@@ -9,8 +10,8 @@ namespace vantorin::controller {
 
 // The framework's table slave: one per table connection, made and destroyed by the
 // framework side. It keeps the connection's handle, which it does not own, and a
-// name by which commands reach it. Include <controller/slave.h>, which completes
-// the class with subscribe_to_event.
+// name by which commands reach it; the subscriptions of its connection end with it.
+// Include <controller/slave.h>, which completes the class with subscribe_to_event.
 class slave {
 public:
     // The third argument and the client are taken and not used.
@@ -27,9 +28,11 @@ public:
     //    "player": {"partner": n, "id": n},  (when the event takes a player)
     //    "args": [value, ...]}               (the event's further arguments)
     // Each value has the form the event's property reads ("5", a step's object, a
-    // finder). The command is outside input: every part of it is checked before
-    // anything is raised, and a command refused for any reason throws
-    // globals::exception and raises nothing. A listener's exception passes on.
+    // finder). The event must be one allowed for the table's product
+    // (<controller/command_events.h>). The command is outside input: every part of
+    // it is checked before anything is raised, and a command refused for any reason
+    // throws globals::exception saying why (a refused value is named by its place
+    // in "args") and raises nothing. A listener's exception passes on.
     virtual void handle_command(globals::byte_array& command);
     // The connection's progress: each call is counted.
     virtual void connected();
@@ -54,5 +57,15 @@ private:
     unsigned m_connected_calls = 0;
     unsigned m_connecting_calls = 0;
 };
+
+// The road by which whoever commands the slaves learns why a command came to
+// nothing: the listener hears the reason of each command that handle_command
+// refuses, and of each broken rule (globals::exception) that a listener of the
+// raised event throws, before the exception leaves the base slave. A table slave
+// drops such a command after its critical log line; this is the caller's side. An
+// empty listener tells no one, as at the start. Gives the listener it replaces.
+// One thread, as the commands.
+using refusal_listener = std::function<void(std::string const& reason)>;
+refusal_listener set_refusal_listener(refusal_listener listener);
 
 }  // namespace vantorin::controller

@@ -158,7 +158,7 @@ public:
     }
 
 private:
-    static void add_argument_properties(base_event& made) {
+    static void add_argument_properties(protocol::serializer& made) {
         auto& event = static_cast<event_type&>(made);
         detail::add_argument_properties(event, event.m_argument);
     }

@@ -26,8 +26,32 @@ class slave;
 //   end <table id>
 //
 // Blank lines and lines starting with '#' are passed over. Every line is outside
-// input: a line that cannot be read or played is refused whole with one line on
-// standard error, and the script goes on.
+// input: a line that cannot be read or played is refused whole, and the script goes
+// on with the next line; nothing a line played before changed is lost. An end line
+// writes one JSON line on standard output: {"table", "product", "board", "match",
+// "game", "balances"}, the balances being what each seat holds as the line is
+// played: the running match's seats' for poker, whose match holds a hand's money,
+// else the table's accounts once the match has ended.
+//
+// What a line writes on standard error (the errors writer), lines counted from 1,
+// passed-over and overlong ones included:
+// - A line refused: exactly one line, "Script line <n> refused: <reason>". Refused
+//   are a line that cannot be read (the reason names the part), one longer than
+//   max_script_line, a table line the session cannot open, a command or update for
+//   no open table, a command whose JSON does not parse or names another table than
+//   its slave's, a command the slave drops (its reason as the slave's log line has
+//   it: an event that is no command of the table's director, an argument refused,
+//   named by its place in "args", a product the table address needs, a broken rule
+//   of a listener), data the object refuses, and any exception out of the line.
+// - A line played: nothing, but for the notice "the board of table <id> has no
+//   seats: send its board data first", given with the first command of a step
+//   event (a name ending in "_step") played at an open table whose board lists no
+//   seats, once per table opened, as such a step finds no seat to change.
+// - The first line that is read (not passed over) may in addition give one line
+//   per director library that does not bind: "Director <library> not bound:
+//   <reason>".
+// Nothing else is written there. Each of these lines also goes to the log at
+// critical level.
 namespace frontend::gui {
 
 // The longest script line read; a longer one is refused whole.
@@ -86,8 +110,9 @@ public:
     // Plays the next line of the script. A line refused, or any exception out of
     // it (a model's too), gives one line on standard error and at critical level.
     void play(std::string const& line);
-    // Counts a line that was refused before it could be read, as an overlong one.
-    void pass_over_line();
+    // Refuses the next line of the script, which was longer than max_script_line and
+    // dropped before it could be read whole.
+    void refuse_overlong_line();
 
 private:
     struct open_table {
@@ -95,6 +120,8 @@ private:
         vantorin::database::table* table = nullptr;
         vantorin::controller::slave* slave = nullptr;
         std::string slave_name;
+        // Whether its board's seats were looked at for a step: seen, or told missing.
+        bool is_board_checked = false;
     };
 
     void start();
@@ -104,6 +131,8 @@ private:
     void update(script_line const& line);
     void end(script_line const& line);
     open_table& live_table(unsigned table_id);
+    open_table& slave_table(std::string const& slave_name);
+    void check_board_seats(open_table& table);
     // One line on standard error and at critical level.
     void report(std::string const& reason);
     void warn(std::string const& message);

@@ -59,12 +59,33 @@ public:
     void add_collection(std::string const& name, Position (Container::*begin)(),
                         Position (Container::*end)(), Held* (Owner::*getter)(), bool flag);
 
-    // Test hook: the registered properties in order.
-    property_list const& properties() const { return m_properties; }
+    // The registered properties in order, those built on first look included.
+    property_list const& properties() const {
+        build_pending_properties();
+        return m_properties;
+    }
+
+    // Registers properties on the object that `build` is given.
+    using property_builder = void (*)(serializer& object);
+
+protected:
+    // For objects made often and seldom looked at: `build` registers properties the
+    // first time anything lists, finds, writes or reads the object's properties, or
+    // registers one of its own, so they stand in the order they would have had if
+    // built now. A copy starts without it, as without properties.
+    void build_properties_on_first_look(property_builder build) { m_pending_builder = build; }
 
 private:
+    void build_pending_properties() const {
+        if (m_pending_builder != nullptr) {
+            build_properties_now();
+        }
+    }
+    void build_properties_now() const;
+
     std::string m_template_file;
     property_list m_properties;
+    mutable property_builder m_pending_builder = nullptr;
 };
 
 }  // namespace protocol

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -164,8 +165,11 @@ public:
     vantorin::controller::slave* connect(director_binding const& director,
                                          std::string const& slave_name);
     void disconnect(vantorin::controller::slave* slave);
-    // A server command for the slave of that name: "e_handle_command".
-    void command(std::string const& slave_name, globals::byte_array bytes);
+    // A server command for the slave of that name: "e_handle_command". Gives why the
+    // command came to nothing when the slave's base refused it or a listener broke a
+    // rule (what a director's slave logs and drops); nothing when it was applied or
+    // no slave has the name. Any other exception passes on.
+    std::optional<std::string> command(std::string const& slave_name, globals::byte_array bytes);
 
 private:
     class model_builder;

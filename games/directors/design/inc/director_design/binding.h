@@ -7,11 +7,14 @@
 
 namespace director_design {
 
-// Lets server commands raise the director's table actions and steps.
-inline void allow_commands(std::initializer_list<char const*> events) noexcept {
+// Lets server commands raise the director's table actions and steps at the tables
+// of the product, or at every table (vantorin::controller::every_product) where the
+// handler serves tables of any product.
+inline void allow_commands(unsigned product, std::initializer_list<char const*> events) noexcept {
     for (char const* event : events) {
-        runs_without_throwing("allowing a command event",
-                              [event] { vantorin::controller::allow_command_event(event); });
+        runs_without_throwing("allowing a command event", [event, product] {
+            vantorin::controller::allow_command_event(event, product);
+        });
     }
 }
 

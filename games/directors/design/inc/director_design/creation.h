@@ -219,3 +219,26 @@ void table_category_options_create(db::table_category* category, int index,
 }
 
 }  // namespace director_design
+
+// Defines, in a director's manager.cpp inside its namespace, the handlers of
+// DIRECTOR_DESIGN_CREATION_HANDLERS over the director's `Game`.
+#define DIRECTOR_DESIGN_DEFINE_CREATION_HANDLERS(Game)                                           \
+    void manager::cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept { \
+        director_design::cash_game_table_options_create<Game>(cash);                             \
+    }                                                                                            \
+    void manager::tournament_table_options_create(vantorin::database::tournament* tournament,    \
+                                                  int index, std::string const& mode) noexcept { \
+        director_design::tournament_table_options_create<Game>(tournament, index, mode);         \
+    }                                                                                            \
+    void manager::table_category_options_create(vantorin::database::table_category* category,    \
+                                                int index, std::string const& mode) noexcept {   \
+        director_design::table_category_options_create<Game>(category, index, mode);             \
+    }                                                                                            \
+    void manager::board_create(vantorin::database::table* table, int id,                         \
+                               std::string const& mode) noexcept {                               \
+        director_design::board_create<Game>(table, id, mode);                                    \
+    }                                                                                            \
+    void manager::match_create(vantorin::database::table* table, int id,                         \
+                               std::string const& mode) noexcept {                               \
+        director_design::match_create<Game>(table, id, mode);                                    \
+    }

@@ -93,4 +93,34 @@ void leave_all(Manager const* listener, join_row<Manager> const (&rows)[N]) noex
     }
 }
 
+// The join rows of the creation handlers every director has (creation.h), at the
+// normal priority, for a director's join table, which lists them in its own order.
+template <typename Manager>
+struct creation_joins {
+    static constexpr join_row<Manager> table_category_options{
+        "e_table_category_options_create", events::manager::normal,
+        &join_handler<&Manager::table_category_options_create>};
+    static constexpr join_row<Manager> cash_game_table_options{
+        "e_cash_game_table_options_create", events::manager::normal,
+        &join_handler<&Manager::cash_game_table_options_create>};
+    static constexpr join_row<Manager> tournament_table_options{
+        "e_tournament_table_options_create", events::manager::normal,
+        &join_handler<&Manager::tournament_table_options_create>};
+    static constexpr join_row<Manager> board{"e_board_create", events::manager::normal,
+                                             &join_handler<&Manager::board_create>};
+    static constexpr join_row<Manager> match{"e_match_create", events::manager::normal,
+                                             &join_handler<&Manager::match_create>};
+};
+
+// The join rows of the seat actions of the poker and seka directors (table_actions.h):
+// a seat taken is handled at priority 1, after the other listeners.
+template <typename Manager>
+struct table_action_joins {
+    static constexpr join_row<Manager> player_change_state{
+        "e_table_player_change_state", events::manager::normal,
+        &join_handler<&Manager::table_player_change_state>};
+    static constexpr join_row<Manager> sit{"e_table_sit", events::manager::low,
+                                           &join_handler<&Manager::table_sit>};
+};
+
 }  // namespace director_design

@@ -48,4 +48,49 @@ void destroy(bool holds_scopes, join_row<Manager> const (&joins)[N]) noexcept {
     delete existing;
 }
 
+// The constructor's work inside its scope entry: `first`, which must not throw (the
+// backgammon manager writes a line there), then register_events() and
+// join_to_events().
+template <typename Manager, typename First>
+void construct(Manager& made, bool holds_scopes, First const& first) noexcept {
+    scope const running(holds_scopes, __LINE__, "manager");
+    first();
+    made.register_events();
+    made.join_to_events();
+}
+
+template <typename Manager>
+void construct(Manager& made, bool holds_scopes) noexcept {
+    construct(made, holds_scopes, [] {});
+}
+
 }  // namespace director_design
+
+// Defines, in a director's manager.cpp inside its namespace, the members of
+// DIRECTOR_DESIGN_MANAGER_LIFE but the constructor, which each director writes with
+// construct(): `Game` gives holds_scopes, `registrations` and `joins` are the
+// director's event tables. Their entries carry the line the list is used on.
+#define DIRECTOR_DESIGN_DEFINE_MANAGER_LIFE(Game, registrations, joins)                        \
+    manager* manager::m_manager = nullptr;                                                     \
+                                                                                               \
+    manager* manager::create() noexcept {                                                      \
+        return director_design::create<manager>(Game::holds_scopes);                           \
+    }                                                                                          \
+    manager* manager::get() noexcept {                                                         \
+        return director_design::get<manager>(Game::holds_scopes);                              \
+    }                                                                                          \
+    void manager::destroy() noexcept {                                                         \
+        director_design::destroy(Game::holds_scopes, joins);                                   \
+    }                                                                                          \
+                                                                                               \
+    manager::~manager() {                                                                      \
+        director_design::scope const running(Game::holds_scopes, __LINE__, "~manager");        \
+    }                                                                                          \
+    void manager::register_events() noexcept {                                                 \
+        director_design::scope const running(Game::holds_scopes, __LINE__, "register_events"); \
+        director_design::register_all(registrations);                                          \
+    }                                                                                          \
+    void manager::join_to_events() noexcept {                                                  \
+        director_design::scope const running(Game::holds_scopes, __LINE__, "join_to_events");  \
+        director_design::join_all(this, joins);                                                \
+    }

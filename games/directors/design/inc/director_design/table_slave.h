@@ -12,9 +12,8 @@
 #include <globals/logger.h>
 
 // What the four table slaves share. A slave derives from the controller's slave and
-// from events::listener over itself, and has the members `command_received(bytes)`
-// (the listener of "e_handle_command", which hands a copy to its virtual
-// handle_command), `connected()` and `connecting()`.
+// from events::listener over itself, and overrides handle_command, connected() and
+// connecting(), which the events below reach through the slave's virtual table.
 namespace director_design {
 
 namespace detail {
@@ -24,12 +23,13 @@ using two_arguments = events::manager::event_type_coordinator<quillon::generic::
 // The construction after the base slave: logs "<name> connected", joins the
 // commands of its name and the progress of its connection (each join left again
 // when the slave goes), and subscribes the connection to the four table requests.
-// A join the registry refuses throws out of the constructor.
+// handle_command receives the command object the caller fired "e_handle_command"
+// with, not a copy of it. A join the registry refuses throws out of the constructor.
 template <typename Slave>
 void start_slave(Slave& slave) {
     globals::logger->info("{} connected", slave.get_name());
-    slave.join1(detail::two_arguments("e_handle_command"), &Slave::command_received,
-                slave.get_name(), events::manager::normal);
+    slave.join1(detail::two_arguments("e_handle_command"), &Slave::handle_command, slave.get_name(),
+                events::manager::normal);
     slave.join12(detail::two_arguments("e_connected"), &Slave::connected, slave.get_connection(),
                  slave.get_name(), events::manager::normal);
     slave.join12(detail::two_arguments("e_connecting"), &Slave::connecting, slave.get_connection(),
@@ -49,6 +49,18 @@ inline void apply_command(vantorin::controller::slave& slave, globals::byte_arra
     } catch (globals::exception const& error) {
         log_critical("Exception occurred: {}", error.what());
     }
+}
+
+// The progress of the slave's connection: "<name> connecting..." or
+// "<name> connected ..." at info level, then the controller's slave's own step.
+inline void on_connecting(vantorin::controller::slave& slave) {
+    globals::logger->info("{} connecting...", slave.get_name());
+    slave.vantorin::controller::slave::connecting();
+}
+
+inline void on_connected(vantorin::controller::slave& slave) {
+    globals::logger->info("{} connected ...", slave.get_name());
+    slave.vantorin::controller::slave::connected();
 }
 
 // The director's slave on the connection with that name, "" and an empty client

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <database/kinds.h>
+#include <director_design/manager_members.h>
 
 namespace poker::holdem_director {
 
@@ -17,27 +16,11 @@ namespace poker::holdem_director {
 // globals::exception and change nothing; the others throw nothing.
 class manager {
 public:
-    static manager* create() noexcept;
-    static manager* get() noexcept;
-    static void destroy() noexcept;
-
-    manager() noexcept;
-    virtual ~manager();
-    manager(manager const&) = delete;
-    manager& operator=(manager const&) = delete;
-
-    void register_events() noexcept;
-    void join_to_events() noexcept;
+    DIRECTOR_DESIGN_MANAGER_LIFE;
 
     // Creation handlers: each acts on objects of product 3 only.
-    void table_category_options_create(vantorin::database::table_category* category, int index,
-                                       std::string const& mode) noexcept;
-    void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;
-    void tournament_table_options_create(vantorin::database::tournament* tournament, int index,
-                                         std::string const& mode) noexcept;
+    DIRECTOR_DESIGN_CREATION_HANDLERS;
     void cyclone_table_options_create(vantorin::database::cyclone_distributor* cyclone) noexcept;
-    void board_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
-    void match_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
 
     // A change of seat state at every table but a seka one, where the seka director
     // applies it. A player who holds no seat throws.
@@ -56,9 +39,6 @@ public:
     // listeners.
     void table_sit(vantorin::database::table* table, vantorin::database::player const* player,
                    unsigned unused) noexcept;
-
-    // The manager create() made; null before it and after destroy().
-    static manager* m_manager;
 };
 
 }  // namespace poker::holdem_director

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string>
-
-#include <database/kinds.h>
+#include <director_design/manager_members.h>
 
 namespace ofc_poker::pineapple_director {
 
@@ -15,29 +13,10 @@ namespace ofc_poker::pineapple_director {
 // One thread, the framework's; nothing here throws.
 class manager {
 public:
-    static manager* create() noexcept;
-    static manager* get() noexcept;
-    static void destroy() noexcept;
-
-    manager() noexcept;
-    virtual ~manager();
-    manager(manager const&) = delete;
-    manager& operator=(manager const&) = delete;
-
-    void register_events() noexcept;
-    void join_to_events() noexcept;
+    DIRECTOR_DESIGN_MANAGER_LIFE;
 
     // Creation handlers: each acts on objects of product 1 only.
-    void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;
-    void tournament_table_options_create(vantorin::database::tournament* tournament, int index,
-                                         std::string const& mode) noexcept;
-    void table_category_options_create(vantorin::database::table_category* category, int index,
-                                       std::string const& mode) noexcept;
-    void board_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
-    void match_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
-
-    // The manager create() made; null before it and after destroy().
-    static manager* m_manager;
+    DIRECTOR_DESIGN_CREATION_HANDLERS;
 };
 
 }  // namespace ofc_poker::pineapple_director

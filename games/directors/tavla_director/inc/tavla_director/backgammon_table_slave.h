@@ -23,9 +23,6 @@ public:
     void handle_command(globals::byte_array& command) override;
     void connected() override;
     void connecting() override;
-
-    // The listener of "e_handle_command" for this slave's name.
-    void command_received(globals::byte_array const& command);
 };
 
 }  // namespace backgammon::tavla_director

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <database/kinds.h>
+#include <director_design/manager_members.h>
 
 namespace backgammon::tavla_director {
 
@@ -16,26 +17,10 @@ namespace backgammon::tavla_director {
 // One thread, the framework's; nothing here throws.
 class manager {
 public:
-    static manager* create() noexcept;
-    static manager* get() noexcept;
-    static void destroy() noexcept;
-
-    manager() noexcept;
-    virtual ~manager();
-    manager(manager const&) = delete;
-    manager& operator=(manager const&) = delete;
-
-    void register_events() noexcept;
-    void join_to_events() noexcept;
+    DIRECTOR_DESIGN_MANAGER_LIFE;
 
     // Creation handlers: each acts on objects of product 2 only.
-    void cash_game_table_options_create(vantorin::database::cash_game* cash) noexcept;
-    void tournament_table_options_create(vantorin::database::tournament* tournament, int index,
-                                         std::string const& mode) noexcept;
-    void table_category_options_create(vantorin::database::table_category* category, int index,
-                                       std::string const& mode) noexcept;
-    void board_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
-    void match_create(vantorin::database::table* table, int id, std::string const& mode) noexcept;
+    DIRECTOR_DESIGN_CREATION_HANDLERS;
     // Switches rearrangement on for the new table of a backgammon cash game; joined at
     // priority 1, after the other listeners.
     void cash_game_table_create(vantorin::database::cash_game* cash, int id,
@@ -45,9 +30,6 @@ public:
     // 2.0 and the other seat 0.0. Joined at priority 3, while the table still holds
     // the finished match.
     void match_delete(vantorin::database::table* table, int id) noexcept;
-
-    // The manager create() made; null before it and after destroy().
-    static manager* m_manager;
 };
 
 }  // namespace backgammon::tavla_director

@@ -24,8 +24,9 @@ class odds_calculator_thread;
 // worker's report, stopped or not.
 //
 // A reset refuses what cannot give true odds: a card that is hidden, not of the deck in play
-// or dealt twice, more than ten hands, a hand without cards, or a board of one, two or more
-// than five cards. The calculator then stays failed, never ready, until the next reset.
+// or dealt twice, more than ten hands, a first hand of a card count no game deals, a hand of
+// another count than the first, or a board of one, two or more than five cards. The
+// calculator then stays failed, never ready, until the next reset.
 class odds_calculator : public QObject {
     Q_OBJECT
 
