@@ -86,7 +86,15 @@ function(table_client_test target)
         # would only cost build and run time.
         target_compile_options(${target} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
     endif()
+    # The sanitizer suite runs whole programs (below): listing each program's tests
+    # there would cost a sanitized start per program at every build, so that tree
+    # lists them only when its own per-test list is run.
+    set(discovery POST_BUILD)
+    if(TABLE_CLIENT_SANITIZE)
+        set(discovery PRE_TEST)
+    endif()
     gtest_discover_tests(${target}
+        DISCOVERY_MODE ${discovery}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
