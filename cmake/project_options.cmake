@@ -3,10 +3,12 @@
 if(TABLE_CLIENT_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
-    # GCC leaves the check of float-to-integer conversions out of "undefined"; the
-    # games convert server numbers so.
-    add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
-    add_link_options(-fsanitize=float-cast-overflow)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC leaves the check of float-to-integer conversions out of "undefined" (clang
+        # has it there); the games convert server numbers so.
+        add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+        add_link_options(-fsanitize=float-cast-overflow)
+    endif()
 endif()
 
 # ThreadSanitizer, for the Qt-free harness only: Debian's Qt is not built for it.
@@ -16,23 +18,29 @@ if(TABLE_CLIENT_SANITIZE_THREAD)
     add_link_options(-fsanitize=thread)
 endif()
 
-# libFuzzer targets: clang only. Every library gets the fuzzer's coverage hooks and
-# the address and undefined-behaviour sanitizers; a finding of either ends the run.
-option(TABLE_CLIENT_FUZZ "Build the libFuzzer targets (clang)" OFF)
+# libFuzzer targets: clang only, in a tree built with the sanitizers (the sanitizer
+# suite's tree, whose libraries they share). Every library gets the fuzzer's coverage
+# hooks; a finding of either sanitizer ends the run.
+option(TABLE_CLIENT_FUZZ "Build the libFuzzer targets (clang, with TABLE_CLIENT_SANITIZE)" OFF)
 if(TABLE_CLIENT_FUZZ)
-    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        message(FATAL_ERROR "TABLE_CLIENT_FUZZ needs clang: configure with CXX=clang++")
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT TABLE_CLIENT_SANITIZE)
+        message(FATAL_ERROR "TABLE_CLIENT_FUZZ needs clang and TABLE_CLIENT_SANITIZE: "
+                            "configure with CXX=clang++ -DTABLE_CLIENT_SANITIZE=ON")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
-                        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=fuzzer-no-link)
     add_custom_target(fuzz_targets)
 endif()
 
 # Warnings for every target of ours; CI turns them into errors.
 option(TABLE_CLIENT_WERROR "Treat compiler warnings as errors" OFF)
+# With clang also a template or inline function used where its definition is not
+# included: another file may emit it in one build and not in the next (an optimised
+# build inlines it there), and the link fails.
 function(table_client_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE -Wundefined-func-template -Wundefined-inline)
+    endif()
     if(TABLE_CLIENT_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -44,26 +52,70 @@ function(table_client_shared_library target)
     add_library(${target} SHARED ${ARGN})
     table_client_warnings(${target})
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
-    if(TABLE_CLIENT_FUZZ)
-        # The coverage hooks are defined by the fuzzer's runtime in each program.
+    if(TABLE_CLIENT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # clang links its sanitizers' runtime, with the fuzzer's coverage hooks, into
+        # each program and leaves them undefined in shared libraries.
         target_link_options(${target} PRIVATE -Wl,-z,undefs)
     endif()
 endfunction()
 
 # One test executable per library. The tests are listed at build time, each
 # with a time-out so a hung test cannot stall the suite.
+#
+# Beside that list, <tree>/whole_programs holds runs of each test program whole
+# (ctest --test-dir <tree>/whole_programs), in SHARDS parts where it is long: under
+# the sanitizers a process's start costs more than most tests, and one process
+# running many tests also shows a test that leaves something behind for the next.
+if(TABLE_CLIENT_TESTS)
+    set(TABLE_CLIENT_WHOLE_PROGRAMS "${CMAKE_BINARY_DIR}/whole_programs")
+    file(WRITE "${TABLE_CLIENT_WHOLE_PROGRAMS}/CTestTestfile.cmake" "")
+endif()
 function(table_client_test target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;LIBRARIES" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 60)
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     table_client_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} test_support GTest::gtest GTest::gmock)
+    if(TABLE_CLIENT_FUZZ)
+        # The tests' own code needs neither the optimiser nor the fuzzer's hooks: both
+        # would only cost build and run time.
+        target_compile_options(${target} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+    endif()
+    # The sanitizer suite runs whole programs (below): listing each program's tests
+    # there would cost a sanitized start per program at every build, so that tree
+    # lists them only when its own per-test list is run.
+    set(discovery POST_BUILD)
+    if(TABLE_CLIENT_SANITIZE)
+        set(discovery PRE_TEST)
+    endif()
     gtest_discover_tests(${target}
+        DISCOVERY_MODE ${discovery}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+    math(EXPR whole_timeout "${ARG_TIMEOUT} * 4")
+    # A program that runs the tests, as gtest_discover_tests honours it.
+    set(emulator "$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>")
+    set(command "$<$<BOOL:${emulator}>:\"${emulator}\" >\"$<TARGET_FILE:${target}>\"")
+    set(runs "")
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+        math(EXPR index "${shard} - 1")
+        set(name "${target}/${shard}")
+        string(APPEND runs
+            "add_test([=[${name}]=] ${command})\n"
+            "set_tests_properties([=[${name}]=] PROPERTIES"
+            " WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" TIMEOUT ${whole_timeout}"
+            " ENVIRONMENT \"GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}\")\n")
+    endforeach()
+    file(GENERATE OUTPUT "${TABLE_CLIENT_WHOLE_PROGRAMS}/${target}.cmake" CONTENT "${runs}")
+    file(APPEND "${TABLE_CLIENT_WHOLE_PROGRAMS}/CTestTestfile.cmake"
+         "include(\"${TABLE_CLIENT_WHOLE_PROGRAMS}/${target}.cmake\")\n")
 endfunction()
 
 # A thread sanitizer harness: a plain program without Qt, built with the tsan
@@ -106,7 +158,11 @@ function(table_client_fuzz_target target)
     file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "${target}|${ARG_CORPUS}|${dictionary}\n")
 endfunction()
 
-# A Google Benchmark program, built only with TABLE_CLIENT_BENCHMARKS.
+# A Google Benchmark program, built only with TABLE_CLIENT_BENCHMARKS. tools/run_tests.sh
+# release finds them through benchmarks.txt in the build folder.
+if(TABLE_CLIENT_BENCHMARKS)
+    file(WRITE "${CMAKE_BINARY_DIR}/benchmarks.txt" "")
+endif()
 function(table_client_benchmark target)
     if(NOT TABLE_CLIENT_BENCHMARKS)
         return()
@@ -115,4 +171,5 @@ function(table_client_benchmark target)
     add_executable(${target} ${ARG_SOURCES})
     table_client_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
+    file(APPEND "${CMAKE_BINARY_DIR}/benchmarks.txt" "${target}\n")
 endfunction()

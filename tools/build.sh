@@ -1,28 +1,53 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the tree:
-# build.sh <debug|sanitize|release|tsan|fuzz>. tsan builds only the thread sanitizer
-# harnesses, fuzz only the libFuzzer targets (with clang).
-# Prints nothing but the build's own output; the folder is build/<flavour>.
+#   build.sh [--quiet] <debug|sanitize|fuzz|tsan|release|client>
+# debug      the test suite (gcc, unoptimised), in build/debug;
+# sanitize   the same suite under AddressSanitizer and UBSan (clang), with the libFuzzer
+#            targets, in build/sanitize;
+# fuzz       only the libFuzzer targets of that same tree (build/fuzz links to it);
+# tsan       only the thread sanitizer harnesses, in build/tsan;
+# release    the optimised libraries, client and benchmarks, in build/release;
+# client     the client and the four game directors it loads, in build/client.
+# Prints the build's own output; with --quiet nothing when the flavour is up to date,
+# else one line on standard error while it builds and the build's log only if it fails.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+quiet=false
+if [ "${1:-}" = --quiet ]; then
+    quiet=true
+    shift
+fi
 flavour="${1:-debug}"
-build_dir="$root/build/$flavour"
+folder="$flavour"
 targets=()
 
+# Every option is given each time: a tree keeps what it was last configured with.
 case "$flavour" in
-    debug)    options=(-DCMAKE_BUILD_TYPE=Debug -DTABLE_CLIENT_SANITIZE=OFF) ;;
-    sanitize) options=(-DCMAKE_BUILD_TYPE=Debug -DTABLE_CLIENT_SANITIZE=ON) ;;
-    release)  options=(-DCMAKE_BUILD_TYPE=Release -DTABLE_CLIENT_BENCHMARKS=ON) ;;
-    tsan)     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABLE_CLIENT_TESTS=OFF
-                       -DTABLE_CLIENT_SANITIZE_THREAD=ON)
+    debug)    compiler=g++
+              options=(-DCMAKE_BUILD_TYPE=Debug -DTABLE_CLIENT_TESTS=ON) ;;
+    sanitize|fuzz)
+              # One tree: the fuzz targets share the suite's instrumented libraries.
+              folder=sanitize
+              compiler=clang++
+              options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABLE_CLIENT_TESTS=ON
+                       -DTABLE_CLIENT_SANITIZE=ON -DTABLE_CLIENT_FUZZ=ON)
+              [ "$flavour" = fuzz ] && targets=(--target fuzz_targets) ;;
+    tsan)     compiler=g++
+              options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABLE_CLIENT_SANITIZE_THREAD=ON)
               targets=(--target tsan_harnesses) ;;
-    fuzz)     options=(-DCMAKE_CXX_COMPILER=/usr/bin/clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-                       -DTABLE_CLIENT_TESTS=OFF -DTABLE_CLIENT_FUZZ=ON)
-              targets=(--target fuzz_targets) ;;
-    *) echo "unknown build flavour '$flavour' (debug, sanitize, release, tsan, fuzz)" >&2
+    release)  compiler=g++
+              options=(-DCMAKE_BUILD_TYPE=Release -DTABLE_CLIENT_BENCHMARKS=ON) ;;
+    client)   compiler=g++
+              options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+              targets=(--target table_client holdem_director tavla_director trinka_director
+                       pineapple_director) ;;
+    *) echo "unknown build flavour '$flavour' (debug, sanitize, fuzz, tsan, release, client)" >&2
        exit 2 ;;
 esac
+for option in TESTS BENCHMARKS SANITIZE FUZZ SANITIZE_THREAD; do
+    [[ " ${options[*]} " == *" -DTABLE_CLIENT_$option="* ]] || options+=(-DTABLE_CLIENT_$option=OFF)
+done
 
 # CI keeps line tables only, enough for sanitizer reports: full debug information
 # costs about a third of the build time on two cores. It also refuses warnings.
@@ -35,8 +60,58 @@ else
     options+=(-DTABLE_CLIENT_WERROR=OFF)
 fi
 
-"$root/tools/install_dependencies.sh"
-# Configuring every time is cheap and applies options that changed since the last
-# build (a cached tree would otherwise keep them).
-cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$build_dir" "${targets[@]}"
+build_dir="$root/build/$folder"
+compiler="$(command -v "$compiler" || echo "/usr/bin/$compiler")"
+options=(-G Ninja -DCMAKE_CXX_COMPILER="$compiler" "${options[@]}")
+log="$root/build/$folder.log"
+mkdir -p "$root/build"
+if [ "$folder" = sanitize ] && [ ! -L "$root/build/fuzz" ]; then
+    # tools/fuzz.sh and older checkouts know the fuzz targets' tree as build/fuzz.
+    rm -rf "$root/build/fuzz"
+    ln -s sanitize "$root/build/fuzz"
+fi
+
+stamp="$build_dir/configured_with.txt"
+configured() {
+    [ -f "$build_dir/build.ninja" ] && [ "$(cat "$stamp" 2>/dev/null)" = "${options[*]}" ]
+}
+prepare() {
+    "$root/tools/install_dependencies.sh"
+    # A tree made by another compiler is made anew; otherwise configuring is skipped
+    # while the options stay those of the last configuration (ninja itself configures
+    # again when a CMakeLists.txt changes).
+    local cache="$build_dir/CMakeCache.txt"
+    if [ -f "$cache" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$compiler" "$cache"; then
+        rm -rf "$build_dir"
+    fi
+    if ! configured; then
+        cmake -S "$root" -B "$build_dir" "${options[@]}" >/dev/null
+        echo "${options[*]}" >"$stamp"
+    fi
+}
+
+if [ "$quiet" = false ]; then
+    prepare
+    cmake --build "$build_dir" "${targets[@]}"
+    exit 0
+fi
+
+announce() {
+    echo "Building the $flavour flavour in build/$folder; its log goes to build/$folder.log" >&2
+}
+fail() {
+    cat "$log" >&2
+    exit 1
+}
+announced=false
+if ! configured; then
+    announce
+    announced=true
+fi
+prepare >"$log" 2>&1 || fail
+if [ "$announced" = false ]; then
+    plan="$(cmake --build "$build_dir" "${targets[@]}" -- -n 2>&1 || true)"
+    grep -q '^ninja: no work to do' <<<"$plan" && exit 0
+    announce
+fi
+cmake --build "$build_dir" "${targets[@]}" >>"$log" 2>&1 || fail

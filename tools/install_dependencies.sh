@@ -6,13 +6,14 @@ set -euo pipefail
 packages=(
     qtbase5-dev libspdlog-dev libfmt-dev libsodium-dev pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    ninja-build ccache cmake g++ clang libclang-rt-14-dev
+    ninja-build ccache cmake g++ clang libclang-rt-14-dev lld
 )
 
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
+    | awk '/ install ok installed$/ { print $1 }' || true)"
 missing=()
 for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-        || missing+=("$package")
+    grep -qx "$package" <<<"$installed" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client and runs it with the given arguments.
+# Installs what is missing, builds the client and the game directors it loads (in
+# build/client) and runs it with the given arguments. Standard output is the
+# client's alone: the build says one line on standard error while it works, and
+# shows its log only when it fails.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/tools/build.sh" debug >&2
-exec "$root/build/debug/bin/table_client" "$@"
+"$root/tools/build.sh" --quiet client
+exec "$root/build/client/bin/table_client" "$@"

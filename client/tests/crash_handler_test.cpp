@@ -311,7 +311,16 @@ TEST(CrashOnAThread, AStackOverflowOnAThreadWithItsSignalStackReportsAndRestarts
     expect_report(end.errors, "SIGSEGV", 2);
 }
 
-#ifndef __SANITIZE_ADDRESS__
+// gcc tells of AddressSanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define CLIENT_TEST_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CLIENT_TEST_ADDRESS_SANITIZER
+#endif
+#endif
+
+#ifndef CLIENT_TEST_ADDRESS_SANITIZER
 // What the signal stack is for. (AddressSanitizer gives every thread one of its own.)
 TEST(CrashOnAThread, AStackOverflowOnAThreadWithoutASignalStackEndsTheClientUnreported) {
     client_test::test_folder folder;

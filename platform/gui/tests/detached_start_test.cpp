@@ -2,11 +2,13 @@
 #include <gui/prepared_start.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <cerrno>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -25,21 +27,56 @@ QString read_text(QString const& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void write_text(QString const& path, QByteArray const& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-// The detached process is no child of ours: wait for what it leaves in a file.
-QString wait_for_text(QString const& path, QString const& expected) {
-    QString text = read_text(path);
-    for (int attempt = 0; attempt < 500 && !text.contains(expected); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        text = read_text(path);
+// The pipe "report" in a folder, open for reading before anything starts: the started
+// program is no child of ours, so the end of what it writes there is the sign that it
+// ran. A start that never comes is caught by the test's time-out.
+class report_pipe {
+public:
+    explicit report_pipe(QString const& folder) {
+        QByteArray const path = QFile::encodeName(folder + "/report");
+        if (::mkfifo(path.constData(), 0600) == 0) {
+            m_descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        }
     }
-    return text;
-}
+    report_pipe(report_pipe const&) = delete;
+    report_pipe& operator=(report_pipe const&) = delete;
+    ~report_pipe() {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+    }
+
+    bool is_open() const { return m_descriptor >= 0; }
+
+    // Whether a writer has opened the pipe by now, without waiting.
+    bool has_writer_come() const {
+        pollfd entry{m_descriptor, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    }
+
+    // Waits for a writer, then reads until the last writer has closed the pipe. Until
+    // a first writer opens it, the pipe reports neither data nor its end.
+    QString read_to_end() const {
+        std::string text;
+        pollfd entry{m_descriptor, POLLIN, 0};
+        while (m_descriptor >= 0) {
+            if (::poll(&entry, 1, -1) < 0 && errno != EINTR) {
+                break;
+            }
+            char buffer[4096];
+            ssize_t const length = ::read(m_descriptor, buffer, sizeof buffer);
+            if (length > 0) {
+                text.append(buffer, static_cast<std::size_t>(length));
+            } else if (length == 0 || (errno != EAGAIN && errno != EINTR)) {
+                break;
+            }
+        }
+        return QString::fromStdString(text);
+    }
+
+private:
+    int m_descriptor = -1;
+};
 
 class DetachedStart : public testing::Test {
 protected:
@@ -49,22 +86,15 @@ protected:
         qunsetenv("TABLE_CLIENT_DETACHED_LOG");
     }
 
-    // A stand-in for the client in the folder, under this program's name: it
-    // writes its folder, arguments, whether it leads its session and its blocked
-    // signals to "report.txt".
+    // A stand-in for the client in the folder, under this program's name: it writes
+    // its folder, arguments, whether it leads its session and its blocked signals to
+    // the folder's report pipe.
     void put_program() {
         QString const program =
             m_folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-        QByteArray const report = QFile::encodeName(m_folder.filePath("report.txt"));
-        write_text(program,
-                   "#!/bin/sh\n"
-                   "{ pwd; for a in \"$@\"; do echo \"arg:$a\"; done;\n"
-                   "  test \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ && echo leader;\n"
-                   "  grep SigBlk /proc/$$/status; } > \"" +
-                       report + ".part\"\nmv \"" + report + ".part\" \"" + report + "\"\n");
+        ASSERT_TRUE(QFile::copy(DETACHED_START_PROBE, program));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    QString report() { return wait_for_text(m_folder.filePath("report.txt"), "SigBlk"); }
 
     QTemporaryDir m_folder;
 };
@@ -78,11 +108,13 @@ TEST_F(DetachedStart, WithARecorderOnlyALineIsWritten) {
     ASSERT_GE(descriptor, 0);
     manager::set_start_recorder(descriptor);
     put_program();
+    report_pipe const report(m_folder.path());
+    ASSERT_TRUE(report.is_open());
     manager::start_detached(QDir(m_folder.path()), "--reopen_number=4");
     prepared_start(QDir(m_folder.path()), "").launch();
     ::close(descriptor);
     EXPECT_EQ(read_text(log), m_folder.path() + "\t--reopen_number=4\n" + m_folder.path() + "\t\n");
-    EXPECT_FALSE(QFile::exists(m_folder.filePath("report.txt")));
+    EXPECT_FALSE(report.has_writer_come());
 }
 
 // The folder's own copy of the program runs (after an update it is the new one),
@@ -90,13 +122,14 @@ TEST_F(DetachedStart, WithARecorderOnlyALineIsWritten) {
 // user's environment holds changes nothing.
 TEST_F(DetachedStart, RunsTheFoldersCopyOfTheProgramInItsOwnSession) {
     put_program();
+    report_pipe const report(m_folder.path());
+    ASSERT_TRUE(report.is_open());
     qputenv("TABLE_CLIENT_DETACHED_LOG", QFile::encodeName(m_folder.filePath("detached.log")));
 
     manager::start_detached(QDir(m_folder.path()), "--reopen_number=3 \"two words\"");
 
-    EXPECT_EQ(report(), m_folder.path() +
-                            "\narg:--reopen_number=3\narg:two words\nleader\n"
-                            "SigBlk:\t0000000000000000\n");
+    EXPECT_EQ(report.read_to_end(),
+              m_folder.path() + "\narg:--reopen_number=3\narg:two words\nleader\nblocked:\n");
     EXPECT_FALSE(QFile::exists(m_folder.filePath("detached.log")));
     auto const starts = manager::detached_starts();
     ASSERT_FALSE(starts.empty());
@@ -118,6 +151,8 @@ void launch_prepared_start(int) {
 // inherit that. Its start is not listed.
 TEST_F(DetachedStart, AStartFromASignalHandlerBlocksNoSignal) {
     put_program();
+    report_pipe const report(m_folder.path());
+    ASSERT_TRUE(report.is_open());
     prepared_start const start(QDir(m_folder.path()), "--reopen_number=1");
     start_from_handler = &start;
     std::size_t const listed = manager::detached_starts().size();
@@ -130,16 +165,17 @@ TEST_F(DetachedStart, AStartFromASignalHandlerBlocksNoSignal) {
     ::raise(SIGUSR1);
     ::sigaction(SIGUSR1, &saved, nullptr);
 
-    EXPECT_EQ(report(),
-              m_folder.path() + "\narg:--reopen_number=1\nleader\nSigBlk:\t0000000000000000\n");
+    EXPECT_EQ(report.read_to_end(), m_folder.path() + "\narg:--reopen_number=1\nleader\nblocked:\n");
     EXPECT_EQ(manager::detached_starts().size(), listed);
 }
 
 // Without a copy in the folder the program that is running starts again; here
-// that is this test program, asked to list nothing into a report file.
+// that is this test program, asked to list nothing into the report pipe.
 TEST_F(DetachedStart, WithoutACopyInTheFolderThisProgramStartsAgain) {
-    QString const report = m_folder.filePath("again.json");
+    report_pipe const report(m_folder.path());
+    ASSERT_TRUE(report.is_open());
     manager::start_detached(QDir(m_folder.path()),
-                            "--gtest_filter=None.None --gtest_output=json:" + report);
-    EXPECT_TRUE(wait_for_text(report, "\"tests\"").contains("\"tests\""));
+                            "--gtest_filter=None.None --gtest_output=json:" +
+                                m_folder.filePath("report"));
+    EXPECT_TRUE(report.read_to_end().contains("\"tests\""));
 }

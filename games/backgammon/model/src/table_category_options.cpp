@@ -2,6 +2,7 @@
 
 #include <database/settings.h>
 #include <game_kit/trace.h>
+#include <protocol/serializer.h>
 #include <tavla_ledger/table_options.h>
 
 namespace backgammon::tavla_ledger {

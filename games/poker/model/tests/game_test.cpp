@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <database/match.h>
 #include <holdem_ledger/match.h>
 
 #include "poker_steps.h"

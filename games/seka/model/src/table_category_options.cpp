@@ -2,6 +2,7 @@
 
 #include <database/settings.h>
 #include <globals/stack_tracer.h>
+#include <protocol/serializer.h>
 #include <trinka_ledger/table_options.h>
 
 namespace seka::trinka_ledger {

@@ -319,13 +319,13 @@ TEST_F(SekaStep, MalformedStepsReadNeutralValuesAfterEntries) {
          },
          {"get_win"}},
         {"a card index of NaN",
-         [all_ones] {
+         [] {
              return of_type(step::player_show_card, {not_a_number, 1})
                         .get_player_shown_card_index() == all_ones;
          },
          {"get_player_shown_card_index"}},
         {"a card state without values",
-         [all_ones] {
+         [] {
              step const empty = of_type(step::player_show_card);
              return empty.get_player_shown_card_index() == all_ones &&
                     !empty.is_player_card_shown();
