@@ -121,3 +121,19 @@ TEST_F(Record, RegistersAfterItsBase) {
     assigned = fresh;
     EXPECT_EQ(json(assigned), json(fresh));
 }
+
+// The template name is worked out once per folder: a record made after the folder
+// changes lies in the new one, while a copy keeps its original's.
+TEST_F(Record, FollowsTheTemplateFolderOfTheMomentItIsMade) {
+    pot first;
+    vantorin::database::xml_path = "other templates";
+    pot second;
+    pot const copy_of_first(first);
+    step step_in_other;
+    EXPECT_EQ(first.get_template_file(), "templates/test_pot.xml");
+    EXPECT_EQ(second.get_template_file(), "other templates/test_pot.xml");
+    EXPECT_EQ(copy_of_first.get_template_file(), "templates/test_pot.xml");
+    EXPECT_EQ(step_in_other.get_template_file(), "other templates/test_step.xml");
+    vantorin::database::xml_path = "templates";
+    EXPECT_EQ(pot().get_template_file(), "templates/test_pot.xml");
+}

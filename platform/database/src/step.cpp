@@ -7,8 +7,10 @@
 
 namespace vantorin::database {
 
-step::step() : protocol::serializer(xml_path + "/step.xml") {
-    register_properties();
+step::step() {
+    thread_local template_under_xml_path step_template("step.xml");
+    set_template_file(step_template.name());
+    build_properties_on_first_look(&register_common_properties);
 }
 
 // The base is built anew, not copied: the copy's properties are its own.
@@ -17,7 +19,7 @@ step::step(step const& other)
       m_current_player(other.m_current_player),
       m_reserve_times(other.m_reserve_times),
       m_step_times(other.m_step_times) {
-    register_properties();
+    build_properties_on_first_look(&register_common_properties);
 }
 
 step& step::operator=(step const& other) {
@@ -56,6 +58,10 @@ bool step::is_valid() const {
 
 int step::get_step_type_as_integer() const {
     return -1;
+}
+
+void step::register_common_properties(protocol::serializer& object) {
+    static_cast<step&>(object).register_properties();
 }
 
 void step::register_properties() {

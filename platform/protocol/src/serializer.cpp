@@ -1,6 +1,8 @@
 #include <protocol/serializer.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include <globals/stack_tracer.h>
@@ -9,14 +11,25 @@
 
 namespace protocol {
 
-serializer::serializer(std::string template_file) : m_template_file(std::move(template_file)) {}
+kept_name::kept_name() {
+    static std::string const empty;
+    m_text = &empty;
+}
+
+kept_name::kept_name(std::string const& text) : kept_name() {
+    if (text.empty()) {
+        return;
+    }
+    // Never shrinks nor ends, so a name stays valid for objects destroyed at exit.
+    static std::mutex* const guard = new std::mutex;
+    static std::unordered_set<std::string>* const kept = new std::unordered_set<std::string>;
+    std::lock_guard<std::mutex> const lock(*guard);
+    m_text = &*kept->insert(text).first;
+}
+
+serializer::serializer(std::string template_file) : m_template_file(template_file) {}
 
 serializer::serializer(serializer const& other) : m_template_file(other.m_template_file) {}
-
-serializer& serializer::operator=(serializer const& other) {
-    m_template_file = other.m_template_file;
-    return *this;
-}
 
 // What a read in progress changed in this object cannot be put back any more. The
 // deriving parts are gone: properties never built are not built now.

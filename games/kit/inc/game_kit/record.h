@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <database/settings.h>
+#include <database/step.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 #include <protocol/serializer.h>
@@ -18,15 +20,26 @@ namespace games::kit {
 //     void register_fields(protocol::serializer& record);  // its properties, in order
 //
 // Properties point into the fields, so they are never copied: every record, a copy
-// included, registers its own over its own fields after the Base's, and an assignment
-// copies the fields and keeps the target's properties, as Base's assignment does. The
-// template lies under vantorin::database::xml_path, read at each registration: the
-// session may set the folder after the library loads.
+// included, has its own over its own fields after the Base's, and an assignment copies
+// the fields and keeps the target's properties, as Base's assignment does. Records are
+// made and copied far more often than anything looks at their properties, so they are
+// built the first time something lists, finds, reads or writes them, in the order they
+// would have had if built at once: making, copying and assigning a record allocate
+// nothing for them. The template lies under vantorin::database::xml_path, read when a
+// record is made (a copy keeps its original's): the session may set the folder after
+// the library loads.
 template <typename Values, typename Base = protocol::serializer>
 class record : public Base, public Values {
 public:
-    record() { register_properties(); }
-    record(record const& other) : Base(other), Values(other) { register_properties(); }
+    record() {
+        thread_local vantorin::database::template_under_xml_path record_template(
+            Values::template_name);
+        this->set_template_file(record_template.name());
+        this->build_properties_on_first_look(&build_properties);
+    }
+    record(record const& other) : Base(other), Values(other) {
+        this->build_properties_on_first_look(&build_properties);
+    }
     record& operator=(record const& other) {
         Base::operator=(other);
         Values::operator=(other);
@@ -34,9 +47,17 @@ public:
     }
     ~record() override = default;
 
-    void register_properties() {
-        this->set_template_file(vantorin::database::xml_path + "/" + Values::template_name);
-        Values::register_fields(*this);
+    // Builds the properties now, if nothing has looked at them yet.
+    void register_properties() { static_cast<void>(this->properties()); }
+
+private:
+    // The Base's own properties first, as its constructor would have registered them.
+    static void build_properties(protocol::serializer& object) {
+        auto& self = static_cast<record&>(object);
+        if constexpr (std::is_base_of_v<vantorin::database::step, Base>) {
+            Base::register_common_properties(object);
+        }
+        self.Values::register_fields(self);
     }
 };
 

@@ -8,10 +8,10 @@
 namespace vantorin::database {
 
 // What every game's step has in common: the acting seat and the reserve and step
-// times that come with the step. A value record: every step, a copy included,
-// registers its seven properties over its own fields, first of all, before the
-// game's step adds its own; an assignment copies the fields and keeps the target's
-// properties.
+// times that come with the step. A value record: every step, a copy included, has
+// its seven properties over its own fields, first of all, before the game's step adds
+// its own, built when something first looks at them; an assignment copies the fields
+// and keeps the target's properties.
 //
 // The times are kept by index: 0 is the acting seat's, 1 and 2 are seats 1 and 2
 // when nobody acts. Another index reads 0 and writes nothing.
@@ -38,6 +38,11 @@ public:
     virtual bool is_valid() const;
     // The game's step type; the common part has none: -1.
     virtual int get_step_type_as_integer() const;
+
+protected:
+    // Registers the seven properties on `object`, a step. A deriving record that
+    // builds its own properties on first look calls it first from its builder.
+    static void register_common_properties(protocol::serializer& object);
 
 private:
     void register_properties();

@@ -12,20 +12,38 @@ namespace protocol {
 
 class property;
 
+// A template name kept once for the whole process, so that making, copying and
+// assigning an object copies a pointer, never the text. The names are few (one per
+// kind of object and template folder) and live until the process ends.
+class kept_name {
+public:
+    kept_name();  // the empty name
+    explicit kept_name(std::string const& text);
+    std::string const& text() const { return *m_text; }
+
+private:
+    std::string const* m_text;
+};
+
 // An object of named, typed properties that reads and writes itself as compact JSON
 // (one member per property, in registration order). Include <protocol/serializer.h>,
 // which completes the class with add_property and add_collection.
 //
 // Properties point into the fields of the object that registered them, so a copy or
 // an assignment never copies or aliases them: a copy starts with none, an assignment
-// keeps the target's own. Construction and copying cost one string.
+// keeps the target's own. Construction and copying copy no text: the template's name
+// is kept once.
 class serializer {
 public:
     using property_list = std::vector<std::pair<std::string, std::unique_ptr<property>>>;
 
     explicit serializer(std::string template_file = std::string());
     serializer(serializer const& other);
-    serializer& operator=(serializer const& other);
+    // Inline: records are assigned on the ranking's hot road.
+    serializer& operator=(serializer const& other) {
+        m_template_file = other.m_template_file;
+        return *this;
+    }
 
     virtual globals::byte_array serialize(utilities::protocol_type type) const;
     // {"<name>": <object>}
@@ -42,8 +60,11 @@ public:
     virtual ~serializer();
 
     // The template's name is only an identity: no file is read.
-    std::string const& get_template_file() const { return m_template_file; }
-    void set_template_file(std::string const& template_file) { m_template_file = template_file; }
+    std::string const& get_template_file() const { return m_template_file.text(); }
+    void set_template_file(std::string const& template_file) {
+        m_template_file = kept_name(template_file);
+    }
+    void set_template_file(kept_name template_file) { m_template_file = template_file; }
 
     // Takes ownership; a property of a name already present replaces (frees) the older.
     void create_property(std::string const& name, property* value);
@@ -83,7 +104,7 @@ private:
     }
     void build_properties_now() const;
 
-    std::string m_template_file;
+    kept_name m_template_file;
     property_list m_properties;
     mutable property_builder m_pending_builder = nullptr;
 };
