@@ -169,7 +169,9 @@ TYPED_TEST_SUITE(LazyRecord, records);
 // properties were built before anything else happened to it.
 TYPED_TEST(LazyRecord, EveryRoadSeesWhatAnAtOnceBuiltRecordShows) {
     using record = TypeParam;
-    for (auto const& [road_name, look] : roads<record>()) {
+    for (auto const& road_entry : roads<record>()) {
+        char const* const road_name = road_entry.first;
+        road<record> const& look = road_entry.second;
         record built;
         static_cast<void>(built.properties());
         std::string const expected = look(built);
