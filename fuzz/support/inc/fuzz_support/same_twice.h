@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <fuzz_support/reading.h>
@@ -64,6 +65,16 @@ void check_same_twice(Play&& play) {
         fail("the same input ended otherwise the second time",
              detail::difference_of(first, second));
     }
+}
+
+// A target's whole answer to an input: `play(data, size)` plays a non-empty input,
+// twice, as check_same_twice asks; an empty input plays nothing.
+template <typename Play>
+int play_each_input_twice(std::uint8_t const* data, std::size_t size, Play&& play) {
+    if (size != 0) {
+        check_same_twice([&] { return play(data, size); });
+    }
+    return 0;
 }
 
 }  // namespace fuzz_support

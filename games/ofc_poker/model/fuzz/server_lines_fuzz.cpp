@@ -278,9 +278,5 @@ std::string play(std::uint8_t const* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    if (size == 0) {
-        return 0;
-    }
-    fuzz_support::check_same_twice([&] { return play(data, size); });
-    return 0;
+    return fuzz_support::play_each_input_twice(data, size, play);
 }
