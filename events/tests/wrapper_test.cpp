@@ -37,8 +37,8 @@ struct step_record : protocol::serializer {
     int type = 0;
 };
 
-using three = events::ternary_event<int, unsigned, std::string>;
-using two = events::binary_event<bool, step_record>;
+using three_event = events::ternary_event<int, unsigned, std::string>;
+using two_event = events::binary_event<bool, step_record>;
 using two_unserialized = events::binary_event<event_tests::table const*, event_tests::step>;
 
 std::vector<std::pair<std::string, protocol::property::type>> properties_of(
@@ -66,7 +66,7 @@ TEST_F(Wrapper, AMadeEventExposesItsArgumentsAsTaggedProperties) {
     made_case const cases[] = {
         {"int, unsigned, string",
          [] {
-             events::wrapper<three> maker("e_three");
+             events::wrapper<three_event> maker("e_three");
              return std::unique_ptr<events::base_event>(maker.create_event("e_three", false));
          },
          {{"argument_1", protocol::property::integer_type},
@@ -74,7 +74,7 @@ TEST_F(Wrapper, AMadeEventExposesItsArgumentsAsTaggedProperties) {
           {"argument_3", protocol::property::string_type}}},
         {"bool, step record",
          [] {
-             events::wrapper<two> maker("e_two");
+             events::wrapper<two_event> maker("e_two");
              return std::unique_ptr<events::base_event>(maker.create_event("e_two", true));
          },
          {{"argument_1", protocol::property::boolean_type},
@@ -95,8 +95,9 @@ TEST_F(Wrapper, AMadeEventExposesItsArgumentsAsTaggedProperties) {
 // The properties read the arguments the event points at, and an event made with
 // the copy flag takes arguments from bytes into storage of its own.
 TEST_F(Wrapper, ArgumentPropertiesWriteAndReadTheEventsArguments) {
-    events::wrapper<three> maker("e_three");
-    std::unique_ptr<three> const fired(static_cast<three*>(maker.create_event("e_three", false)));
+    events::wrapper<three_event> maker("e_three");
+    std::unique_ptr<three_event> const fired(
+        static_cast<three_event*>(maker.create_event("e_three", false)));
     int const a1 = -4;
     unsigned const a2 = 3;
     std::string const a3 = "x";
@@ -106,7 +107,8 @@ TEST_F(Wrapper, ArgumentPropertiesWriteAndReadTheEventsArguments) {
     globals::byte_array bytes = fired->serialize(protocol::utilities::json);
     EXPECT_EQ(bytes, R"({"argument_1":"-4","argument_2":"3","argument_3":"x"})");
 
-    std::unique_ptr<three> const read(static_cast<three*>(maker.create_event("e_three", true)));
+    std::unique_ptr<three_event> const read(
+        static_cast<three_event*>(maker.create_event("e_three", true)));
     EXPECT_EQ(read->get_argument_1(), 0);
     EXPECT_EQ(read->get_argument_3(), "");
     EXPECT_TRUE(read->deserialize(bytes));
@@ -115,9 +117,9 @@ TEST_F(Wrapper, ArgumentPropertiesWriteAndReadTheEventsArguments) {
     EXPECT_EQ(read->get_argument_3(), "x");
     EXPECT_TRUE(take_entries().empty());
 
-    events::wrapper<two> record_maker("e_two");
-    std::unique_ptr<two> const with_record(
-        static_cast<two*>(record_maker.create_event("e_two", true)));
+    events::wrapper<two_event> record_maker("e_two");
+    std::unique_ptr<two_event> const with_record(
+        static_cast<two_event*>(record_maker.create_event("e_two", true)));
     globals::byte_array record_bytes(R"({"argument_1":"1","argument_2":{"type":"7"}})");
     EXPECT_TRUE(with_record->deserialize(record_bytes));
     EXPECT_TRUE(with_record->get_argument_1());
@@ -129,28 +131,29 @@ TEST_F(Wrapper, ArgumentPropertiesWriteAndReadTheEventsArguments) {
 TEST_F(Wrapper, EveryFirstUseAsASerializerSeesTheArgumentProperties) {
     struct first_use_case {
         char const* name;
-        void (*use)(three& event);
+        void (*use)(three_event& event);
     };
     first_use_case const cases[] = {
-        {"serialize", [](three& event) { event.serialize(protocol::utilities::json); }},
+        {"serialize", [](three_event& event) { event.serialize(protocol::utilities::json); }},
         {"serialize by name",
-         [](three& event) { event.serialize("named", protocol::utilities::json); }},
+         [](three_event& event) { event.serialize("named", protocol::utilities::json); }},
         {"deserialize",
-         [](three& event) {
+         [](three_event& event) {
              globals::byte_array bytes(R"({"argument_2":"3"})");
              EXPECT_TRUE(event.deserialize(bytes));
          }},
         {"deserialize by name",
-         [](three& event) {
+         [](three_event& event) {
              globals::byte_array bytes(R"({"named":{"argument_2":"3"}})");
              EXPECT_TRUE(event.deserialize(bytes, "named"));
          }},
-        {"properties", [](three& event) { properties_of(event); }},
+        {"properties", [](three_event& event) { properties_of(event); }},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        events::wrapper<three> maker("e_three");
-        std::unique_ptr<three> const made(static_cast<three*>(maker.create_event("e_three", true)));
+        events::wrapper<three_event> maker("e_three");
+        std::unique_ptr<three_event> const made(
+            static_cast<three_event*>(maker.create_event("e_three", true)));
         c.use(*made);
         made->set_argument_1(-4);
         made->set_argument_2(3u);
@@ -172,7 +175,7 @@ TEST_F(Wrapper, JoinsCountListenersAndDistinctFilterKeys) {
     count_case const cases[] = {{"same value", 1, 2}, {"different values", 2, 3}};
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        events::wrapper<three> counted("e_three");
+        events::wrapper<three_event> counted("e_three");
         int const keys[3] = {};
         int const first_filter = 1;
         counted.join_helper(make_probe<ternary<int, unsigned, std::string>>([](auto&&...) {}),
@@ -189,7 +192,7 @@ TEST_F(Wrapper, JoinsCountListenersAndDistinctFilterKeys) {
 
 // leave touches the unfiltered map only: a filtered join of the same key stays.
 TEST_F(Wrapper, LeaveRemovesTheUnfilteredJoinOnly) {
-    events::wrapper<three> maker("e_three");
+    events::wrapper<three_event> maker("e_three");
     int const key = 0;
     int const filter = 4;
     std::vector<std::string> calls;
@@ -197,7 +200,8 @@ TEST_F(Wrapper, LeaveRemovesTheUnfilteredJoinOnly) {
                            [&calls](unsigned, std::string const& text) { calls.push_back(text); }),
                        &key, &filter);
     maker.leave(&key);
-    std::unique_ptr<three> const fired(static_cast<three*>(maker.create_event("e_three", true)));
+    std::unique_ptr<three_event> const fired(
+        static_cast<three_event*>(maker.create_event("e_three", true)));
     fired->set_argument_1(4);
     fired->set_argument_2(1u);
     fired->set_argument_3("still joined");
@@ -209,7 +213,7 @@ TEST_F(Wrapper, LeaveRemovesTheUnfilteredJoinOnly) {
 // they record their entry and free the functor at once. The serializer block keeps
 // them, though it never notifies them.
 TEST_F(Wrapper, ATwoArgumentWrapperRefusesThirdArgumentFiltersAndFreesTheFunctor) {
-    events::wrapper<two> maker("e_two");
+    events::wrapper<two_event> maker("e_two");
     int const key = 0;
     step_record const value;
     int deletions = 0;
@@ -229,7 +233,8 @@ TEST_F(Wrapper, ATwoArgumentWrapperRefusesThirdArgumentFiltersAndFreesTheFunctor
 
     maker.join3_helper_for_serialize(make_probe<event_tests::bytes_functor>(count), &key, &value);
     EXPECT_EQ(maker.get_number_of_joins(), 1);
-    std::unique_ptr<two> const fired(static_cast<two*>(maker.create_event("e_two", true)));
+    std::unique_ptr<two_event> const fired(
+        static_cast<two_event*>(maker.create_event("e_two", true)));
     fired->notify();
     EXPECT_EQ(calls, 0);
 }
@@ -244,7 +249,7 @@ struct firing {
     firing(firing const&) = delete;
     firing& operator=(firing const&) = delete;
 
-    three& first() const { return *static_cast<three*>(events.front()); }
+    three_event& first() const { return *static_cast<three_event*>(events.front()); }
 
     std::vector<events::base_event*> events;
 };
@@ -303,12 +308,12 @@ TEST_F(Wrapper, AnEventSeenAsABareSerializerShowsItsArgumentPropertiesOnEveryRoa
          [&name](protocol::serializer& event) {
              firing const other(name, true);
              other.first().set_argument_1(5);
-             static_cast<three&>(event).copy_arguments(&other.first());
+             static_cast<three_event&>(event).copy_arguments(&other.first());
              EXPECT_EQ(event.serialize(protocol::utilities::json),
                        R"({"argument_1":"5","argument_2":"0","argument_3":""})");
-             static_cast<three&>(event).set_argument_1(-4);
-             static_cast<three&>(event).set_argument_2(3u);
-             static_cast<three&>(event).set_argument_3("x");
+             static_cast<three_event&>(event).set_argument_1(-4);
+             static_cast<three_event&>(event).set_argument_2(3u);
+             static_cast<three_event&>(event).set_argument_3("x");
          },
          R"({"argument_1":"-4","argument_2":"3","argument_3":"x"})"},
     };

@@ -19,11 +19,11 @@ using test_records::ledger;
 
 namespace {
 
-struct entry {
+struct trace_entry {
     std::string file;
     int line;
     std::string function;
-    bool operator==(entry const& other) const {
+    bool operator==(trace_entry const& other) const {
         return file == other.file && line == other.line && function == other.function;
     }
 };
@@ -133,8 +133,8 @@ TEST_F(CollectionProperty, TemplateFileOfNumbersRecordsAnEntry) {
     auto const recorded = vt_registrator::recorded();
     ASSERT_EQ(recorded.size(), 2u);
     for (auto const& record : recorded) {
-        EXPECT_EQ((entry{record.file, record.line, record.function}),
-                  (entry{collection_file, 497, "get_template_file"}));
+        EXPECT_EQ((trace_entry{record.file, record.line, record.function}),
+                  (trace_entry{collection_file, 497, "get_template_file"}));
     }
 }
 
@@ -189,6 +189,6 @@ TEST_F(CollectionProperty, WithoutWrapperItRecordsAndAnswersNull) {
     auto const recorded = vt_registrator::recorded();
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[0].function, "get_template_file");
-    EXPECT_EQ((entry{recorded[1].file, recorded[1].line, recorded[1].function}),
-              (entry{collection_file, 561, "~collection"}));
+    EXPECT_EQ((trace_entry{recorded[1].file, recorded[1].line, recorded[1].function}),
+              (trace_entry{collection_file, 561, "~collection"}));
 }

@@ -264,8 +264,8 @@ TEST_F(Reference, ANullReferenceOrMissingDataGivesEmptyBytesAndChangesNothing) {
 
 // The serializer's reference form: the finder out; on reading, look-up only, never
 // creation; null clears.
-struct holder : protocol::serializer {
-    holder() : protocol::serializer("holder.xml") {
+struct reference_holder : protocol::serializer {
+    reference_holder() : protocol::serializer("holder.xml") {
         add_property("number", &number);
         add_property("item", &target);
     }
@@ -274,13 +274,13 @@ struct holder : protocol::serializer {
 };
 
 TEST_F(Reference, TheSerializerWritesTheFinderAndReadsByLookUpOnly) {
-    holder written;
+    reference_holder written;
     written.target = item::add(5);
     written.number = 1;
     globals::byte_array bytes = written.serialize(protocol::utilities::json);
     EXPECT_EQ(bytes, R"({"number":"1","item":{"id":"5"}})");
 
-    holder read;
+    reference_holder read;
     EXPECT_TRUE(read.deserialize(bytes));
     EXPECT_EQ(read.target, written.target);
 
@@ -297,7 +297,7 @@ TEST_F(Reference, TheSerializerWritesTheFinderAndReadsByLookUpOnly) {
 }
 
 TEST_F(Reference, TheSerializerRefusesAReferenceThatIsNoFinderAndRestoresIt) {
-    holder read;
+    reference_holder read;
     read.target = item::add(7);
     item::add(8);
     char const* const refused[] = {

@@ -34,7 +34,7 @@ void expect_same(everything const& a, everything const& b) {
     EXPECT_EQ(a.held.label, b.held.label);
 }
 
-everything filled() {
+everything filled_everything() {
     everything object;
     object.flag = true;
     object.integer = INT_MIN;
@@ -56,7 +56,7 @@ everything filled() {
 }  // namespace
 
 TEST(SerializerRoundTrip, ANestedObjectWithEveryValueTagComesBackExactly) {
-    everything const original = filled();
+    everything const original = filled_everything();
     globals::byte_array bytes = original.serialize(protocol::utilities::json);
 
     everything copy;
@@ -71,7 +71,7 @@ TEST(SerializerRoundTrip, ANestedObjectWithEveryValueTagComesBackExactly) {
 }
 
 TEST(SerializerRoundTrip, TheTextIsAsciiWithoutCommaBlank) {
-    globals::byte_array const bytes = filled().serialize(protocol::utilities::json);
+    globals::byte_array const bytes = filled_everything().serialize(protocol::utilities::json);
     for (char const character : bytes) {
         ASSERT_GT(static_cast<unsigned char>(character), 0x1f);
         ASSERT_LT(static_cast<unsigned char>(character), 0x80);
@@ -132,12 +132,12 @@ TEST(SerializerRoundTrip, NonFiniteNumbersAreRefusedForEveryNumericTag) {
         "\"-inf\"",  "\"INF\"", "\"+inf\"", "\"infinity\"", "\"-infinity\"",
         "\"1e999\"", "1e999",   "-1e999",
     };
-    everything const original = filled();
+    everything const original = filled_everything();
     for (char const* member : members) {
         for (char const* value : values) {
             std::string const text = std::string(R"({")") + member + R"(":)" + value + "}";
             SCOPED_TRACE(text);
-            everything object = filled();
+            everything object = filled_everything();
             globals::byte_array bytes(text);
             EXPECT_FALSE(object.deserialize(bytes));
             expect_same(object, original);
@@ -157,7 +157,7 @@ TEST(SerializerRoundTrip, ARefusedReadPutsEveryValueTagBackExactly) {
         non_ascii += "\xc3\xa9";
     }
     refusal_case const cases[] = {
-        {"a short text", filled().text},
+        {"a short text", filled_everything().text},
         {"a text written past 4 MiB", non_ascii},
     };
     everything other;
@@ -170,9 +170,9 @@ TEST(SerializerRoundTrip, ARefusedReadPutsEveryValueTagBackExactly) {
     refused.replace(refused.rfind(R"("rank":"0")"), 10, R"("rank":"x")");
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        everything original = filled();
+        everything original = filled_everything();
         original.text = c.text_before;
-        everything object = filled();
+        everything object = filled_everything();
         object.text = c.text_before;
         globals::byte_array bytes(refused);
         EXPECT_FALSE(object.deserialize(bytes));

@@ -13,16 +13,17 @@ namespace db = vantorin::database;
 namespace {
 
 // A game that counts its destructions, as a game leaving its events would.
-struct counted_game : db::game {
-    counted_game(object* owner, unsigned id, std::string const& name) : db::game(owner, id, name) {}
-    ~counted_game() override { ++destructions; }
+struct game_counting_destructions : db::game {
+    game_counting_destructions(object* owner, unsigned id, std::string const& name)
+        : db::game(owner, id, name) {}
+    ~game_counting_destructions() override { ++destructions; }
     static inline int destructions = 0;
 };
 
 class CreateGame : public test_support::RecordsTraces {
 protected:
     void SetUp() override {
-        counted_game::destructions = 0;
+        game_counting_destructions::destructions = 0;
         RecordsTraces::SetUp();
     }
 
@@ -41,7 +42,8 @@ TEST_F(CreateGame, CountsEveryCreationButALoad) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         db::match match(nullptr, 1, "new");
-        counted_game* const game = match.create_game<counted_game>(4, c.name);
+        game_counting_destructions* const game =
+            match.create_game<game_counting_destructions>(4, c.name);
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(match.get_game(0), game);
         EXPECT_EQ(game->get_owner(), &match);
@@ -56,14 +58,16 @@ TEST_F(CreateGame, CountsEveryCreationButALoad) {
 TEST_F(CreateGame, ASecondCreationRecordsItAndFreesTheReplacedGame) {
     {
         db::match match(nullptr, 1, "new");
-        counted_game* const first = match.create_game<counted_game>(1, "new");
-        counted_game* const second = match.create_game<counted_game>(2, "new");
+        game_counting_destructions* const first =
+            match.create_game<game_counting_destructions>(1, "new");
+        game_counting_destructions* const second =
+            match.create_game<game_counting_destructions>(2, "new");
         EXPECT_NE(second, first);
         EXPECT_EQ(match.get_game(0), second);
         EXPECT_EQ(match.get_game(1), nullptr);
         EXPECT_EQ(match.get_number_of_games(), 2u);
-        EXPECT_EQ(counted_game::destructions, 1);
+        EXPECT_EQ(game_counting_destructions::destructions, 1);
         EXPECT_EQ(entries(), (std::vector<std::string>{"match create_game"}));
     }
-    EXPECT_EQ(counted_game::destructions, 2);
+    EXPECT_EQ(game_counting_destructions::destructions, 2);
 }

@@ -22,7 +22,7 @@ using test_records::shape_of;
 
 namespace {
 
-auto const json = protocol::utilities::json;
+using test_records::json;
 
 globals::byte_array bytes(std::string const& text) {
     return globals::byte_array(text);

@@ -24,7 +24,7 @@ namespace {
 
 using PlayerResult = test_records::model_test;
 
-auto const json = protocol::utilities::json;
+using test_records::json;
 
 shape const result_shape{
     {"competitor", property::serializer_type},

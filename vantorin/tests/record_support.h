@@ -10,6 +10,7 @@
 #include <database/settings.h>
 #include <database/store.h>
 #include <protocol/property.h>
+#include <protocol/protocol_type.h>
 #include <protocol/serializer.h>
 
 // What the tests of finders and records share: a fixture with templates in a folder
@@ -48,5 +49,8 @@ inline protocol::property& property_named(protocol::serializer const& owner,
     }
     throw std::logic_error("no property " + name);
 }
+
+// The JSON form of a record.
+inline auto const json = protocol::utilities::json;
 
 }  // namespace test_records

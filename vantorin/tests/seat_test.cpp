@@ -21,7 +21,7 @@ namespace {
 
 using TableSeat = test_records::model_test;
 
-auto const json = protocol::utilities::json;
+using test_records::json;
 
 std::vector<unsigned> const transactions{7, 4294967295u, 0};
 

@@ -194,6 +194,9 @@ public:
     filter_map<functor> m_map123;
 
 private:
+    // The maps, in store order: indices into the shape table.
+    enum map_index { all, on_1, on_2, on_3, on_12, on_13, on_23, on_123 };
+
     key_type const* m_types[3];
 };
 
@@ -233,6 +236,9 @@ public:
     filter_map<functor> m_map12;
 
 private:
+    // The maps, in store order: indices into the shape table.
+    enum map_index { all, on_1, on_2, on_12 };
+
     key_type const* m_types[2];
 };
 
@@ -261,6 +267,9 @@ public:
     filter_map<functor> m_map1;
 
 private:
+    // The maps, in store order: indices into the shape table.
+    enum map_index { all, on_1 };
+
     key_type const* m_type;
 };
 

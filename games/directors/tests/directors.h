@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@
 // product, its step and step event, and whether its functions hold scope entries
 // while they run.
 namespace director_tests {
+
+// A seat state no action sets: a seat that keeps it was left alone.
+inline constexpr std::uint32_t untouched = 5;
 
 struct poker {
     using manager = ::poker::holdem_director::manager;

@@ -21,7 +21,7 @@ using director_tests::table_of;
 using events::utilities::raise;
 using session::container_kind;
 
-constexpr std::uint32_t untouched = 5;
+using director_tests::untouched;
 
 db::table::seat const& seat_of(db::table const* table, unsigned seat) {
     return (*table->get_seats())[seat - 1];

@@ -14,6 +14,7 @@
 #include <holdem_ledger/step.h>
 #include <pineapple_ledger/card.h>
 #include <protocol/property.h>
+#include <test_support/record_properties.h>
 
 // A record builds its properties when something first looks at them. Every road to them
 // must see what it would see had they been built at once: the same names in the same
@@ -64,17 +65,8 @@ struct sample<poker::holdem_ledger::match::seat> {
     }
 };
 
-std::vector<std::string> names(protocol::serializer const& record) {
-    std::vector<std::string> found;
-    for (auto const& entry : record.properties()) {
-        found.push_back(entry.first);
-    }
-    return found;
-}
-
-globals::byte_array json(protocol::serializer const& record) {
-    return record.serialize(protocol::utilities::json);
-}
+using test_support::json_of;
+using test_support::property_names;
 
 // What a road gives for a record: the names, the bytes written, the bytes written after a
 // read of the sample, a property found by name.
@@ -84,14 +76,15 @@ using road = std::function<std::string(Record&)>;
 template <typename Record>
 std::vector<std::pair<char const*, road<Record>>> roads() {
     return {
-        {"lists", [](Record& record) {
+        {"lists",
+         [](Record& record) {
              std::string listed;
-             for (auto const& name : names(record)) {
+             for (auto const& name : property_names(record)) {
                  listed += name + " ";
              }
              return listed;
          }},
-        {"writes", [](Record& record) { return std::string(json(record)); }},
+        {"writes", [](Record& record) { return std::string(json_of(record)); }},
         {"writes named",
          [](Record& record) {
              return std::string(record.serialize("record", protocol::utilities::json));
@@ -100,15 +93,16 @@ std::vector<std::pair<char const*, road<Record>>> roads() {
          [](Record& record) {
              globals::byte_array bytes{std::string(sample<Record>::bytes)};
              bool const read = record.deserialize(bytes);
-             return std::to_string(read) + std::string(json(record));
+             return std::to_string(read) + std::string(json_of(record));
          }},
         {"reads named",
          [](Record& record) {
              globals::byte_array bytes(std::string("{\"record\":") + sample<Record>::bytes + "}");
              bool const read = record.deserialize(bytes, "record");
-             return std::to_string(read) + std::string(json(record));
+             return std::to_string(read) + std::string(json_of(record));
          }},
-        {"finds", [](Record& record) {
+        {"finds",
+         [](Record& record) {
              std::string const wanted = sample<Record>::first_names().back();
              auto const& listed = record.properties();
              auto const found = std::find_if(listed.begin(), listed.end(),
@@ -190,19 +184,19 @@ TYPED_TEST(LazyRecord, PropertiesAreInTheirOrderAndOverTheirOwnFields) {
     using record = TypeParam;
     record original;
     record copy(original);
-    std::vector<std::string> const listed = names(copy);
+    std::vector<std::string> const listed = property_names(copy);
     std::vector<std::string> const first = sample<record>::first_names();
     ASSERT_GE(listed.size(), first.size());
     EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + first.size()), first);
 
-    globals::byte_array const before = json(original);
+    globals::byte_array const before = json_of(original);
     record later(copy);
     globals::byte_array bytes{std::string(sample<record>::bytes)};
     ASSERT_TRUE(copy.deserialize(bytes));
-    EXPECT_NE(json(copy), before);
-    EXPECT_EQ(json(original), before);
-    EXPECT_EQ(json(later), before);
+    EXPECT_NE(json_of(copy), before);
+    EXPECT_EQ(json_of(original), before);
+    EXPECT_EQ(json_of(later), before);
     record assigned;
     assigned = copy;
-    EXPECT_EQ(json(assigned), json(copy));
+    EXPECT_EQ(json_of(assigned), json_of(copy));
 }

@@ -8,6 +8,7 @@
 #include <database/settings.h>
 #include <database/step.h>
 #include <globals/byte_array.h>
+#include <test_support/record_properties.h>
 
 namespace {
 
@@ -36,18 +37,8 @@ struct step_values {
 
 class step : public games::kit::record<step_values, vantorin::database::step> {};
 
-// The names of the properties in the order registered, and the fields they reach.
-std::vector<std::string> names(protocol::serializer const& record) {
-    std::vector<std::string> found;
-    for (auto const& [name, value] : record.properties()) {
-        found.push_back(name);
-    }
-    return found;
-}
-
-globals::byte_array json(protocol::serializer const& record) {
-    return record.serialize(protocol::utilities::json);
-}
+using test_support::json_of;
+using test_support::property_names;
 
 // The template lies in the folder of the moment a record registers.
 class Record : public ::testing::Test {
@@ -67,13 +58,13 @@ private:
 TEST_F(Record, RegistersItsFieldsOnItsTemplate) {
     pot fresh;
     EXPECT_EQ(fresh.get_template_file(), "templates/test_pot.xml");
-    EXPECT_EQ(names(fresh), (std::vector<std::string>{"value", "positions"}));
+    EXPECT_EQ(property_names(fresh), (std::vector<std::string>{"value", "positions"}));
     EXPECT_EQ(fresh.properties()[0].second->get_data(), &fresh.value);
 
     fresh.value = 2.5;
     fresh.positions = {1, 3};
     pot read;
-    globals::byte_array bytes = json(fresh);
+    globals::byte_array bytes = json_of(fresh);
     ASSERT_TRUE(read.deserialize(bytes));
     EXPECT_EQ(read.value, 2.5);
     EXPECT_EQ(read.positions, (std::vector<unsigned>{1, 3}));
@@ -100,7 +91,7 @@ TEST_F(Record, CopiesAndAssignmentsKeepTheirPropertiesOnTheirOwnFields) {
     target = copy;
     EXPECT_EQ(target.properties()[0].second.get(), target_property);
     EXPECT_EQ(target.properties()[0].second->get_data(), &target.value);
-    EXPECT_EQ(json(target), json(copy));
+    EXPECT_EQ(json_of(target), json_of(copy));
 }
 
 // A framework record as the base: its properties come first, its fields copy with ours.
@@ -108,18 +99,18 @@ TEST_F(Record, RegistersAfterItsBase) {
     step fresh;
     fresh.type = 3;
     fresh.set_current_player(2);
-    std::vector<std::string> const registered = names(fresh);
+    std::vector<std::string> const registered = property_names(fresh);
     ASSERT_FALSE(registered.empty());
     EXPECT_EQ(registered.back(), "step_type");
     EXPECT_EQ(fresh.get_template_file(), "templates/test_step.xml");
 
     step const copy(fresh);
-    EXPECT_EQ(names(copy), registered);
+    EXPECT_EQ(property_names(copy), registered);
     EXPECT_EQ(copy.type, 3);
     EXPECT_EQ(copy.get_current_player(), 2u);
     step assigned;
     assigned = fresh;
-    EXPECT_EQ(json(assigned), json(fresh));
+    EXPECT_EQ(json_of(assigned), json_of(fresh));
 }
 
 // The template name is worked out once per folder: a record made after the folder

@@ -29,7 +29,7 @@ struct seat : seat_values {
     bool is_free = true;
 };
 
-trace_point const where{41, "match", "get_bet"};
+trace_point const bet_lookup{41, "match", "get_bet"};
 
 class Seats : public test_support::RecordsTraces {};
 
@@ -55,8 +55,8 @@ TEST_F(Seats, ANumberOutsideTheListFindsNothingAfterItsEntries) {
     std::vector<seat> const& read_only = seats;
     for (number_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        seat* const found = numbered(seats, c.number, where);
-        seat const* const read = numbered(read_only, c.number, where);
+        seat* const found = numbered(seats, c.number, bet_lookup);
+        seat const* const read = numbered(read_only, c.number, bet_lookup);
         seat* const quiet = numbered_quietly(seats, c.number);
         seat* const expected = c.found_index < 0 ? nullptr : &seats[c.found_index];
         EXPECT_EQ(found, expected);
@@ -67,7 +67,7 @@ TEST_F(Seats, ANumberOutsideTheListFindsNothingAfterItsEntries) {
         EXPECT_EQ(entries, std::vector<std::string>(2 * c.entries, "match get_bet 41"));
     }
     std::vector<seat> none;
-    EXPECT_EQ(numbered(none, 1, where), nullptr);
+    EXPECT_EQ(numbered(none, 1, bet_lookup), nullptr);
     EXPECT_EQ(take_entries().size(), 1u);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Seats, AWalkFromNoSeatRecordsOneEntry) {
     };
     for (position_case const& c : cases) {
         SCOPED_TRACE(::testing::Message() << "position " << c.position << " of " << c.count);
-        check_position(c.position, c.count, where);
+        check_position(c.position, c.count, bet_lookup);
         EXPECT_EQ(take_entries().size(), c.entries);
     }
 }

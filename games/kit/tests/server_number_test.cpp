@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <test_support/records_traces.h>
+#include <test_support/server_numbers.h>
 
 namespace {
 
@@ -18,8 +19,8 @@ using games::kit::trace_point;
 using games::kit::truncated_unsigned;
 using games::kit::unsigned_in_range;
 
-double const not_a_number = std::numeric_limits<double>::quiet_NaN();
-double const infinity = std::numeric_limits<double>::infinity();
+using test_support::infinity;
+using test_support::not_a_number;
 std::optional<std::uint32_t> const none;
 
 class ServerNumber : public test_support::RecordsTraces {};

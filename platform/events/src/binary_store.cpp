@@ -1,12 +1,6 @@
 #include <events/listener_store.h>
 
 namespace events::detail {
-namespace {
-
-// The maps of a binary store, in store order.
-enum map_index { all = 0, on_1 = 1, on_2 = 2, on_12 = 3 };
-
-}  // namespace
 
 binary_store::binary_store(key_type const& type_1, key_type const& type_2,
                            shape_table const& shapes)

@@ -1,21 +1,6 @@
 #include <events/listener_store.h>
 
 namespace events::detail {
-namespace {
-
-// The maps of a ternary store, in store order.
-enum map_index {
-    all = 0,
-    on_1 = 1,
-    on_2 = 2,
-    on_3 = 3,
-    on_12 = 4,
-    on_13 = 5,
-    on_23 = 6,
-    on_123 = 7
-};
-
-}  // namespace
 
 ternary_store::ternary_store(key_type const& type_1, key_type const& type_2, key_type const& type_3,
                              shape_table const& shapes)

@@ -1,12 +1,6 @@
 #include <events/listener_store.h>
 
 namespace events::detail {
-namespace {
-
-// The maps of a unary store, in store order.
-enum map_index { all = 0, on_1 = 1 };
-
-}  // namespace
 
 unary_store::unary_store(key_type const& type_1, shape_table const& shapes)
     : typed_store("events/inc/events/unary_event", shapes), m_type(&type_1) {}

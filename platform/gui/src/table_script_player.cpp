@@ -23,6 +23,8 @@
 #include <protocol/json_text.h>
 #include <protocol/protocol_type.h>
 
+#include "script_refusal.h"
+
 namespace frontend::gui {
 namespace {
 
@@ -55,9 +57,7 @@ bool is_money_in_match(unsigned product) {
     return false;
 }
 
-[[noreturn]] void refuse(std::string const& reason) {
-    throw globals::exception(reason);
-}
+using detail::refuse;
 
 // The JSON object of outside text; otherwise refused, `what` and why it is none.
 QJsonObject json_object(std::string const& text, char const* what) {

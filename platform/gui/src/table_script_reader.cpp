@@ -10,14 +10,14 @@
 #include <database/options.h>
 #include <globals/exception.h>
 
+#include "script_refusal.h"
+
 namespace frontend::gui {
 namespace {
 
 constexpr std::uint64_t largest_id = std::numeric_limits<std::uint32_t>::max();
 
-[[noreturn]] void refuse(std::string const& reason) {
-    throw globals::exception(reason);
-}
+using detail::refuse;
 
 // Outside text in a message: at most 64 bytes of it.
 std::string quoted(std::string const& text) {

@@ -8,18 +8,18 @@
 #include <events/manager.h>
 #include <events/unary_event.h>
 #include <game_kit/event_joining.h>
-#include <game_kit/trace.h>
 #include <globals/exception.h>
 #include <tavla_ledger/step.h>
+
+#include "backgammon_events.h"
+#include "source_traces.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
 
-constexpr games::kit::source_trace trace("board");
-
-char const* const step_event = "e_backgammon_step";
-char const* const private_update_event = "e_board_private_update";
+using detail::private_update_event;
+using detail::step_event;
 
 using board_update_event = events::unary_event<vantorin::database::board const*>;
 
@@ -33,7 +33,7 @@ bool is_die(int value) {
 }  // namespace
 
 void board::join_to_events() {
-    auto const scope = trace.scope(__LINE__, "join_to_events");
+    auto const scope = board_trace.scope(__LINE__, "join_to_events");
     games::kit::run_logged("The board could not join \"e_backgammon_step\"", [this] {
         events::manager::join1(games::kit::event_name<2>(step_event), &board::step, this, m_table,
                                events::manager::normal);
@@ -47,15 +47,15 @@ void board::leave_events() noexcept {
 }
 
 board::~board() {
-    auto const scope = trace.scope(__LINE__, "~board");
+    auto const scope = board_trace.scope(__LINE__, "~board");
     if (m_table == nullptr) {
-        trace.entry(__LINE__, "~board");
+        board_trace.entry(__LINE__, "~board");
     }
     leave_events();
 }
 
 void board::step(tavla_ledger::step const& server_step) {
-    auto const scope = trace.scope(__LINE__, "step");
+    auto const scope = board_trace.scope(__LINE__, "step");
     switch (server_step.get_type()) {
         case tavla_ledger::step::arrange:
             arrange();
@@ -64,7 +64,7 @@ void board::step(tavla_ledger::step const& server_step) {
             int const cube_1 = server_step.get_cube_1();
             int const cube_2 = server_step.get_cube_2();
             if (!is_die(cube_1) || !is_die(cube_2)) {
-                trace.entry(__LINE__, "step");
+                board_trace.entry(__LINE__, "step");
                 break;
             }
             m_dice.set_dices(static_cast<unsigned>(cube_1), static_cast<unsigned>(cube_2));
@@ -83,7 +83,7 @@ void board::step(tavla_ledger::step const& server_step) {
         case tavla_ledger::step::doubling: {
             int const value = server_step.get_double_cube();
             if (value == 0) {
-                trace.entry(__LINE__, "step");
+                board_trace.entry(__LINE__, "step");
             }
             set_double_cube(value);
             if (get_double_cube() > 0) {
@@ -91,7 +91,7 @@ void board::step(tavla_ledger::step const& server_step) {
                 break;
             }
             if (get_double_cube() == 0) {
-                trace.entry(__LINE__, "step");
+                board_trace.entry(__LINE__, "step");
             }
             set_double_cube_place(double_cube::not_doubled_place);
             break;
@@ -108,18 +108,18 @@ void board::step(tavla_ledger::step const& server_step) {
 }
 
 void board::move(unsigned source, unsigned target) {
-    auto const scope = trace.scope(__LINE__, "move");
+    auto const scope = board_trace.scope(__LINE__, "move");
     bool const is_source_good = is_good_direction(source);
     if (!is_source_good) {
-        trace.entry(__LINE__, "move");
+        board_trace.entry(__LINE__, "move");
     }
     bool const is_target_good = is_good_direction(target);
     if (!is_target_good) {
-        trace.entry(__LINE__, "move");
+        board_trace.entry(__LINE__, "move");
     }
     bool const is_source_empty = is_source_good && !is_there_checker(source);
     if (is_source_empty) {
-        trace.entry(__LINE__, "move");
+        board_trace.entry(__LINE__, "move");
     }
     if (!is_source_good || !is_target_good || is_source_empty) {
         return;
@@ -132,10 +132,10 @@ void board::move(unsigned source, unsigned target) {
 // has left, so a move back (hittings negated) undoes a move exactly: stacks are last in,
 // first out.
 void board::move_step(tavla_ledger::step const& server_step) {
-    auto const scope = trace.scope(__LINE__, "move_step");
+    auto const scope = board_trace.scope(__LINE__, "move_step");
     tavla_ledger::step::type const type = server_step.get_type();
     if (type != tavla_ledger::step::move && type != tavla_ledger::step::move_back) {
-        trace.entry(__LINE__, "move_step");
+        board_trace.entry(__LINE__, "move_step");
     }
     auto const mover = static_cast<checker_type>(server_step.get_current_player());
     unsigned const opponent_start = get_start_point(get_opposite_checker_type(mover));
@@ -147,7 +147,7 @@ void board::move_step(tavla_ledger::step const& server_step) {
         for (unsigned index = 0; index < held; ++index) {
             int const hitting = server_step.get_hitting(index);
             if (hitting == 0 || hitting > max_hitting_place || hitting < -max_hitting_place) {
-                trace.entry(__LINE__, "move_step");
+                board_trace.entry(__LINE__, "move_step");
             } else if ((hitting > 0) == is_before_move) {
                 apply(static_cast<unsigned>(hitting > 0 ? hitting : -hitting));
             }
@@ -165,13 +165,13 @@ void board::move_step(tavla_ledger::step const& server_step) {
         return;
     }
     if (type != tavla_ledger::step::move_back) {
-        trace.entry(__LINE__, "move_step");
+        board_trace.entry(__LINE__, "move_step");
     }
     m_dice.add_dice(played);
 }
 
 void board::reset() {
-    auto const scope = trace.scope(__LINE__, "reset");
+    auto const scope = board_trace.scope(__LINE__, "reset");
     arrange();
     m_dice.set_type(dice::no_roll_type);
     m_dice.set_dices(0, 0);
@@ -181,7 +181,7 @@ void board::reset() {
 // another class, an unregistered name or a throwing listener ends the announcement with a
 // critical line, the events not yet notified freed.
 void board::initialize_ended() {
-    auto const scope = trace.scope(__LINE__, "initialize_ended");
+    auto const scope = board_trace.scope(__LINE__, "initialize_ended");
     arrange();
     std::vector<events::base_event*> announcements;
     unsigned next = 0;
@@ -191,7 +191,7 @@ void board::initialize_ended() {
         for (; next < announcements.size(); ++next) {
             events::base_event* const event = announcements[next];
             if (event == nullptr) {
-                trace.entry(__LINE__, "initialize_ended");
+                board_trace.entry(__LINE__, "initialize_ended");
             }
             auto* const typed = dynamic_cast<board_update_event*>(event);
             if (typed == nullptr) {

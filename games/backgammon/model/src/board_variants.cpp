@@ -6,13 +6,12 @@
 
 #include <database/kinds.h>
 #include <database/options.h>
-#include <game_kit/trace.h>
+
+#include "source_traces.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("board");
 
 // A count that stands for the checkers per side of the table's game type.
 constexpr unsigned per_side = UINT_MAX;
@@ -73,12 +72,12 @@ vantorin::database::game_type const* board::read_game_type(char const* function)
     vantorin::database::table_options const* const options =
         m_table != nullptr ? m_table->get_table_options(0) : nullptr;
     if (options == nullptr) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
     }
     vantorin::database::game_type const* const type =
         options != nullptr ? options->get_game_type() : nullptr;
     if (type == nullptr) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
     }
     return type;
 }
@@ -89,7 +88,7 @@ bool board::read_checkers_per_side(char const* function, unsigned& count) const 
         return false;
     }
     if (type->play_item_count() > max_checkers_per_side) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
         return false;
     }
     count = type->play_item_count();
@@ -97,7 +96,7 @@ bool board::read_checkers_per_side(char const* function, unsigned& count) const 
 }
 
 void board::arrange() {
-    auto const scope = trace.scope(__LINE__, "arrange");
+    auto const scope = board_trace.scope(__LINE__, "arrange");
     set_double_cube(0);
     set_double_cube_place(double_cube::start_place);
     vantorin::database::game_type const* const type = read_game_type("arrange");
@@ -105,7 +104,7 @@ void board::arrange() {
         return;
     }
     if (type->play_item_count() > max_checkers_per_side) {
-        trace.entry(__LINE__, "arrange");
+        board_trace.entry(__LINE__, "arrange");
         return;
     }
     m_checkers_per_side = type->play_item_count();
@@ -129,7 +128,7 @@ void board::arrange() {
         case khachapuri_variant:
             return arrange_khachapuri();
         default:
-            trace.entry(__LINE__, "arrange");
+            board_trace.entry(__LINE__, "arrange");
     }
 }
 
@@ -147,47 +146,47 @@ void board::lay_out(layout const& variant) {
 }
 
 void board::arrange_short() {
-    auto const scope = trace.scope(__LINE__, "arrange_short");
+    auto const scope = board_trace.scope(__LINE__, "arrange_short");
     lay_out(short_layout);
 }
 
 void board::arrange_nack() {
-    auto const scope = trace.scope(__LINE__, "arrange_nack");
+    auto const scope = board_trace.scope(__LINE__, "arrange_nack");
     lay_out(nack_layout);
 }
 
 void board::arrange_hyper() {
-    auto const scope = trace.scope(__LINE__, "arrange_hyper");
+    auto const scope = board_trace.scope(__LINE__, "arrange_hyper");
     lay_out(hyper_layout);
 }
 
 void board::arrange_caucas() {
-    auto const scope = trace.scope(__LINE__, "arrange_caucas");
+    auto const scope = board_trace.scope(__LINE__, "arrange_caucas");
     arrange_short();
 }
 
 void board::arrange_long() {
-    auto const scope = trace.scope(__LINE__, "arrange_long");
+    auto const scope = board_trace.scope(__LINE__, "arrange_long");
     lay_out(long_layout);
 }
 
 // Persian lays out nothing: the board keeps what it held.
 void board::arrange_persian() {
-    auto const scope = trace.scope(__LINE__, "arrange_persian");
+    auto const scope = board_trace.scope(__LINE__, "arrange_persian");
 }
 
 void board::arrange_crazy() {
-    auto const scope = trace.scope(__LINE__, "arrange_crazy");
+    auto const scope = board_trace.scope(__LINE__, "arrange_crazy");
     arrange_long();
 }
 
 void board::arrange_tapa() {
-    auto const scope = trace.scope(__LINE__, "arrange_tapa");
+    auto const scope = board_trace.scope(__LINE__, "arrange_tapa");
     lay_out(tapa_layout);
 }
 
 void board::arrange_khachapuri() {
-    auto const scope = trace.scope(__LINE__, "arrange_khachapuri");
+    auto const scope = board_trace.scope(__LINE__, "arrange_khachapuri");
     lay_out(khachapuri_layout);
 }
 
@@ -195,10 +194,10 @@ void board::arrange_khachapuri() {
 // that differs. A layout of the table's checkers per side reads their number afresh.
 bool board::stands_as(layout const& variant, checker_type const& type, char const* function) const {
     if (type == no_checker) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
     }
     if (type != checker_1 && type != checker_2) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
         return false;
     }
     std::vector<stack> const& stacks = type == checker_1 ? variant.side_1 : variant.side_2;
@@ -217,7 +216,7 @@ bool board::stands_as(layout const& variant, checker_type const& type, char cons
 }
 
 bool board::is_starting_position(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_starting_position");
+    auto const scope = board_trace.scope(__LINE__, "is_starting_position");
     vantorin::database::game_type const* const game_type = read_game_type("is_starting_position");
     if (game_type == nullptr) {
         return false;
@@ -242,54 +241,54 @@ bool board::is_starting_position(checker_type const& type) const {
         case khachapuri_variant:
             return is_khachapuri_starting_pos(type);
         default:
-            trace.entry(__LINE__, "is_starting_position");
+            board_trace.entry(__LINE__, "is_starting_position");
             return false;
     }
 }
 
 bool board::is_short_starting_pos(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_short_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_short_starting_pos");
     return stands_as(short_layout, type, "is_short_starting_pos");
 }
 
 bool board::is_nack_starting_pos(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_nack_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_nack_starting_pos");
     return stands_as(nack_layout, type, "is_nack_starting_pos");
 }
 
 bool board::is_hyper_starting_pos(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_hyper_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_hyper_starting_pos");
     return stands_as(hyper_layout, type, "is_hyper_starting_pos");
 }
 
 bool board::is_caucas_starting_pos(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_caucas_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_caucas_starting_pos");
     return is_short_starting_pos(type);
 }
 
 bool board::is_long_starting_pos(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_long_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_long_starting_pos");
     return stands_as(long_layout, type, "is_long_starting_pos");
 }
 
 // Persian has no start position of its own.
 bool board::is_persian_starting_pos(checker_type const&) const {
-    auto const scope = trace.scope(__LINE__, "is_persian_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_persian_starting_pos");
     return false;
 }
 
 bool board::is_crazy_starting_pos(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_crazy_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_crazy_starting_pos");
     return is_long_starting_pos(type);
 }
 
 bool board::is_tapa_starting_pos(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_tapa_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_tapa_starting_pos");
     return stands_as(tapa_layout, type, "is_tapa_starting_pos");
 }
 
 bool board::is_khachapuri_starting_pos(checker_type const& type) const {
-    auto const scope = trace.scope(__LINE__, "is_khachapuri_starting_pos");
+    auto const scope = board_trace.scope(__LINE__, "is_khachapuri_starting_pos");
     return stands_as(khachapuri_layout, type, "is_khachapuri_starting_pos");
 }
 

@@ -3,17 +3,15 @@
 #include <algorithm>
 
 #include <database/settings.h>
-#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 
 #include "whole_read.h"
+#include "source_traces.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("dice");
 
 // A set of slots whose dice a move may use together.
 struct slot_set {
@@ -61,7 +59,7 @@ dice::dice(vantorin::database::object* owner)
 }
 
 dice& dice::operator=(dice const&) {
-    trace.entry(__LINE__, "operator=");
+    dice_trace.entry(__LINE__, "operator=");
     return *this;
 }
 
@@ -110,13 +108,13 @@ void dice::set_slot(unsigned index, unsigned value) {
 
 void dice::check_slot_count(char const* function) const {
     if (m_dices.size() != number_of_slots) {
-        trace.entry(__LINE__, function);
+        dice_trace.entry(__LINE__, function);
     }
 }
 
 unsigned dice::get_dice(unsigned index) const {
     if (index >= m_dices.size()) {
-        trace.entry(__LINE__, "get_dice");
+        dice_trace.entry(__LINE__, "get_dice");
         return 0;
     }
     return m_dices[index];
@@ -124,7 +122,7 @@ unsigned dice::get_dice(unsigned index) const {
 
 bool dice::is_played_dice(unsigned index) const {
     if (index >= m_dices.size()) {
-        trace.entry(__LINE__, "is_played_dice");
+        dice_trace.entry(__LINE__, "is_played_dice");
         return true;
     }
     return m_dices[index] == 0;
@@ -163,7 +161,7 @@ dice::played_state dice::get_state() const {
 bool dice::has_dice_with_count(unsigned count, unsigned value) const {
     check_slot_count("has_dice_with_count");
     if (count > number_of_slots) {
-        trace.entry(__LINE__, "has_dice_with_count");
+        dice_trace.entry(__LINE__, "has_dice_with_count");
         return false;
     }
     return std::any_of(std::begin(double_sets), std::end(double_sets), [&](slot_set const& set) {
@@ -192,15 +190,15 @@ dice::played_state dice::get_played_dices_for_move(int distance) const {
 
 dice::played_state dice::get_played_dices_for_non_double(unsigned distance) const {
     if (distance == 0) {
-        trace.entry(__LINE__, "get_played_dices_for_non_double");
+        dice_trace.entry(__LINE__, "get_played_dices_for_non_double");
     }
     if (m_dices.size() < 2) {
-        trace.entry(__LINE__, "get_played_dices_for_non_double");
+        dice_trace.entry(__LINE__, "get_played_dices_for_non_double");
     }
     slot_set const* const served =
         first_serving(non_double_sets, distance, [this](unsigned index) { return slot(index); });
     if (served == nullptr) {
-        trace.entry(__LINE__, "get_played_dices_for_non_double");
+        dice_trace.entry(__LINE__, "get_played_dices_for_non_double");
         return {0, 0};
     }
     played_state state{0, 0};
@@ -212,12 +210,12 @@ dice::played_state dice::get_played_dices_for_non_double(unsigned distance) cons
 
 dice::played_state dice::get_played_dices_for_double(unsigned distance) const {
     if (distance == 0) {
-        trace.entry(__LINE__, "get_played_dices_for_double");
+        dice_trace.entry(__LINE__, "get_played_dices_for_double");
     }
     slot_set const* const served =
         first_serving(double_sets, distance, [this](unsigned index) { return slot(index); });
     if (served == nullptr) {
-        trace.entry(__LINE__, "get_played_dices_for_double");
+        dice_trace.entry(__LINE__, "get_played_dices_for_double");
         return {0, 0};
     }
     played_state state{0, 0};
@@ -240,7 +238,7 @@ void dice::set_dices(unsigned cube_1, unsigned cube_2) {
 
 void dice::set_dices_from_pairs(unsigned index) {
     if (index > 35) {
-        trace.entry(__LINE__, "set_dices_from_pairs");
+        dice_trace.entry(__LINE__, "set_dices_from_pairs");
         return;
     }
     set_dices(index / 6 + 1, index % 6 + 1);
@@ -254,7 +252,7 @@ void dice::set_null() {
 
 void dice::set_dice(int index, unsigned value) {
     if (index < -1 || index >= static_cast<long long>(m_dices.size())) {
-        trace.entry(__LINE__, "set_dice");
+        dice_trace.entry(__LINE__, "set_dice");
         return;
     }
     if (index >= 0) {
@@ -273,7 +271,7 @@ void dice::remove_dice(played_state played) {
         // 1 is no count of a whole die.
         auto const clear = [this](unsigned index, int count) {
             if (count == 1) {
-                trace.entry(__LINE__, "remove_dice");
+                dice_trace.entry(__LINE__, "remove_dice");
             } else if (count == 2) {
                 set_slot(index, 0);
             }
@@ -291,13 +289,13 @@ void dice::remove_dice(played_state played) {
                 return;
             }
             if (slot(second_slot) == 0) {
-                trace.entry(__LINE__, "remove_dice");
+                dice_trace.entry(__LINE__, "remove_dice");
             }
             set_slot(second_slot, 0);
         } else if (count == 2) {
             for (unsigned const index : {first_slot, second_slot}) {
                 if (slot(index) == 0) {
-                    trace.entry(__LINE__, "remove_dice");
+                    dice_trace.entry(__LINE__, "remove_dice");
                 }
                 set_slot(index, 0);
             }
@@ -312,10 +310,10 @@ void dice::add_dice(played_state played) {
     if (!is_double()) {
         auto const restore = [this](unsigned index, int count, unsigned value) {
             if (count == 1) {
-                trace.entry(__LINE__, "add_dice");
+                dice_trace.entry(__LINE__, "add_dice");
             } else if (count == 2) {
                 if (slot(index) != 0) {
-                    trace.entry(__LINE__, "add_dice");
+                    dice_trace.entry(__LINE__, "add_dice");
                 }
                 set_slot(index, value);
             }
@@ -332,7 +330,7 @@ void dice::add_dice(played_state played) {
         } else if (count == 2) {
             for (unsigned const index : {first_slot, second_slot}) {
                 if (slot(index) != 0) {
-                    trace.entry(__LINE__, "add_dice");
+                    dice_trace.entry(__LINE__, "add_dice");
                 }
             }
             set_slot(first_slot, m_cube_1);

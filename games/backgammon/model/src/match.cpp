@@ -9,20 +9,14 @@
 #include <events/manager.h>
 #include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
-#include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <tavla_ledger/game.h>
 #include <tavla_ledger/table_options.h>
 
+#include "backgammon_events.h"
+#include "source_traces.h"
+
 namespace backgammon::tavla_ledger {
-
-namespace {
-
-constexpr games::kit::source_trace trace("match");
-
-char const* const game_create_event = "e_game_create";
-
-}  // namespace
 
 void match::seat_values::register_fields(protocol::serializer& record) {
     record.add_property("player", &player, false);
@@ -35,14 +29,14 @@ void match::seat_values::register_fields(protocol::serializer& record) {
 
 match::match(vantorin::database::object* owner, unsigned id, std::string const& mode)
     : vantorin::database::match(owner, id, mode) {
-    auto const scope = trace.scope(__LINE__, "match");
+    auto const scope = match_trace.scope(__LINE__, "match");
     register_properties();
     join_to_events();
     fill_seats();
 }
 
 match::~match() {
-    auto const scope = trace.scope(__LINE__, "~match");
+    auto const scope = match_trace.scope(__LINE__, "~match");
     leave_events();
 }
 
@@ -51,7 +45,7 @@ std::string match::get_type_name() {
 }
 
 void match::register_properties() {
-    auto const scope = trace.scope(__LINE__, "register_properties");
+    auto const scope = match_trace.scope(__LINE__, "register_properties");
     set_template_file(vantorin::database::xml_path + "/" + "backgammon_match.xml");
     add_collection("seats", &std::vector<seat>::begin, &std::vector<seat>::end, &match::seat_list,
                    true);
@@ -59,17 +53,17 @@ void match::register_properties() {
 }
 
 void match::join_to_events() {
-    auto const scope = trace.scope(__LINE__, "join_to_events");
+    auto const scope = match_trace.scope(__LINE__, "join_to_events");
     games::kit::run_logged("The match could not join \"e_game_create\"", [this] {
         events::manager::join1(
-            games::kit::event_name<3>(game_create_event), &match::create_game_if_needed, this,
-            static_cast<vantorin::database::match*>(this), events::manager::normal);
+            games::kit::event_name<3>(detail::game_create_event), &match::create_game_if_needed,
+            this, static_cast<vantorin::database::match*>(this), events::manager::normal);
     });
 }
 
 void match::leave_events() noexcept {
     games::kit::run_logged("The match could not leave \"e_game_create\"", [this] {
-        events::manager::leave1(game_create_event, this,
+        events::manager::leave1(detail::game_create_event, this,
                                 static_cast<vantorin::database::match*>(this),
                                 events::manager::normal);
     });
@@ -77,10 +71,10 @@ void match::leave_events() noexcept {
 
 // A table seat that is not ready gives an empty match seat, whoever sits there.
 void match::fill_seats() {
-    auto const scope = trace.scope(__LINE__, "fill_seats");
+    auto const scope = match_trace.scope(__LINE__, "fill_seats");
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        trace.entry(__LINE__, "fill_seats");
+        match_trace.entry(__LINE__, "fill_seats");
         return;
     }
     std::vector<vantorin::database::table::seat> const& table_seats = *table->get_seats();
@@ -94,95 +88,95 @@ void match::fill_seats() {
 }
 
 std::vector<match::seat>& match::get_seats() {
-    auto const scope = trace.scope(__LINE__, "get_seats");
+    auto const scope = match_trace.scope(__LINE__, "get_seats");
     return m_seats;
 }
 
 std::vector<match::seat> const& match::get_seats() const {
-    auto const scope = trace.scope(__LINE__, "get_seats");
+    auto const scope = match_trace.scope(__LINE__, "get_seats");
     return m_seats;
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, match_trace.at(__LINE__, function));
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, match_trace.at(__LINE__, function));
 }
 
 using games::kit::field_of;
 using games::kit::set_field;
 
 unsigned match::get_score(unsigned seat_number) const {
-    auto const scope = trace.scope(__LINE__, "get_score");
+    auto const scope = match_trace.scope(__LINE__, "get_score");
     return field_of(seat_at(seat_number, "get_score"), &seat::score);
 }
 
 void match::set_score(unsigned seat_number, unsigned value) {
-    auto const scope = trace.scope(__LINE__, "set_score");
+    auto const scope = match_trace.scope(__LINE__, "set_score");
     set_field(seat_at(seat_number, "set_score"), &seat::score, value);
 }
 
 double match::get_rake_amount(unsigned seat_number) const {
-    auto const scope = trace.scope(__LINE__, "get_rake_amount");
+    auto const scope = match_trace.scope(__LINE__, "get_rake_amount");
     return field_of(seat_at(seat_number, "get_rake_amount"), &seat::rake_amount);
 }
 
 void match::set_rake_amount(unsigned seat_number, double value) {
-    auto const scope = trace.scope(__LINE__, "set_rake_amount");
+    auto const scope = match_trace.scope(__LINE__, "set_rake_amount");
     set_field(seat_at(seat_number, "set_rake_amount"), &seat::rake_amount, value);
 }
 
 double match::get_bet(unsigned seat_number) const {
-    auto const scope = trace.scope(__LINE__, "get_bet");
+    auto const scope = match_trace.scope(__LINE__, "get_bet");
     return field_of(seat_at(seat_number, "get_bet"), &seat::bet);
 }
 
 void match::set_bet(unsigned seat_number, double value) {
-    auto const scope = trace.scope(__LINE__, "set_bet");
+    auto const scope = match_trace.scope(__LINE__, "set_bet");
     set_field(seat_at(seat_number, "set_bet"), &seat::bet, value);
 }
 
 double match::get_win(unsigned seat_number) const {
-    auto const scope = trace.scope(__LINE__, "get_win");
+    auto const scope = match_trace.scope(__LINE__, "get_win");
     return field_of(seat_at(seat_number, "get_win"), &seat::win);
 }
 
 void match::set_win(unsigned seat_number, double value) {
-    auto const scope = trace.scope(__LINE__, "set_win");
+    auto const scope = match_trace.scope(__LINE__, "set_win");
     set_field(seat_at(seat_number, "set_win"), &seat::win, value);
 }
 
 unsigned match::get_reserve_time(unsigned seat_number) const {
-    auto const scope = trace.scope(__LINE__, "get_reserve_time");
+    auto const scope = match_trace.scope(__LINE__, "get_reserve_time");
     return field_of(seat_at(seat_number, "get_reserve_time"), &seat::reserve_time);
 }
 
 void match::set_reserve_time(unsigned seat_number, unsigned value) {
-    auto const scope = trace.scope(__LINE__, "set_reserve_time");
+    auto const scope = match_trace.scope(__LINE__, "set_reserve_time");
     set_field(seat_at(seat_number, "set_reserve_time"), &seat::reserve_time, value);
 }
 
 bool match::get_crawford_mode() const {
-    auto const scope = trace.scope(__LINE__, "get_crawford_mode");
+    auto const scope = match_trace.scope(__LINE__, "get_crawford_mode");
     return m_crawford_mode;
 }
 
 void match::set_crawford_mode(bool value) {
-    auto const scope = trace.scope(__LINE__, "set_crawford_mode");
+    auto const scope = match_trace.scope(__LINE__, "set_crawford_mode");
     m_crawford_mode = value;
 }
 
 bool match::read_match_to(char const* function, unsigned& match_to) const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        trace.entry(__LINE__, function);
+        match_trace.entry(__LINE__, function);
         return false;
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        trace.entry(__LINE__, function);
+        match_trace.entry(__LINE__, function);
         return false;
     }
     match_to = options->get_match_to();
@@ -190,7 +184,7 @@ bool match::read_match_to(char const* function, unsigned& match_to) const {
 }
 
 unsigned match::get_normalized_score(unsigned seat_number) const {
-    auto const scope = trace.scope(__LINE__, "get_normalized_score");
+    auto const scope = match_trace.scope(__LINE__, "get_normalized_score");
     unsigned match_to = 0;
     bool const is_capped = read_match_to("get_normalized_score", match_to);
     seat const* const found = seat_at(seat_number, "get_normalized_score");
@@ -201,7 +195,7 @@ unsigned match::get_normalized_score(unsigned seat_number) const {
 }
 
 unsigned match::get_winner() const {
-    auto const scope = trace.scope(__LINE__, "get_winner");
+    auto const scope = match_trace.scope(__LINE__, "get_winner");
     unsigned match_to = 0;
     if (!read_match_to("get_winner", match_to)) {
         return 0;
@@ -222,18 +216,18 @@ unsigned match::get_winner() const {
 }
 
 bool match::is_in_match(vantorin::database::player const* candidate) const {
-    auto const scope = trace.scope(__LINE__, "is_in_match");
+    auto const scope = match_trace.scope(__LINE__, "is_in_match");
     if (candidate == nullptr) {
-        trace.entry(__LINE__, "is_in_match");
+        match_trace.entry(__LINE__, "is_in_match");
     }
     return std::any_of(m_seats.begin(), m_seats.end(),
                        [candidate](seat const& each) { return each.player == candidate; });
 }
 
 unsigned match::get_position(vantorin::database::player const* candidate) const {
-    auto const scope = trace.scope(__LINE__, "get_position");
+    auto const scope = match_trace.scope(__LINE__, "get_position");
     if (candidate == nullptr) {
-        trace.entry(__LINE__, "get_position");
+        match_trace.entry(__LINE__, "get_position");
     }
     auto const found = std::find_if(m_seats.begin(), m_seats.end(), [candidate](seat const& each) {
         return each.player == candidate;
@@ -242,25 +236,25 @@ unsigned match::get_position(vantorin::database::player const* candidate) const 
 }
 
 unsigned match::get_next_player(unsigned position, int) const {
-    auto const scope = trace.scope(__LINE__, "get_next_player");
+    auto const scope = match_trace.scope(__LINE__, "get_next_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, count, trace.at(__LINE__, "get_next_player"));
+    games::kit::check_position(position, count, match_trace.at(__LINE__, "get_next_player"));
     return games::kit::next_seat(position, count, [this](unsigned candidate) {
         return m_seats[candidate - 1].player != nullptr;
     });
 }
 
 unsigned match::get_previous_player(unsigned position, int) const {
-    auto const scope = trace.scope(__LINE__, "get_previous_player");
+    auto const scope = match_trace.scope(__LINE__, "get_previous_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, count, trace.at(__LINE__, "get_previous_player"));
+    games::kit::check_position(position, count, match_trace.at(__LINE__, "get_previous_player"));
     return games::kit::previous_seat(position, count, [this](unsigned candidate) {
         return m_seats[candidate - 1].player != nullptr;
     });
 }
 
 void match::create_game_if_needed(unsigned id, std::string const& mode) {
-    auto const scope = trace.scope(__LINE__, "create_game_if_needed");
+    auto const scope = match_trace.scope(__LINE__, "create_game_if_needed");
     if (get_game(0) != nullptr) {
         return;
     }

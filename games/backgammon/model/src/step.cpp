@@ -4,14 +4,13 @@
 #include <climits>
 #include <iostream>
 
-#include <game_kit/trace.h>
 #include <tavla_ledger/board.h>
+
+#include "source_traces.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("step");
 
 // Positions in the list.
 constexpr std::size_t from_position = 0;
@@ -41,11 +40,11 @@ bool step::is_one_of(std::initializer_list<type> accepted) const {
 int step::read(std::initializer_list<type> accepted, std::size_t position, bool records_short,
                char const* function) const {
     if (!is_one_of(accepted)) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
     }
     if (position >= m_values.size()) {
         if (records_short) {
-            trace.entry(__LINE__, function);
+            step_trace.entry(__LINE__, function);
         }
         return 0;
     }
@@ -55,7 +54,7 @@ int step::read(std::initializer_list<type> accepted, std::size_t position, bool 
 void step::write(std::initializer_list<type> accepted, std::size_t position, int filler, int value,
                  char const* function) {
     if (!is_one_of(accepted)) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
     }
     if (position < m_values.size()) {
         m_values[position] = value;
@@ -109,17 +108,17 @@ int step::get_number_of_hittings() const {
 
 int step::get_hitting(unsigned index) const {
     if (!is_one_of({move, move_back})) {
-        trace.entry(__LINE__, "get_hitting");
+        step_trace.entry(__LINE__, "get_hitting");
     }
     // In the list's own width: an index near the top of unsigned must not wrap to a low
     // position.
     std::size_t const position = first_hitting_position + std::size_t{index};
     bool const is_held = position < m_values.size();
     if (!is_held) {
-        trace.entry(__LINE__, "get_hitting");
+        step_trace.entry(__LINE__, "get_hitting");
     }
     if (m_values.size() <= hittings_count_position || m_values[hittings_count_position] == 0) {
-        trace.entry(__LINE__, "get_hitting");
+        step_trace.entry(__LINE__, "get_hitting");
     }
     return is_held ? m_values[position] : 0;
 }
@@ -189,10 +188,10 @@ void step::set_to(int value) {
 
 void step::add_hitting(int hitting) {
     if (!is_one_of({move, move_back})) {
-        trace.entry(__LINE__, "add_hitting");
+        step_trace.entry(__LINE__, "add_hitting");
     }
     if (m_values.size() > hittings_count_position && m_values[hittings_count_position] == INT_MAX) {
-        trace.entry(__LINE__, "add_hitting");
+        step_trace.entry(__LINE__, "add_hitting");
         return;
     }
     if (m_values.size() < hittings_count_position) {
@@ -277,13 +276,13 @@ bool step::operator<(step const& other) const {
 step step::build_back_step() const {
     bool const is_move_kind = m_type >= move && m_type <= move_back;
     if (!is_move_kind) {
-        trace.entry(__LINE__, "build_back_step");
+        step_trace.entry(__LINE__, "build_back_step");
     }
     step back(*this);
     back.m_type = m_type == move_back ? move : move_back;
     if (m_type == move || m_type == move_back) {
         if (m_values.size() < 2) {
-            trace.entry(__LINE__, "build_back_step");
+            step_trace.entry(__LINE__, "build_back_step");
         }
         back.set_from(get_to());
         back.set_to(get_from());
@@ -293,7 +292,7 @@ step step::build_back_step() const {
             int const hitting = get_hitting(index);
             if (hitting == INT_MIN) {
                 // Its negation does not exist: the place is no place anyway.
-                trace.entry(__LINE__, "build_back_step");
+                step_trace.entry(__LINE__, "build_back_step");
                 back.add_hitting(0);
             } else {
                 back.add_hitting(-hitting);
@@ -302,7 +301,7 @@ step step::build_back_step() const {
         return back;
     }
     if (m_values.size() != 1) {
-        trace.entry(__LINE__, "build_back_step");
+        step_trace.entry(__LINE__, "build_back_step");
     }
     back.set_to(back.get_from());
     return back;

@@ -5,20 +5,20 @@
 #include <database/seat.h>
 #include <events/manager.h>
 #include <game_kit/event_joining.h>
-#include <game_kit/trace.h>
 #include <tavla_ledger/match.h>
 #include <tavla_ledger/table_options.h>
+
+#include "backgammon_events.h"
+#include "source_traces.h"
 
 namespace backgammon::tavla_ledger {
 
 namespace {
 
-constexpr games::kit::source_trace trace("table_history");
-
-char const* const match_delete_event = "e_match_delete";
-char const* const game_create_event = "e_game_create";
-char const* const game_delete_event = "e_game_delete";
-char const* const step_event = "e_backgammon_step";
+using detail::game_create_event;
+using detail::game_delete_event;
+using detail::match_delete_event;
+using detail::step_event;
 
 // It records what the model has applied (steps, a new game) after the others, and reads what
 // it needs before a game or match goes away.
@@ -37,23 +37,23 @@ table_history::~table_history() {
 }
 
 void table_history::handle_match_create(int, std::string const&) {
-    auto const scope = trace.scope(__LINE__, "handle_match_create");
+    auto const scope = table_history_trace.scope(__LINE__, "handle_match_create");
     create_match();
 }
 
 void table_history::create_match() {
-    auto const scope = trace.scope(__LINE__, "create_match");
+    auto const scope = table_history_trace.scope(__LINE__, "create_match");
     if (m_current_match != nullptr) {
         return;
     }
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        trace.entry(__LINE__, "create_match");
+        table_history_trace.entry(__LINE__, "create_match");
         return;
     }
     vantorin::database::match* const match = table->get_match(0);
     if (match == nullptr) {
-        trace.entry(__LINE__, "create_match");
+        table_history_trace.entry(__LINE__, "create_match");
         return;
     }
     m_current_match = std::make_unique<match_history>(match->get_id());
@@ -67,15 +67,15 @@ void table_history::create_match() {
 }
 
 void table_history::join_to_events() {
-    auto const scope = trace.scope(__LINE__, "join_to_events");
+    auto const scope = table_history_trace.scope(__LINE__, "join_to_events");
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        trace.entry(__LINE__, "join_to_events");
+        table_history_trace.entry(__LINE__, "join_to_events");
         return;
     }
     vantorin::database::match* const match = table->get_match(0);
     if (match == nullptr) {
-        trace.entry(__LINE__, "join_to_events");
+        table_history_trace.entry(__LINE__, "join_to_events");
         return;
     }
     m_joined_table = table;
@@ -94,10 +94,10 @@ void table_history::join_to_events() {
 // Leaves with the keys it joined with, never the table's match of now, which may already be
 // the next one.
 void table_history::leave_from_events() {
-    auto const scope = trace.scope(__LINE__, "leave_from_events");
+    auto const scope = table_history_trace.scope(__LINE__, "leave_from_events");
     vantorin::database::table_history::leave_from_events();
     if (get_table() == nullptr) {
-        trace.entry(__LINE__, "leave_from_events");
+        table_history_trace.entry(__LINE__, "leave_from_events");
     }
     if (m_joined_table != nullptr) {
         vantorin::database::table* const table = m_joined_table;
@@ -120,16 +120,16 @@ void table_history::leave_from_events() {
 }
 
 void table_history::game_create(unsigned, std::string const&) {
-    auto const scope = trace.scope(__LINE__, "game_create");
+    auto const scope = table_history_trace.scope(__LINE__, "game_create");
     if (!m_is_deleting_later && m_current_match != nullptr) {
         m_current_match->game_started();
     }
 }
 
 void table_history::match_step(step const& played) {
-    auto const scope = trace.scope(__LINE__, "match_step");
+    auto const scope = table_history_trace.scope(__LINE__, "match_step");
     if (m_current_match == nullptr) {
-        trace.entry(__LINE__, "match_step");
+        table_history_trace.entry(__LINE__, "match_step");
         return;
     }
     m_current_match->add_step(played);
@@ -137,13 +137,13 @@ void table_history::match_step(step const& played) {
 
 // The score text of the game: the match's normalized scores of seats 1 and 2, as "7 : 3".
 void table_history::game_delete(unsigned) {
-    auto const scope = trace.scope(__LINE__, "game_delete");
+    auto const scope = table_history_trace.scope(__LINE__, "game_delete");
     if (m_is_deleting_later) {
         return;
     }
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        trace.entry(__LINE__, "game_delete");
+        table_history_trace.entry(__LINE__, "game_delete");
         return;
     }
     vantorin::database::match* const held = table->get_match(0);
@@ -152,14 +152,14 @@ void table_history::game_delete(unsigned) {
     }
     auto const* const backgammon_match = dynamic_cast<match const*>(held);
     if (backgammon_match == nullptr) {
-        trace.entry(__LINE__, "game_delete");
+        table_history_trace.entry(__LINE__, "game_delete");
         return;
     }
     if (dynamic_cast<table_options const*>(table->get_table_options(0)) == nullptr) {
-        trace.entry(__LINE__, "game_delete");
+        table_history_trace.entry(__LINE__, "game_delete");
     }
     if (m_current_match == nullptr) {
-        trace.entry(__LINE__, "game_delete");
+        table_history_trace.entry(__LINE__, "game_delete");
         return;
     }
     m_current_match->game_finished(std::to_string(backgammon_match->get_normalized_score(1)) +
@@ -168,40 +168,40 @@ void table_history::game_delete(unsigned) {
 }
 
 void table_history::handle_match_delete(int) {
-    auto const scope = trace.scope(__LINE__, "handle_match_delete");
+    auto const scope = table_history_trace.scope(__LINE__, "handle_match_delete");
     persist_current_state();
     stop_persisting_current_match();
 }
 
 void table_history::persist_current_state() {
-    auto const scope = trace.scope(__LINE__, "persist_current_state");
+    auto const scope = table_history_trace.scope(__LINE__, "persist_current_state");
     finish_match();
 }
 
 void table_history::finish_match() {
-    auto const scope = trace.scope(__LINE__, "finish_match");
+    auto const scope = table_history_trace.scope(__LINE__, "finish_match");
     if (m_current_match == nullptr) {
-        trace.entry(__LINE__, "finish_match");
+        table_history_trace.entry(__LINE__, "finish_match");
         return;
     }
     add_match(m_current_match.release());
     if (get_table() == nullptr || get_table()->get_match(0) == nullptr) {
-        trace.entry(__LINE__, "finish_match");
+        table_history_trace.entry(__LINE__, "finish_match");
     }
 }
 
 bool table_history::does_current_match_exist() const {
-    auto const scope = trace.scope(__LINE__, "does_current_match_exist");
+    auto const scope = table_history_trace.scope(__LINE__, "does_current_match_exist");
     return m_current_match != nullptr;
 }
 
 void table_history::reset_current_match_data() {
-    auto const scope = trace.scope(__LINE__, "reset_current_match_data");
+    auto const scope = table_history_trace.scope(__LINE__, "reset_current_match_data");
     m_current_match.reset();
 }
 
 void table_history::delete_later() {
-    auto const scope = trace.scope(__LINE__, "delete_later");
+    auto const scope = table_history_trace.scope(__LINE__, "delete_later");
     m_is_deleting_later = true;
 }
 

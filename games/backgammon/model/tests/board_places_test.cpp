@@ -10,6 +10,7 @@
 #include <test_support/records_traces.h>
 
 #include "backgammon_events.h"
+#include "tables.h"
 #include "traces.h"
 
 namespace {
@@ -18,8 +19,8 @@ using backgammon::tavla_ledger::board;
 using stack = std::vector<unsigned>;
 using functions = std::vector<std::string>;
 
-constexpr auto side_1 = board::checker_1;
-constexpr auto side_2 = board::checker_2;
+using tavla_tests::side_1;
+using tavla_tests::side_2;
 constexpr auto no_side = board::no_checker;
 
 // A board of no table: its places, stacks and queries need none.

@@ -28,8 +28,8 @@ using tavla_tests::stacks_of;
 using slots = std::vector<unsigned>;
 using values = std::vector<int>;
 
-constexpr auto side_1 = board::checker_1;
-constexpr auto side_2 = board::checker_2;
+using tavla_tests::side_1;
+using tavla_tests::side_2;
 
 class BoardSteps : public test_support::RecordsTraces {
 protected:

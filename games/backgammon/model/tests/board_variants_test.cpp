@@ -20,8 +20,8 @@ using tavla_tests::backgammon_table;
 using position = std::map<unsigned, unsigned>;
 using functions = std::vector<std::string>;
 
-constexpr auto side_1 = board::checker_1;
-constexpr auto side_2 = board::checker_2;
+using tavla_tests::side_1;
+using tavla_tests::side_2;
 
 struct variant_case {
     unsigned id;

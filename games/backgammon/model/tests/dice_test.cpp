@@ -7,8 +7,10 @@
 #include <database/settings.h>
 #include <globals/byte_array.h>
 #include <tavla_ledger/dice.h>
+#include <test_support/record_properties.h>
 #include <test_support/records_traces.h>
 
+#include "tables.h"
 #include "traces.h"
 
 namespace {
@@ -258,17 +260,9 @@ TEST_F(Dice, AssignmentKeepsTheRoll) {
     EXPECT_EQ(tavla_tests::functions_in("dice"), std::vector<std::string>{"operator="});
 }
 
-std::vector<std::string> property_names(protocol::serializer const& record) {
-    std::vector<std::string> names;
-    for (auto const& entry : record.properties()) {
-        names.push_back(entry.first);
-    }
-    return names;
-}
-
 TEST_F(Dice, TravelsAsItsProperties) {
     dice rolled(nullptr);
-    EXPECT_EQ(property_names(rolled),
+    EXPECT_EQ(test_support::property_names(rolled),
               (std::vector<std::string>{"cube_1", "cube_2", "type", "dices"}));
     EXPECT_EQ(rolled.get_template_file(), vantorin::database::xml_path + "/dice.xml");
 

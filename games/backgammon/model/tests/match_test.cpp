@@ -24,12 +24,7 @@ using tavla_tests::backgammon_table;
 using tavla_tests::table_choice;
 using functions = std::vector<std::string>;
 
-table_choice whole_model(std::vector<session::seat_setup> seats = {{11, true}, {12, true}}) {
-    table_choice choice;
-    choice.seats = std::move(seats);
-    choice.is_whole_model = true;
-    return choice;
-}
+using tavla_tests::whole_model;
 
 class Match : public test_support::RecordsTraces {
 protected:

@@ -14,9 +14,11 @@
 #include <tavla_ledger/table_category_options.h>
 #include <tavla_ledger/table_options.h>
 #include <tavla_ledger/user_cash_game_create_request_options.h>
+#include <test_support/record_properties.h>
 #include <test_support/records_traces.h>
 
 #include "backgammon_events.h"
+#include "tables.h"
 #include "traces.h"
 
 namespace {
@@ -28,13 +30,7 @@ using names = std::vector<std::string>;
 
 double const nan = std::numeric_limits<double>::quiet_NaN();
 
-names property_names(protocol::serializer const& record) {
-    names found;
-    for (auto const& entry : record.properties()) {
-        found.push_back(entry.first);
-    }
-    return found;
-}
+using test_support::property_names;
 
 vantorin::database::game_type game_type_of(unsigned id) {
     return vantorin::database::game_type(id, 0, 15, false);

@@ -28,11 +28,7 @@ using tavla_tests::make_step;
 using tavla_tests::raise_step;
 using functions = std::vector<std::string>;
 
-tavla_tests::table_choice whole_model() {
-    tavla_tests::table_choice choice;
-    choice.is_whole_model = true;
-    return choice;
-}
+using tavla_tests::whole_model;
 
 // A whole-model table whose history the session holds and tells of every new match.
 class TableHistory : public test_support::RecordsTraces {

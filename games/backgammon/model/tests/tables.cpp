@@ -9,6 +9,13 @@
 
 namespace tavla_tests {
 
+table_choice whole_model(std::vector<session::seat_setup> seats) {
+    table_choice choice;
+    choice.seats = std::move(seats);
+    choice.is_whole_model = true;
+    return choice;
+}
+
 namespace tavla = backgammon::tavla_ledger;
 
 session::table_setup backgammon_setup(table_choice const& choice) {

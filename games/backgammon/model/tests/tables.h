@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <database/kinds.h>
@@ -19,6 +20,13 @@ struct table_choice {
     bool is_whole_model = false;
     unsigned table_id = 7;
 };
+
+// The choice of a whole model (match, board and options) with those seats.
+table_choice whole_model(std::vector<session::seat_setup> seats = {{11, true}, {12, true}});
+
+// The two sides of the board, as its places are owned.
+inline constexpr auto side_1 = backgammon::tavla_ledger::board::checker_1;
+inline constexpr auto side_2 = backgammon::tavla_ledger::board::checker_2;
 
 // The setup of a backgammon cash-game table of that choice; the board is initialized by the
 // test.

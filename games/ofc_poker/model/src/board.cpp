@@ -10,15 +10,14 @@
 #include <game_kit/event_joining.h>
 #include <game_kit/deck.h>
 #include <game_kit/seats.h>
-#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
+
+#include "source_traces.h"
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("board");
 
 constexpr unsigned number_of_suits = 4;
 constexpr unsigned number_of_ranks = 13;
@@ -49,7 +48,7 @@ void board::register_properties() {
 vantorin::database::table const* board::owning_table(int line, char const* function) const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        trace.entry(line, function);
+        board_trace.entry(line, function);
     }
     return table;
 }
@@ -85,11 +84,11 @@ void board::leave_from_events() {
 }
 
 board::seat const* board::seat_at(unsigned seat_number, char const* function) const {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, board_trace.at(__LINE__, function));
 }
 
 board::seat* board::seat_at(unsigned seat_number, char const* function) {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, board_trace.at(__LINE__, function));
 }
 
 board::row_table* board::get_player_cards(unsigned seat_number) {
@@ -129,7 +128,7 @@ bool board::is_free(unsigned seat_number) const {
     }
     row_table const& rows = *found->get_player_cards();
     if (rows.size() != number_of_rows) {
-        trace.entry(__LINE__, "is_free");
+        board_trace.entry(__LINE__, "is_free");
     }
     for (row const* places : rows) {
         if (std::any_of(places->begin(), places->end(),
@@ -143,23 +142,23 @@ bool board::is_free(unsigned seat_number) const {
 void board::reset_seats() {
     m_seats.clear();
     if (get_owner() == nullptr) {
-        trace.entry(__LINE__, "reset_seats");
+        board_trace.entry(__LINE__, "reset_seats");
         return;
     }
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        trace.entry(__LINE__, "reset_seats");
+        board_trace.entry(__LINE__, "reset_seats");
         return;
     }
     vantorin::database::table_options const* const options = table->get_table_options(0);
     if (options == nullptr) {
-        trace.entry(__LINE__, "reset_seats");
+        board_trace.entry(__LINE__, "reset_seats");
         return;
     }
     // The count comes from the server: no table holds more seats than this.
     unsigned const count = options->get_number_of_seats();
     if (count > vantorin::database::table_options::max_number_of_seats) {
-        trace.entry(__LINE__, "reset_seats");
+        board_trace.entry(__LINE__, "reset_seats");
         return;
     }
     m_seats.assign(count, seat());
@@ -173,12 +172,12 @@ void board::reset() {
 
 void board::remove_outside_of_deck_cards() {
     if (m_deck.size() != full_deck_size) {
-        trace.entry(__LINE__, "remove_outside_of_deck_cards");
+        board_trace.entry(__LINE__, "remove_outside_of_deck_cards");
     }
     for (card const& outside : m_outside_of_deck) {
         auto const found = std::find(m_deck.begin(), m_deck.end(), outside);
         if (found == m_deck.end()) {
-            trace.entry(__LINE__, "remove_outside_of_deck_cards");
+            board_trace.entry(__LINE__, "remove_outside_of_deck_cards");
             continue;
         }
         m_deck.erase(found);
@@ -189,7 +188,7 @@ void board::initialize() {}
 
 void board::initialize_deck(std::vector<card>* cards) {
     if (cards == nullptr) {
-        trace.entry(__LINE__, "initialize_deck");
+        board_trace.entry(__LINE__, "initialize_deck");
         return;
     }
     cards->clear();
@@ -203,15 +202,15 @@ void board::initialize_deck(std::vector<card>* cards) {
 }
 
 void board::set_deck(std::vector<card> const* cards) {
-    games::kit::set_deck(m_deck, cards, trace.at(__LINE__, "set_deck"));
+    games::kit::set_deck(m_deck, cards, board_trace.at(__LINE__, "set_deck"));
 }
 
 card board::top_card() const {
-    return games::kit::top_card(m_deck, trace.at(__LINE__, "top_card"));
+    return games::kit::top_card(m_deck, board_trace.at(__LINE__, "top_card"));
 }
 
 void board::pop_card() {
-    games::kit::pop_card(m_deck, trace.at(__LINE__, "pop_card"));
+    games::kit::pop_card(m_deck, board_trace.at(__LINE__, "pop_card"));
 }
 
 }  // namespace ofc_poker::pineapple_ledger

@@ -3,14 +3,13 @@
 #include <string>
 
 #include <database/settings.h>
-#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
+
+#include "source_traces.h"
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("board");
 
 constexpr std::size_t front_row_size = 3;
 constexpr std::size_t middle_row_size = 5;
@@ -31,14 +30,14 @@ void board::card_place_values::register_fields(protocol::serializer& record) {
 
 card board::card_place::card() const {
     if (!m_has_card) {
-        trace.entry(__LINE__, "card");
+        board_trace.entry(__LINE__, "card");
     }
     return m_card;
 }
 
 void board::card_place::set_card(pineapple_ledger::card const& placed) {
     if (m_has_card) {
-        trace.entry(__LINE__, "set_card");
+        board_trace.entry(__LINE__, "set_card");
     }
     m_has_card = true;
     m_card = placed;
@@ -46,7 +45,7 @@ void board::card_place::set_card(pineapple_ledger::card const& placed) {
 
 void board::card_place::remove_card() {
     if (!m_has_card) {
-        trace.entry(__LINE__, "remove_card");
+        board_trace.entry(__LINE__, "remove_card");
     }
     m_has_card = false;
     m_card = pineapple_ledger::card();

@@ -2,13 +2,11 @@
 
 #include <vector>
 
-#include <game_kit/trace.h>
+#include "source_traces.h"
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("board");
 
 // Which places of a seat's rows hold a card, by row number and index.
 using occupancy = std::vector<std::vector<bool>>;
@@ -67,21 +65,21 @@ void board::dispatch(pineapple_ledger::step const& received) {
 
 void board::deal_step(pineapple_ledger::step const& received) {
     if (received.get_type() != pineapple_ledger::step::deal) {
-        trace.entry(__LINE__, "deal_step");
+        board_trace.entry(__LINE__, "deal_step");
     }
     // A seat number, 0 for none; a negative one would turn into a seat past any table.
     int const dealer = received.get_dealer();
     bool const is_dealer = dealer >= 0;
     if (!is_dealer) {
-        trace.entry(__LINE__, "deal_step");
+        board_trace.entry(__LINE__, "deal_step");
     }
     unsigned const seat_number = received.get_current_player();
     if (seat_number == 0) {
-        trace.entry(__LINE__, "deal_step");
+        board_trace.entry(__LINE__, "deal_step");
     }
     std::vector<card> const* const cards = received.get_dealt_cards();
     if (cards == nullptr) {
-        trace.entry(__LINE__, "deal_step");
+        board_trace.entry(__LINE__, "deal_step");
         return;
     }
     // A deal to no seat of the board, or with a dealer that is no number of a seat, is
@@ -100,11 +98,11 @@ void board::deal_step(pineapple_ledger::step const& received) {
 
 void board::move_step(pineapple_ledger::step const& received) {
     if (received.get_type() != pineapple_ledger::step::move) {
-        trace.entry(__LINE__, "move_step");
+        board_trace.entry(__LINE__, "move_step");
     }
     row_table* const rows = get_player_cards(received.get_current_player());
     if (rows == nullptr) {
-        trace.entry(__LINE__, "move_step");
+        board_trace.entry(__LINE__, "move_step");
         return;
     }
     if (!can_move(*rows, received)) {
@@ -128,20 +126,20 @@ bool board::can_move(row_table const& rows, pineapple_ledger::step const& receiv
     for (unsigned index = 0; index < number_of_movements; ++index) {
         pineapple_ledger::step::movement const moved = received.get_movement(index);
         if (!is_row(held, moved.from_row)) {
-            trace.entry(__LINE__, "move_step");
+            board_trace.entry(__LINE__, "move_step");
             return false;
         }
         bool const is_source = is_place(held[moved.from_row], moved.from_index);
         if (!is_source) {
-            trace.entry(__LINE__, "move_step");
+            board_trace.entry(__LINE__, "move_step");
         }
         if (!is_row(held, moved.to_row)) {
-            trace.entry(__LINE__, "move_step");
+            board_trace.entry(__LINE__, "move_step");
             return false;
         }
         bool const is_target = is_place(held[moved.to_row], moved.to_index);
         if (!is_target) {
-            trace.entry(__LINE__, "move_step");
+            board_trace.entry(__LINE__, "move_step");
         }
         if (!is_source || !is_target) {
             return false;
@@ -151,10 +149,10 @@ bool board::can_move(row_table const& rows, pineapple_ledger::step const& receiv
         bool const has_card = source;
         bool const is_taken = target;
         if (!has_card) {
-            trace.entry(__LINE__, "move_step");
+            board_trace.entry(__LINE__, "move_step");
         }
         if (is_taken) {
-            trace.entry(__LINE__, "move_step");
+            board_trace.entry(__LINE__, "move_step");
         }
         if (!has_card || is_taken) {
             return false;
@@ -166,15 +164,15 @@ bool board::can_move(row_table const& rows, pineapple_ledger::step const& receiv
 }
 
 void board::same_rank_order_step(pineapple_ledger::step const&) {
-    trace.entry(__LINE__, "same_rank_order_step");
+    board_trace.entry(__LINE__, "same_rank_order_step");
 }
 
 void board::same_suit_order_step(pineapple_ledger::step const&) {
-    trace.entry(__LINE__, "same_suit_order_step");
+    board_trace.entry(__LINE__, "same_suit_order_step");
 }
 
 void board::sequential_rank_order_step(pineapple_ledger::step const&) {
-    trace.entry(__LINE__, "sequential_rank_order_step");
+    board_trace.entry(__LINE__, "sequential_rank_order_step");
 }
 
 }  // namespace ofc_poker::pineapple_ledger

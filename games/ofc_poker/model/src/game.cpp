@@ -7,18 +7,16 @@
 #include <events/manager.h>
 #include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
-#include <game_kit/trace.h>
 #include <pineapple_ledger/match.h>
 #include <protocol/collection_wrapper.h>
 
 #include "player_walk.h"
 #include "saturation.h"
+#include "source_traces.h"
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("game");
 
 // The eight fields of a score record in their order.
 constexpr std::int32_t game::score_values::*score_fields[] = {
@@ -40,16 +38,16 @@ long long sum_of_fields(game::score_values const& record) {
 vantorin::database::table const* table_of(vantorin::database::object const* owner,
                                           char const* function) {
     if (owner == nullptr) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
         return nullptr;
     }
     if (owner->get_owner() == nullptr) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
         return nullptr;
     }
     auto const* const table = dynamic_cast<vantorin::database::table const*>(owner->get_owner());
     if (table == nullptr) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
     }
     return table;
 }
@@ -104,7 +102,7 @@ void game::register_properties() {
 void game::fill_seats() {
     auto const* const owner = dynamic_cast<match const*>(get_owner());
     if (owner == nullptr) {
-        trace.entry(__LINE__, "fill_seats");
+        game_trace.entry(__LINE__, "fill_seats");
         return;
     }
     std::size_t const count = owner->get_seats()->size();
@@ -138,11 +136,11 @@ void game::step(pineapple_ledger::step const& received) {
 }
 
 game::seat const* game::seat_at(unsigned seat_number, char const* function) const {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, game_trace.at(__LINE__, function));
 }
 
 game::seat* game::seat_at(unsigned seat_number, char const* function) {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, game_trace.at(__LINE__, function));
 }
 
 unsigned game::get_seat_field(unsigned seat_number, std::uint32_t seat_values::*field,
@@ -233,23 +231,23 @@ game::score const* game::record_at(unsigned seat_number, unsigned opponent,
                                    char const* function) const {
     std::size_t const count = m_seats.size();
     if (seat_number > count) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
     }
     if (opponent > count) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
     }
     if (seat_number == 0) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
     }
     if (opponent == 0) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
     }
     if (seat_number == 0 || opponent == 0 || seat_number > count || opponent > count) {
         return nullptr;
     }
     std::vector<score> const& records = m_seats[seat_number - 1].scores;
     if (opponent > records.size()) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
         return nullptr;
     }
     return &records[opponent - 1];
@@ -267,7 +265,7 @@ void game::set_pair_field(unsigned seat_number, unsigned opponent, long long val
         return;
     }
     if (seat_number > m_seats[opponent - 1].scores.size()) {
-        trace.entry(__LINE__, function);
+        game_trace.entry(__LINE__, function);
         return;
     }
     store_pair(seat_number, opponent, value, field);
@@ -377,10 +375,10 @@ game::score game::get_score(unsigned seat_number) const {
     score totals;
     std::size_t const count = m_seats.size();
     if (seat_number > count) {
-        trace.entry(__LINE__, "get_score");
+        game_trace.entry(__LINE__, "get_score");
     }
     if (seat_number == 0) {
-        trace.entry(__LINE__, "get_score");
+        game_trace.entry(__LINE__, "get_score");
     }
     if (seat_number == 0 || seat_number > count) {
         return totals;
@@ -419,12 +417,12 @@ int game::sum(std::vector<int> const& values) const {
 void game::print_scores() const {
     auto const* const owner = dynamic_cast<match const*>(get_owner());
     if (owner == nullptr) {
-        trace.entry(__LINE__, "print_scores");
+        game_trace.entry(__LINE__, "print_scores");
         return;
     }
     unsigned const first = owner->get_next_player(0, -1);
     if (first == 0) {
-        trace.entry(__LINE__, "print_scores");
+        game_trace.entry(__LINE__, "print_scores");
         return;
     }
     for (unsigned const player : detail::walk_players(*owner, first)) {

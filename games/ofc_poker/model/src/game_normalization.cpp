@@ -5,13 +5,13 @@
 #include <vector>
 
 #include <database/kinds.h>
-#include <game_kit/trace.h>
 #include <globals/logger.h>
 #include <pineapple_ledger/match.h>
 #include <pineapple_ledger/table_options.h>
 
 #include "player_walk.h"
 #include "saturation.h"
+#include "source_traces.h"
 
 // Scores and stacks come from the server as any int32: the arithmetic here is in 64
 // bits, a loss times a payable amount in 128, and a stack or payable amount below 0
@@ -19,8 +19,6 @@
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("game");
 
 long long at_least_zero(long long value) {
     return std::max(value, 0LL);
@@ -75,17 +73,17 @@ void game::add_to_compensation(unsigned seat_number, unsigned opponent, long lon
 void game::normalize_overflows(unsigned seat_number) {
     unsigned const count = static_cast<unsigned>(m_seats.size());
     if (seat_number == 0 || seat_number > count) {
-        trace.entry(__LINE__, "normalize_overflows");
+        game_trace.entry(__LINE__, "normalize_overflows");
         return;
     }
     setting const found = find_setting();
     if (!found.is_complete()) {
-        trace.entry(__LINE__, "normalize_overflows");
+        game_trace.entry(__LINE__, "normalize_overflows");
         return;
     }
     long long const own_stack = found.stack_of(seat_number);
     if (own_stack <= 0) {
-        trace.entry(__LINE__, "normalize_overflows");
+        game_trace.entry(__LINE__, "normalize_overflows");
     }
     long long const payable = at_least_zero(own_stack);
     for (unsigned opponent = 1; opponent <= count; ++opponent) {
@@ -93,7 +91,7 @@ void game::normalize_overflows(unsigned seat_number) {
         if (relative > 0) {
             long long const opponent_stack = found.stack_of(opponent);
             if (opponent_stack <= 0) {
-                trace.entry(__LINE__, "normalize_overflows");
+                game_trace.entry(__LINE__, "normalize_overflows");
             }
             long long const cap = std::min({relative, payable, at_least_zero(opponent_stack)});
             if (cap < relative && opponent != seat_number) {
@@ -108,13 +106,13 @@ void game::normalize_overflows(unsigned seat_number) {
 void game::normalize_player_scores(unsigned seat_number) {
     unsigned const count = static_cast<unsigned>(m_seats.size());
     if (seat_number == 0 || seat_number > count) {
-        trace.entry(__LINE__, "normalize_player_scores");
+        game_trace.entry(__LINE__, "normalize_player_scores");
         return;
     }
     normalize_overflows(seat_number);
     setting const found = find_setting();
     if (!found.is_complete()) {
-        trace.entry(__LINE__, "normalize_player_scores");
+        game_trace.entry(__LINE__, "normalize_player_scores");
         return;
     }
     long long const own_stack = at_least_zero(found.stack_of(seat_number));
@@ -147,10 +145,10 @@ void game::normalize_player_scores(unsigned seat_number) {
         sum_of_losses += loss;
     }
     if (payable <= 0) {
-        trace.entry(__LINE__, "normalize_player_scores");
+        game_trace.entry(__LINE__, "normalize_player_scores");
     }
     if (payable >= -sum_of_losses) {
-        trace.entry(__LINE__, "normalize_player_scores");
+        game_trace.entry(__LINE__, "normalize_player_scores");
     }
     // Nothing to scale against: no score changes.
     if (-sum_of_losses <= 0) {
@@ -170,7 +168,7 @@ void game::normalize_player_scores(unsigned seat_number) {
     }
     if (payable + scaled_sum != 0) {
         if (largest_loss_seat == 0) {
-            trace.entry(__LINE__, "normalize_player_scores");
+            game_trace.entry(__LINE__, "normalize_player_scores");
         } else {
             --losses[largest_loss_seat - 1];
             --scaled_sum;
@@ -185,11 +183,11 @@ void game::normalize_player_scores(unsigned seat_number) {
     for (unsigned opponent = 1; opponent <= count; ++opponent) {
         long long& loss = losses[opponent - 1];
         if (loss > 0) {
-            trace.entry(__LINE__, "normalize_player_scores");
+            game_trace.entry(__LINE__, "normalize_player_scores");
         }
         long long const winner_stack = found.stack_of(opponent);
         if (winner_stack < 0) {
-            trace.entry(__LINE__, "normalize_player_scores");
+            game_trace.entry(__LINE__, "normalize_player_scores");
         }
         long long const takable = at_least_zero(winner_stack);
         if (-loss > takable) {
@@ -206,7 +204,7 @@ void game::normalize_player_scores(unsigned seat_number) {
             if (loss < 0 && loss > raw) {
                 long long const winner_stack = found.stack_of(opponent);
                 if (winner_stack < 0) {
-                    trace.entry(__LINE__, "normalize_player_scores");
+                    game_trace.entry(__LINE__, "normalize_player_scores");
                 }
                 long long const limit = std::min(-raw, at_least_zero(winner_stack));
                 if (-loss < limit) {
@@ -216,7 +214,7 @@ void game::normalize_player_scores(unsigned seat_number) {
                 }
             }
             if (excess < 0) {
-                trace.entry(__LINE__, "normalize_player_scores");
+                game_trace.entry(__LINE__, "normalize_player_scores");
             }
             if (excess == 0) {
                 break;
@@ -239,21 +237,21 @@ void game::normalize_player_scores(unsigned seat_number) {
 void game::normalize_scores() {
     setting const found = find_setting();
     if (found.owner == nullptr) {
-        trace.entry(__LINE__, "normalize_scores");
+        game_trace.entry(__LINE__, "normalize_scores");
         return;
     }
     if (!found.is_complete()) {
-        trace.entry(__LINE__, "normalize_scores");
+        game_trace.entry(__LINE__, "normalize_scores");
     }
     unsigned const first = found.owner->get_next_player(0, -1);
     if (first == 0) {
-        trace.entry(__LINE__, "normalize_scores");
+        game_trace.entry(__LINE__, "normalize_scores");
         return;
     }
     std::vector<score_ordering> losers;
     for (unsigned const player : detail::walk_players(*found.owner, first)) {
         if (!found.is_complete()) {
-            trace.entry(__LINE__, "normalize_scores");
+            game_trace.entry(__LINE__, "normalize_scores");
             continue;
         }
         if (found.stack_of(player) != 0) {

@@ -10,21 +10,15 @@
 #include <events/manager.h>
 #include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
-#include <game_kit/trace.h>
 #include <pineapple_ledger/game.h>
 #include <pineapple_ledger/table_options.h>
 #include <protocol/collection_wrapper.h>
 
 #include "player_walk.h"
 #include "saturation.h"
+#include "source_traces.h"
 
 namespace ofc_poker::pineapple_ledger {
-
-namespace {
-
-constexpr games::kit::source_trace trace("match");
-
-}  // namespace
 
 void match::seat_values::register_fields(protocol::serializer& record) {
     record.add_property("player", &m_player, false);
@@ -74,7 +68,7 @@ void match::create_ofc_game(unsigned id, std::string const& name) {
 unsigned match::fill_seats() {
     auto* const table = dynamic_cast<vantorin::database::table*>(get_owner());
     if (table == nullptr) {
-        trace.entry(__LINE__, "fill_seats");
+        match_trace.entry(__LINE__, "fill_seats");
         return 0;
     }
     std::vector<vantorin::database::table::seat> const& table_seats = *table->get_seats();
@@ -90,14 +84,14 @@ bool match::is_seated(unsigned seat_number) const {
 
 unsigned match::get_next_player(unsigned position, int) const {
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, count, trace.at(__LINE__, "get_next_player"));
+    games::kit::check_position(position, count, match_trace.at(__LINE__, "get_next_player"));
     return games::kit::next_seat(position, count,
                                  [this](unsigned candidate) { return is_seated(candidate); });
 }
 
 unsigned match::get_previous_player(unsigned position, int) const {
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, count, trace.at(__LINE__, "get_previous_player"));
+    games::kit::check_position(position, count, match_trace.at(__LINE__, "get_previous_player"));
     return games::kit::previous_seat(position, count,
                                      [this](unsigned candidate) { return is_seated(candidate); });
 }
@@ -105,14 +99,14 @@ unsigned match::get_previous_player(unsigned position, int) const {
 // A null player is looked up like any other, so it finds an empty seat.
 bool match::is_in_match(vantorin::database::player const* candidate) const {
     if (candidate == nullptr) {
-        trace.entry(__LINE__, "is_in_match");
+        match_trace.entry(__LINE__, "is_in_match");
     }
     return get_position(candidate) != 0;
 }
 
 unsigned match::get_position(vantorin::database::player const* candidate) const {
     if (candidate == nullptr) {
-        trace.entry(__LINE__, "get_position");
+        match_trace.entry(__LINE__, "get_position");
     }
     for (std::size_t index = 0; index < m_seats.size(); ++index) {
         if (m_seats[index].m_player == candidate) {
@@ -133,11 +127,11 @@ unsigned match::get_players_count() const {
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, match_trace.at(__LINE__, function));
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, match_trace.at(__LINE__, function));
 }
 
 std::vector<int> match::get_game_scores(unsigned seat_number) const {
@@ -187,17 +181,17 @@ void match::reset_seat_state(unsigned seat_number) {
 bool match::is_finished() const {
     auto const* const table = dynamic_cast<vantorin::database::table const*>(get_owner());
     if (table == nullptr) {
-        trace.entry(__LINE__, "is_finished");
+        match_trace.entry(__LINE__, "is_finished");
         return false;
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        trace.entry(__LINE__, "is_finished");
+        match_trace.entry(__LINE__, "is_finished");
         return false;
     }
     unsigned const first = get_next_player(1, -1);
     if (first == 0 || first > m_seats.size()) {
-        trace.entry(__LINE__, "is_finished");
+        match_trace.entry(__LINE__, "is_finished");
         return false;
     }
     std::size_t const games_played = m_seats[first - 1].m_scores.size();
@@ -207,7 +201,7 @@ bool match::is_finished() const {
         }
         if (get_score(get_next_player(0, -1)) != 0) {
             if (get_players_count() != 2) {
-                trace.entry(__LINE__, "is_finished");
+                match_trace.entry(__LINE__, "is_finished");
             }
             return true;
         }

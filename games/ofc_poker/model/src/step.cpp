@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include <game_kit/trace.h>
 #include <globals/logger.h>
+
+#include "source_traces.h"
 
 namespace ofc_poker::pineapple_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("step");
 
 constexpr unsigned values_per_movement = 4;
 
@@ -27,10 +26,10 @@ int step::get_step_type_as_integer() const {
 
 int step::get_dealer() const {
     if (m_step_type != deal) {
-        trace.entry(__LINE__, "get_dealer");
+        step_trace.entry(__LINE__, "get_dealer");
     }
     if (m_values.empty()) {
-        trace.entry(__LINE__, "get_dealer");
+        step_trace.entry(__LINE__, "get_dealer");
         return 0;
     }
     return m_values.front();
@@ -38,7 +37,7 @@ int step::get_dealer() const {
 
 void step::set_dealer(unsigned dealer) {
     if (m_step_type != deal) {
-        trace.entry(__LINE__, "set_dealer");
+        step_trace.entry(__LINE__, "set_dealer");
     }
     if (m_values.empty()) {
         m_values.push_back(static_cast<int>(dealer));
@@ -49,37 +48,37 @@ void step::set_dealer(unsigned dealer) {
 
 std::vector<card> const* step::get_dealt_cards() const {
     if (m_step_type != deal) {
-        trace.entry(__LINE__, "get_dealt_cards");
+        step_trace.entry(__LINE__, "get_dealt_cards");
     }
     if (m_cards.empty()) {
-        trace.entry(__LINE__, "get_dealt_cards");
+        step_trace.entry(__LINE__, "get_dealt_cards");
     }
     return &m_cards;
 }
 
 void step::add_dealt_card(card const& dealt) {
     if (m_step_type != deal) {
-        trace.entry(__LINE__, "add_dealt_card");
+        step_trace.entry(__LINE__, "add_dealt_card");
     }
     m_cards.push_back(dealt);
 }
 
 unsigned step::get_number_of_movements() const {
     if (m_step_type != move) {
-        trace.entry(__LINE__, "get_number_of_movements");
+        step_trace.entry(__LINE__, "get_number_of_movements");
     }
     if (m_values.size() % values_per_movement != 0) {
-        trace.entry(__LINE__, "get_number_of_movements");
+        step_trace.entry(__LINE__, "get_number_of_movements");
     }
     return static_cast<unsigned>(m_values.size() / values_per_movement);
 }
 
 step::movement step::get_movement(unsigned index) const {
     if (m_step_type != move) {
-        trace.entry(__LINE__, "get_movement");
+        step_trace.entry(__LINE__, "get_movement");
     }
     if (m_values.size() % values_per_movement != 0) {
-        trace.entry(__LINE__, "get_movement");
+        step_trace.entry(__LINE__, "get_movement");
     }
     if (index >= m_values.size() / values_per_movement) {
         return movement{-1, -1, -1, -1};
@@ -90,7 +89,7 @@ step::movement step::get_movement(unsigned index) const {
 
 void step::add_movement(movement const& added) {
     if (m_step_type != move) {
-        trace.entry(__LINE__, "add_movement");
+        step_trace.entry(__LINE__, "add_movement");
     }
     m_values.insert(m_values.end(),
                     {added.from_row, added.from_index, added.to_row, added.to_index});
@@ -98,14 +97,14 @@ void step::add_movement(movement const& added) {
 
 void step::add_movement(int from_row, int from_index, int to_row, int to_index) {
     if (m_step_type != move) {
-        trace.entry(__LINE__, "add_movement");
+        step_trace.entry(__LINE__, "add_movement");
     }
     add_movement(movement{from_row, from_index, to_row, to_index});
 }
 
 step step::construct_undo_step() const {
     if (m_step_type != move) {
-        trace.entry(__LINE__, "construct_undo_step");
+        step_trace.entry(__LINE__, "construct_undo_step");
     }
     return step(*this);
 }
@@ -122,7 +121,7 @@ bool step::is_valid() const {
 }
 
 bool step::operator<(step const& other) const {
-    trace.entry(__LINE__, "operator<");
+    step_trace.entry(__LINE__, "operator<");
     if (get_current_player() != other.get_current_player()) {
         return get_current_player() < other.get_current_player();
     }

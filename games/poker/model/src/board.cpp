@@ -8,6 +8,8 @@
 #include <holdem_ledger/table_options.h>
 #include <protocol/property_method.h>
 
+#include "source_traces.h"
+
 // The board's construction, properties, events, resets, accessors and step dispatcher.
 namespace poker::holdem_ledger {
 
@@ -17,26 +19,24 @@ namespace db = vantorin::database;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
 
-char const* const source_file = "board";
-
 }  // namespace
 
 board::board(db::object* owner, unsigned int id, std::string const& name)
     : db::board(owner, id, name) {
-    auto scope = trace_scope(__LINE__, source_file, "board");
+    auto scope = trace_scope(__LINE__, board_source, "board");
     initialize();
     join_to_events();
     register_properties();
 }
 
 board::~board() {
-    auto scope = trace_scope(__LINE__, source_file, "~board");
+    auto scope = trace_scope(__LINE__, board_source, "~board");
     owning_table(__LINE__, "~board");
-    m_joins.leave_all({__LINE__, source_file, "~board"});
+    m_joins.leave_all({__LINE__, board_source, "~board"});
 }
 
 void board::register_properties() {
-    auto scope = trace_scope(__LINE__, source_file, "register_properties");
+    auto scope = trace_scope(__LINE__, board_source, "register_properties");
     using protocol::property;
     set_template_file(db::xml_path + "/" + "poker_board.xml");
     using seat_list = std::vector<seat>;
@@ -67,24 +67,24 @@ void board::register_properties() {
 }
 
 void board::join_to_events() {
-    auto scope = trace_scope(__LINE__, source_file, "join_to_events");
+    auto scope = trace_scope(__LINE__, board_source, "join_to_events");
     // Without a table the board hears only what is raised for no table.
     db::table const* const table = owning_table(__LINE__, "join_to_events");
     auto const at = events::manager::normal;
     games::kit::join_remembered<2>(m_joins, "e_poker_step", &board::step, this, table, at,
-                                   {__LINE__, source_file, "join_to_events"});
+                                   {__LINE__, board_source, "join_to_events"});
     games::kit::join_remembered<3>(m_joins, "e_poker_individual_step", &board::individual_step,
-                                   this, table, at, {__LINE__, source_file, "join_to_events"});
+                                   this, table, at, {__LINE__, board_source, "join_to_events"});
 }
 
 void board::initialize() {
-    auto scope = trace_scope(__LINE__, source_file, "initialize");
+    auto scope = trace_scope(__LINE__, board_source, "initialize");
 }
 
 db::table* board::owning_table(int line, char const* function) const {
     auto* const table = dynamic_cast<db::table*>(get_owner());
     if (table == nullptr) {
-        trace_entry(line, source_file, function);
+        trace_entry(line, board_source, function);
     }
     return table;
 }
@@ -99,13 +99,13 @@ table_options const* board::poker_options(int line, char const* function) const 
         table != nullptr ? dynamic_cast<table_options const*>(table->get_table_options(0))
                          : nullptr;
     if (table != nullptr && options == nullptr) {
-        trace_entry(line, source_file, function);
+        trace_entry(line, board_source, function);
     }
     return options;
 }
 
 void board::reset() {
-    auto scope = trace_scope(__LINE__, source_file, "reset");
+    auto scope = trace_scope(__LINE__, board_source, "reset");
     reset_seats();
     reset_pots();
     m_flop.clear();
@@ -125,7 +125,7 @@ namespace {
 std::uint32_t seats_of(db::table_options const& options, int line, char const* function) {
     std::uint32_t const asked = options.get_number_of_seats();
     if (asked > db::table_options::max_number_of_seats) {
-        trace_entry(line, source_file, function);
+        trace_entry(line, board_source, function);
         return db::table_options::max_number_of_seats;
     }
     return asked;
@@ -134,10 +134,10 @@ std::uint32_t seats_of(db::table_options const& options, int line, char const* f
 }  // namespace
 
 void board::reset_seats() {
-    auto scope = trace_scope(__LINE__, source_file, "reset_seats");
+    auto scope = trace_scope(__LINE__, board_source, "reset_seats");
     m_seats.clear();
     if (get_owner() == nullptr) {
-        trace_entry(__LINE__, source_file, "reset_seats");
+        trace_entry(__LINE__, board_source, "reset_seats");
     }
     db::table* const table = owning_table(__LINE__, "reset_seats");
     if (table == nullptr) {
@@ -145,17 +145,17 @@ void board::reset_seats() {
     }
     db::table_options const* const options = table->get_table_options(0);
     if (options == nullptr) {
-        trace_entry(__LINE__, source_file, "reset_seats");
+        trace_entry(__LINE__, board_source, "reset_seats");
         return;
     }
     m_seats.resize(seats_of(*options, __LINE__, "reset_seats"));
     std::vector<db::table::seat> const* const table_seats = table->get_seats();
     if (table_seats == nullptr) {
-        trace_entry(__LINE__, source_file, "reset_seats");
+        trace_entry(__LINE__, board_source, "reset_seats");
         return;
     }
     if (table_seats->size() != m_seats.size()) {
-        trace_entry(__LINE__, source_file, "reset_seats");
+        trace_entry(__LINE__, board_source, "reset_seats");
     }
     for (std::size_t index = 0; index < table_seats->size() && index < m_seats.size(); ++index) {
         m_seats[index].is_free = (*table_seats)[index].player == nullptr;
@@ -163,10 +163,10 @@ void board::reset_seats() {
 }
 
 void board::reset_pots() {
-    auto scope = trace_scope(__LINE__, source_file, "reset_pots");
+    auto scope = trace_scope(__LINE__, board_source, "reset_pots");
     m_pots.clear();
     if (get_owner() == nullptr) {
-        trace_entry(__LINE__, source_file, "reset_pots");
+        trace_entry(__LINE__, board_source, "reset_pots");
     }
     db::table* const table = owning_table(__LINE__, "reset_pots");
     if (table == nullptr) {
@@ -174,77 +174,77 @@ void board::reset_pots() {
     }
     db::table_options const* const options = table->get_table_options(0);
     if (options == nullptr) {
-        trace_entry(__LINE__, source_file, "reset_pots");
+        trace_entry(__LINE__, board_source, "reset_pots");
         return;
     }
     if (options->get_number_of_seats() == 0) {
-        trace_entry(__LINE__, source_file, "reset_pots");
+        trace_entry(__LINE__, board_source, "reset_pots");
     }
     m_pots.resize(seats_of(*options, __LINE__, "reset_pots"));
 }
 
 std::vector<board::seat>* board::get_seats() {
-    auto scope = trace_scope(__LINE__, source_file, "get_seats");
+    auto scope = trace_scope(__LINE__, board_source, "get_seats");
     return &m_seats;
 }
 
 std::vector<board::seat> const* board::get_seats() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_seats");
+    auto scope = trace_scope(__LINE__, board_source, "get_seats");
     return &m_seats;
 }
 
 std::uint32_t board::get_dealer() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_dealer");
+    auto scope = trace_scope(__LINE__, board_source, "get_dealer");
     return m_dealer;
 }
 
 void board::set_dealer(std::uint32_t seat_number) {
-    auto scope = trace_scope(__LINE__, source_file, "set_dealer");
+    auto scope = trace_scope(__LINE__, board_source, "set_dealer");
     m_dealer = seat_number;
 }
 
 std::uint32_t board::get_second_flop_size() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_second_flop_size");
+    auto scope = trace_scope(__LINE__, board_source, "get_second_flop_size");
     return m_second_flop_size;
 }
 
 void board::set_second_flop_size(std::uint32_t size) {
-    auto scope = trace_scope(__LINE__, source_file, "set_second_flop_size");
+    auto scope = trace_scope(__LINE__, board_source, "set_second_flop_size");
     m_second_flop_size = size;
 }
 
 std::vector<card>* board::get_flop() {
-    auto scope = trace_scope(__LINE__, source_file, "get_flop");
+    auto scope = trace_scope(__LINE__, board_source, "get_flop");
     return &m_flop;
 }
 
 std::vector<card> const* board::get_flop() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_flop");
+    auto scope = trace_scope(__LINE__, board_source, "get_flop");
     return &m_flop;
 }
 
 std::vector<card>* board::get_second_flop() {
-    auto scope = trace_scope(__LINE__, source_file, "get_second_flop");
+    auto scope = trace_scope(__LINE__, board_source, "get_second_flop");
     return &m_second_flop;
 }
 
 std::vector<card> const* board::get_second_flop() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_second_flop");
+    auto scope = trace_scope(__LINE__, board_source, "get_second_flop");
     return &m_second_flop;
 }
 
 std::vector<card>* board::get_burn_cards() {
-    auto scope = trace_scope(__LINE__, source_file, "get_burn_cards");
+    auto scope = trace_scope(__LINE__, board_source, "get_burn_cards");
     return &m_burn_deck;
 }
 
 std::vector<card> const* board::get_burn_cards() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_burn_cards");
+    auto scope = trace_scope(__LINE__, board_source, "get_burn_cards");
     return &m_burn_deck;
 }
 
 std::vector<card>* board::get_bita_cards() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_bita_cards");
+    auto scope = trace_scope(__LINE__, board_source, "get_bita_cards");
     return &m_bita_cards;
 }
 
@@ -253,32 +253,32 @@ std::vector<card>* board::get_bita_list() {
 }
 
 std::vector<board::pot>* board::get_pots() {
-    auto scope = trace_scope(__LINE__, source_file, "get_pots");
+    auto scope = trace_scope(__LINE__, board_source, "get_pots");
     return &m_pots;
 }
 
 std::vector<board::pot> const* board::get_pots() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_pots");
+    auto scope = trace_scope(__LINE__, board_source, "get_pots");
     return &m_pots;
 }
 
 std::vector<card>* board::get_deck() {
-    auto scope = trace_scope(__LINE__, source_file, "get_deck");
+    auto scope = trace_scope(__LINE__, board_source, "get_deck");
     return &m_deck;
 }
 
 std::vector<card> const* board::get_deck() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_deck");
+    auto scope = trace_scope(__LINE__, board_source, "get_deck");
     return &m_deck;
 }
 
 std::vector<card>* board::get_outside_of_deck() {
-    auto scope = trace_scope(__LINE__, source_file, "get_outside_of_deck");
+    auto scope = trace_scope(__LINE__, board_source, "get_outside_of_deck");
     return &m_outside_of_deck;
 }
 
 void board::set_visible(std::vector<card>& cards) {
-    auto scope = trace_scope(__LINE__, source_file, "set_visible");
+    auto scope = trace_scope(__LINE__, board_source, "set_visible");
     for (card& opened : cards) {
         opened.is_closed = false;
     }
@@ -302,7 +302,7 @@ void board::store_reserve_time(holdem_ledger::step const& applied) {
 }
 
 void board::step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "step");
+    auto scope = trace_scope(__LINE__, board_source, "step");
     store_reserve_time(applied);
     using kind = holdem_ledger::step;
     switch (applied.get_type()) {
@@ -354,14 +354,14 @@ void board::step(holdem_ledger::step const& applied) {
 }
 
 void board::individual_step(db::player const*, holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "individual_step");
+    auto scope = trace_scope(__LINE__, board_source, "individual_step");
     step(applied);
 }
 
 void board::history_step(match_history::history_step const* replayed) {
-    auto scope = trace_scope(__LINE__, source_file, "history_step");
+    auto scope = trace_scope(__LINE__, board_source, "history_step");
     if (replayed == nullptr) {
-        trace_entry(__LINE__, source_file, "history_step");
+        trace_entry(__LINE__, board_source, "history_step");
         return;
     }
     step(replayed->main_step);

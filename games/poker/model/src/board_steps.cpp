@@ -10,6 +10,8 @@
 #include <holdem_ledger/match.h>
 #include <holdem_ledger/table_options.h>
 
+#include "source_traces.h"
+
 // The handlers that apply one server step to the board's seats, cards and pots and to
 // the players' balances (the table's poker match's, else the table's). The server
 // decides everything: a handler records what is inconsistent and applies the step all
@@ -23,14 +25,12 @@ namespace db = vantorin::database;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
 
-char const* const source_file = "board";
-
 }  // namespace
 
 void board::check_type(holdem_ledger::step const& applied, holdem_ledger::step::type expected,
                        char const* function) const {
     if (applied.get_type() != expected) {
-        trace_entry(__LINE__, source_file, function);
+        trace_entry(__LINE__, board_source, function);
     }
 }
 
@@ -54,7 +54,7 @@ void board::add_to_balance(db::table* table, std::uint32_t seat_number, double a
 }
 
 void board::deal_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "deal_step");
+    auto scope = trace_scope(__LINE__, board_source, "deal_step");
     check_type(applied, holdem_ledger::step::deal, "deal_step");
     set_dealer(applied.get_dealer());
     // Only the pairs the values hold, whatever count the step claims.
@@ -69,28 +69,28 @@ void board::deal_step(holdem_ledger::step const& applied) {
 }
 
 void board::fold_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "fold_step");
+    auto scope = trace_scope(__LINE__, board_source, "fold_step");
     check_type(applied, holdem_ledger::step::fold, "fold_step");
 }
 
 void board::check_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "check_step");
+    auto scope = trace_scope(__LINE__, board_source, "check_step");
     check_type(applied, holdem_ledger::step::check, "check_step");
 }
 
 void board::wager_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "wager_step");
+    auto scope = trace_scope(__LINE__, board_source, "wager_step");
     check_type(applied, holdem_ledger::step::wager, "wager_step");
     db::table* const table = owning_table(__LINE__, "wager_step");
     std::uint32_t const seat_number = applied.get_current_player();
     if (seat_number == 0) {
-        trace_entry(__LINE__, source_file, "wager_step");
+        trace_entry(__LINE__, board_source, "wager_step");
     }
     seat* const betting = games::kit::numbered_quietly(m_seats, seat_number);
     if (betting == nullptr) {
-        trace_entry(__LINE__, source_file, "wager_step");
+        trace_entry(__LINE__, board_source, "wager_step");
     } else if (betting->is_free) {
-        trace_entry(__LINE__, source_file, "wager_step");
+        trace_entry(__LINE__, board_source, "wager_step");
     }
     if (table == nullptr || betting == nullptr) {
         return;
@@ -100,10 +100,10 @@ void board::wager_step(holdem_ledger::step const& applied) {
     if (applied.get_bet_type() == holdem_ledger::step::raise_to) {
         double const difference = wager - betting->bet;
         if (!(difference >= 0.0)) {
-            trace_entry(__LINE__, source_file, "wager_step");
+            trace_entry(__LINE__, board_source, "wager_step");
         }
         if (!globals::is_less_equal(difference, balance)) {
-            trace_entry(__LINE__, source_file, "wager_step");
+            trace_entry(__LINE__, board_source, "wager_step");
         }
         set_balance_of(table, seat_number, balance - difference);
         betting->bet = wager;
@@ -111,7 +111,7 @@ void board::wager_step(holdem_ledger::step const& applied) {
     }
     betting->bet += wager;
     if (!globals::is_less_equal(wager, balance)) {
-        trace_entry(__LINE__, source_file, "wager_step");
+        trace_entry(__LINE__, board_source, "wager_step");
     }
     set_balance_of(table, seat_number, balance - wager);
     if (applied.get_bet_type() == holdem_ledger::step::straddle &&
@@ -132,19 +132,19 @@ void board::open_cards(holdem_ledger::step const& applied, std::vector<card> con
 }
 
 void board::open_flop_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "open_flop_step");
+    auto scope = trace_scope(__LINE__, board_source, "open_flop_step");
     check_type(applied, holdem_ledger::step::open_flop, "open_flop_step");
     open_cards(applied, applied.get_flop(), m_flop);
 }
 
 void board::open_second_flop_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "open_second_flop_step");
+    auto scope = trace_scope(__LINE__, board_source, "open_second_flop_step");
     check_type(applied, holdem_ledger::step::open_second_flop, "open_second_flop_step");
     open_cards(applied, applied.get_second_flop(), m_second_flop);
 }
 
 void board::collect_pot_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "collect_pot_step");
+    auto scope = trace_scope(__LINE__, board_source, "collect_pot_step");
     check_type(applied, holdem_ledger::step::collect_pot, "collect_pot_step");
     std::uint32_t const triplets = applied.get_number_of_pots();
     for (std::uint32_t i = 1; i <= triplets; ++i) {
@@ -157,23 +157,23 @@ void board::collect_pot_step(holdem_ledger::step const& applied) {
         if (pot_number != 0) {
             target = games::kit::numbered_quietly(m_pots, pot_number);
             if (target == nullptr) {
-                trace_entry(__LINE__, source_file, "collect_pot_step");
+                trace_entry(__LINE__, board_source, "collect_pot_step");
             }
         } else {
             table = owning_table(__LINE__, "collect_pot_step");
             if (seat_number == 0) {
-                trace_entry(__LINE__, source_file, "collect_pot_step");
+                trace_entry(__LINE__, board_source, "collect_pot_step");
             }
         }
         if (seat_number == 0) {
-            trace_entry(__LINE__, source_file, "collect_pot_step");
+            trace_entry(__LINE__, board_source, "collect_pot_step");
         }
         seat* const paying = games::kit::numbered_quietly(m_seats, seat_number);
         if (seat_number != 0 && paying == nullptr) {
-            trace_entry(__LINE__, source_file, "collect_pot_step");
+            trace_entry(__LINE__, board_source, "collect_pot_step");
         }
         if (paying != nullptr && !globals::is_less_equal(amount, paying->bet)) {
-            trace_entry(__LINE__, source_file, "collect_pot_step");
+            trace_entry(__LINE__, board_source, "collect_pot_step");
         }
         if (paying == nullptr || (target == nullptr && table == nullptr)) {
             continue;
@@ -198,16 +198,16 @@ void board::collect_pot_step(holdem_ledger::step const& applied) {
 }
 
 void board::show_cards_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "show_cards_step");
+    auto scope = trace_scope(__LINE__, board_source, "show_cards_step");
     if (applied.get_type() != holdem_ledger::step::show_cards &&
         applied.get_type() != holdem_ledger::step::show_raised_cards) {
-        trace_entry(__LINE__, source_file, "show_cards_step");
+        trace_entry(__LINE__, board_source, "show_cards_step");
     }
     db::table* const table = owning_table(__LINE__, "show_cards_step");
     db::table_options const* const options =
         table != nullptr ? table->get_table_options(0) : nullptr;
     if (table != nullptr && options == nullptr) {
-        trace_entry(__LINE__, source_file, "show_cards_step");
+        trace_entry(__LINE__, board_source, "show_cards_step");
     }
     if (options == nullptr) {
         return;
@@ -221,7 +221,7 @@ void board::show_cards_step(holdem_ledger::step const& applied) {
             continue;
         }
         if (shown.size() > max_hand_size) {
-            trace_entry(__LINE__, source_file, "show_cards_step");
+            trace_entry(__LINE__, board_source, "show_cards_step");
             continue;
         }
         games::kit::show_cards(current_hand(m_seats[number - 1]), shown, m_outside_of_deck);
@@ -229,31 +229,31 @@ void board::show_cards_step(holdem_ledger::step const& applied) {
 }
 
 void board::player_show_cards(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "player_show_cards");
+    auto scope = trace_scope(__LINE__, board_source, "player_show_cards");
     db::table* const table = owning_table(__LINE__, "player_show_cards");
     auto const* const options =
         table != nullptr ? dynamic_cast<table_options const*>(table->get_table_options(0))
                          : nullptr;
     auto const* const type = options != nullptr ? options->get_game_type() : nullptr;
     if (table != nullptr && type == nullptr) {
-        trace_entry(__LINE__, source_file, "player_show_cards");
+        trace_entry(__LINE__, board_source, "player_show_cards");
     }
     std::uint32_t const seat_number = applied.get_current_player();
     std::uint32_t const index = applied.get_player_shown_card_index();
     if (table != nullptr && table->get_player(seat_number) == nullptr) {
-        trace_entry(__LINE__, source_file, "player_show_cards");
+        trace_entry(__LINE__, board_source, "player_show_cards");
     }
     if ((type != nullptr && type->play_item_count() - 1u < index) || seat_number == 0) {
-        trace_entry(__LINE__, source_file, "player_show_cards");
+        trace_entry(__LINE__, board_source, "player_show_cards");
     }
     calculate_card_state(seat_number, index, applied.is_player_card_shown());
 }
 
 void board::win_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "win_step");
+    auto scope = trace_scope(__LINE__, board_source, "win_step");
     if (applied.get_type() != holdem_ledger::step::win &&
         applied.get_type() != holdem_ledger::step::win_second_flop) {
-        trace_entry(__LINE__, source_file, "win_step");
+        trace_entry(__LINE__, board_source, "win_step");
     }
     db::table* const table = owning_table(__LINE__, "win_step");
     std::uint32_t const triplets = applied.get_number_of_wins();
@@ -263,21 +263,21 @@ void board::win_step(holdem_ledger::step const& applied) {
         double const amount = won.second;
         std::uint32_t const seat_number = to_server_unsigned(won.third);
         if (seat_number == 0) {
-            trace_entry(__LINE__, source_file, "win_step");
+            trace_entry(__LINE__, board_source, "win_step");
         }
         bool const has_seat = seat_number != 0 && seat_number <= m_seats.size();
         if (seat_number != 0 && !has_seat) {
-            trace_entry(__LINE__, source_file, "win_step");
+            trace_entry(__LINE__, board_source, "win_step");
         }
         if (pot_number == 0) {
-            trace_entry(__LINE__, source_file, "win_step");
+            trace_entry(__LINE__, board_source, "win_step");
         }
         pot* const paying = games::kit::numbered_quietly(m_pots, pot_number);
         if (pot_number != 0 && paying == nullptr) {
-            trace_entry(__LINE__, source_file, "win_step");
+            trace_entry(__LINE__, board_source, "win_step");
         }
         if (paying != nullptr && !globals::is_less_equal(amount, paying->value)) {
-            trace_entry(__LINE__, source_file, "win_step");
+            trace_entry(__LINE__, board_source, "win_step");
         }
         if (table == nullptr || !has_seat || paying == nullptr) {
             continue;
@@ -288,11 +288,11 @@ void board::win_step(holdem_ledger::step const& applied) {
 }
 
 void board::discard_cards_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "discard_cards_step");
+    auto scope = trace_scope(__LINE__, board_source, "discard_cards_step");
     check_type(applied, holdem_ledger::step::discard_cards, "discard_cards_step");
     std::vector<card> const& pairs = applied.get_cards();
     if (pairs.size() % 2 != 0) {
-        trace_entry(__LINE__, source_file, "discard_cards_step");
+        trace_entry(__LINE__, board_source, "discard_cards_step");
     }
     std::uint32_t const seat_number = applied.get_current_player();
     seat* const discarding = seat_at(seat_number, __LINE__, "discard_cards_step");
@@ -315,7 +315,7 @@ void board::discard_cards_step(holdem_ledger::step const& applied) {
 }
 
 void board::cash_out_players_step(holdem_ledger::step const& applied) {
-    auto scope = trace_scope(__LINE__, source_file, "cash_out_players_step");
+    auto scope = trace_scope(__LINE__, board_source, "cash_out_players_step");
     check_type(applied, holdem_ledger::step::cash_out_players, "cash_out_players_step");
     db::table* const table = owning_table(__LINE__, "cash_out_players_step");
     std::uint32_t const triplets = applied.get_number_of_cash_outs();
@@ -323,11 +323,11 @@ void board::cash_out_players_step(holdem_ledger::step const& applied) {
         holdem_ledger::step::triplet const cashed = applied.get_cash_out_amount(i);
         std::uint32_t const seat_number = to_server_unsigned(cashed.first);
         if (seat_number == 0) {
-            trace_entry(__LINE__, source_file, "cash_out_players_step");
+            trace_entry(__LINE__, board_source, "cash_out_players_step");
         }
         bool const has_seat = seat_number != 0 && seat_number <= m_seats.size();
         if (seat_number != 0 && !has_seat) {
-            trace_entry(__LINE__, source_file, "cash_out_players_step");
+            trace_entry(__LINE__, board_source, "cash_out_players_step");
         }
         if (table != nullptr && has_seat) {
             add_to_balance(table, seat_number, cashed.third);

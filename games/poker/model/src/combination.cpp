@@ -7,20 +7,14 @@
 #include <optional>
 #include <utility>
 
-#include <globals/stack_tracer.h>
 #include <holdem_ledger/combination_cost_storage.h>
 
 #include "usable_cards.h"
+#include "source_traces.h"
 
 namespace poker::holdem_ledger {
 
 namespace {
-
-char const* const source_file = "games/poker/model/src/combination";
-
-void record_failure(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, source_file, function);
-}
 
 using card_order = std::vector<std::size_t>;
 
@@ -164,10 +158,10 @@ std::int32_t combination::get_next_high_rank() const {
 // compared all the same.
 void combination::check_comparable(combination const& other, char const* function) const {
     if (m_cost == 0) {
-        record_failure(__LINE__, function);
+        combination_trace.entry(__LINE__, function);
     }
     if (m_is_short_deck != other.m_is_short_deck) {
-        record_failure(__LINE__, function);
+        combination_trace.entry(__LINE__, function);
     }
 }
 
@@ -193,12 +187,12 @@ bool combination::operator==(combination const& other) const {
 
 void combination::make_pre_flop_combination(std::vector<card> const& hand) {
     if (m_type != none) {
-        record_failure(__LINE__, "make_pre_flop_combination");
+        combination_trace.entry(__LINE__, "make_pre_flop_combination");
     }
     detail::usable_cards usable(m_is_short_deck);
     std::vector<card_code> const codes = usable.codes_of(hand);
     if (!usable.are_all_usable()) {
-        record_failure(__LINE__, "make_pre_flop_combination");
+        combination_trace.entry(__LINE__, "make_pre_flop_combination");
     }
     for (std::size_t i = 0; i < hand.size(); ++i) {
         for (std::size_t j = i + 1; j < hand.size(); ++j) {
@@ -214,7 +208,7 @@ void combination::make_pre_flop_combination(std::vector<card> const& hand) {
                     continue;
                 }
                 if (m_cards.size() != 2) {
-                    record_failure(__LINE__, "make_pre_flop_combination");
+                    combination_trace.entry(__LINE__, "make_pre_flop_combination");
                 }
                 if (m_cards.empty() || m_cards.front().rank < first.rank) {
                     m_cards = {first, second};
@@ -228,7 +222,7 @@ void combination::make_pre_flop_combination(std::vector<card> const& hand) {
                 m_cards = {lower, higher};
             } else if (m_type == high_card) {
                 if (m_cards.size() != 2) {
-                    record_failure(__LINE__, "make_pre_flop_combination");
+                    combination_trace.entry(__LINE__, "make_pre_flop_combination");
                 }
                 bool const is_kept = !m_cards.empty() && m_cards.back().rank >= higher.rank &&
                                      m_cards.front().rank >= lower.rank;
@@ -239,7 +233,7 @@ void combination::make_pre_flop_combination(std::vector<card> const& hand) {
         }
     }
     if (m_type != high_card && m_type != pair) {
-        record_failure(__LINE__, "make_pre_flop_combination");
+        combination_trace.entry(__LINE__, "make_pre_flop_combination");
     }
 }
 
@@ -248,7 +242,7 @@ void combination::make_flop_with_hand_combination(std::vector<card> const& hand,
                                                   bool is_short_deck) {
     std::size_t const board_size = board.size();
     if (board_size < 3 || board_size > 5) {
-        record_failure(__LINE__, "make_flop_with_hand_combination");
+        combination_trace.entry(__LINE__, "make_flop_with_hand_combination");
     }
     combination_cost_storage const* const storage =
         is_short_deck ? combination_cost_storage::short_deck_storage()
@@ -259,7 +253,7 @@ void combination::make_flop_with_hand_combination(std::vector<card> const& hand,
     std::vector<card_code> codes = usable.codes_of(hand);
     std::vector<card_code> const board_codes = usable.codes_of(board);
     if (!usable.are_all_usable()) {
-        record_failure(__LINE__, "make_flop_with_hand_combination");
+        combination_trace.entry(__LINE__, "make_flop_with_hand_combination");
     }
     codes.insert(codes.end(), board_codes.begin(), board_codes.end());
     std::size_t const hand_size = hand.size();
@@ -303,7 +297,7 @@ void combination::make_flop_with_hand_combination(std::vector<card> const& hand,
 
 void combination::reorder_cards() {
     if (m_cards.size() != 5) {
-        record_failure(__LINE__, "reorder_cards");
+        combination_trace.entry(__LINE__, "reorder_cards");
     }
     card_order order;
     switch (m_type) {
@@ -337,7 +331,7 @@ void combination::reorder_cards() {
             break;
         }
         default:
-            record_failure(__LINE__, "reorder_cards");
+            combination_trace.entry(__LINE__, "reorder_cards");
             return;
     }
     apply_order(m_cards, order);

@@ -5,18 +5,13 @@
 #include <cstddef>
 #include <optional>
 
-#include <globals/stack_tracer.h>
 #include <holdem_ledger/card_code.h>
+
+#include "source_traces.h"
 
 namespace poker::holdem_ledger {
 
 namespace {
-
-char const* const source_file = "games/poker/model/src/combination_badugi";
-
-void record_failure(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, source_file, function);
-}
 
 constexpr std::size_t badugi_card_count = 4;
 constexpr combination::cost_type nothing_chosen = 0xFFFF;
@@ -128,7 +123,7 @@ combination_badugi::combination_badugi(std::vector<card> cards) : combination(tr
         is_open[k] = make_card_code(cards[k]) != invalid_card_code;
     }
     if (std::find(is_open.begin(), is_open.begin() + count, false) != is_open.begin() + count) {
-        record_failure(__LINE__, "combination_badugi");
+        combination_badugi_trace.entry(__LINE__, "combination_badugi");
     }
 
     std::optional<subset_cards> best;
@@ -147,7 +142,7 @@ combination_badugi::combination_badugi(std::vector<card> cards) : combination(tr
         }
     }
     if (!best) {
-        record_failure(__LINE__, "combination_badugi");
+        combination_badugi_trace.entry(__LINE__, "combination_badugi");
         return;
     }
     m_cards = best->highest_first();
@@ -155,7 +150,7 @@ combination_badugi::combination_badugi(std::vector<card> cards) : combination(tr
 
 combination::type combination_badugi::setHandParam(std::int32_t count) const {
     if (count < 1 || count > static_cast<std::int32_t>(badugi_card_count)) {
-        record_failure(__LINE__, "setHandParam");
+        combination_badugi_trace.entry(__LINE__, "setHandParam");
         return none;
     }
     return static_cast<type>(badugi_one + count - 1);
@@ -166,7 +161,7 @@ bool combination_badugi::has_badugi_conflict(card const* cards, std::int32_t cou
         return false;
     }
     if (cards == nullptr) {
-        record_failure(__LINE__, "has_badugi_conflict");
+        combination_badugi_trace.entry(__LINE__, "has_badugi_conflict");
         return false;
     }
     return shares_rank_or_suit(static_cast<std::size_t>(count),
@@ -175,10 +170,10 @@ bool combination_badugi::has_badugi_conflict(card const* cards, std::int32_t cou
 
 bool combination_badugi::operator>(combination const& other) const {
     if (!is_badugi_type(other.get_type())) {
-        record_failure(__LINE__, "operator>");
+        combination_badugi_trace.entry(__LINE__, "operator>");
     }
     if (!is_badugi_type(m_type)) {
-        record_failure(__LINE__, "operator>");
+        combination_badugi_trace.entry(__LINE__, "operator>");
     }
     std::int32_t const position = badugi_position(m_type, m_is_short_deck);
     std::int32_t const other_position = badugi_position(other.get_type(), m_is_short_deck);

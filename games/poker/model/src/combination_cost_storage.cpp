@@ -10,6 +10,7 @@
 
 #include "ranking_lookups.h"
 #include "ranking_tables_build.h"
+#include "source_traces.h"
 
 namespace poker::holdem_ledger {
 
@@ -17,8 +18,6 @@ using detail::five_card_sum;
 using detail::seven_card_sum;
 
 namespace {
-
-char const* const source_file = "games/poker/model/src/combination_cost_storage";
 
 bool is_run_of_five(std::uint32_t rank_bits) {
     return rank_bits / (rank_bits & (0u - rank_bits)) == 0x1F;
@@ -54,7 +53,7 @@ bool sum_five(detail::ranking_tables const& tables, Card const* hand, five_card_
             return true;
         }
     }
-    record_failure(__LINE__, source_file, function);
+    record_failure(__LINE__, combination_cost_storage_source, function);
     return false;
 }
 
@@ -137,7 +136,7 @@ bool combination_cost_storage::is_straight(std::int32_t rank1, std::int32_t rank
     std::uint32_t sum = 0;
     for (std::int32_t rank : {rank1, rank2, rank3, rank4, rank5}) {
         if (rank < card_values::low_ace || rank > card_values::ace) {
-            record_failure(__LINE__, source_file, "is_straight");
+            record_failure(__LINE__, combination_cost_storage_source, "is_straight");
             return false;
         }
         present |= 1u << (rank + 1);
@@ -166,7 +165,7 @@ combination_cost_storage::cost_type combination_cost_storage::get_best_holdem_co
         cards.add(m_tables.cards, code);
     }
     if (!cards.are_distinct_deck_cards()) {
-        record_failure(__LINE__, source_file, "get_best_holdem_cost");
+        record_failure(__LINE__, combination_cost_storage_source, "get_best_holdem_cost");
         return 0;
     }
     return detail::seven_card_cost(m_tables, cards);
@@ -181,7 +180,7 @@ combination_cost_storage::cost_type combination_cost_storage::best_omaha_cost(
     five_card_sum const board_sum =
         detail::sum_of<five_card_sum>(m_tables, board.data(), board.size());
     if (!(hole_sum + board_sum).are_distinct_deck_cards()) {
-        record_failure(__LINE__, source_file, function);
+        record_failure(__LINE__, combination_cost_storage_source, function);
         return 0;
     }
     return detail::best_omaha_cost(

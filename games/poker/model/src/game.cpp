@@ -6,6 +6,8 @@
 #include <game_kit/trace.h>
 #include <holdem_ledger/match.h>
 
+#include "source_traces.h"
+
 namespace poker::holdem_ledger {
 
 namespace {
@@ -14,8 +16,6 @@ namespace db = vantorin::database;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
 
-char const* const source_file = "game";
-
 }  // namespace
 
 game::seat::seat() : protocol::serializer(db::xml_path + "/poker_game_seat.xml") {}
@@ -23,14 +23,14 @@ game::seat::seat() : protocol::serializer(db::xml_path + "/poker_game_seat.xml")
 game::seat::~seat() = default;
 
 game::game(db::object* owner, unsigned id, std::string const& name) : db::game(owner, id, name) {
-    auto scope = trace_scope(__LINE__, source_file, "game");
+    auto scope = trace_scope(__LINE__, game_source, "game");
     register_properties();
     fill_seats();
     join_to_events();
 }
 
 game::~game() {
-    auto scope = trace_scope(__LINE__, source_file, "~game");
+    auto scope = trace_scope(__LINE__, game_source, "~game");
     check_owner_chain("~game");
 }
 
@@ -39,22 +39,22 @@ std::string game::get_type_name() {
 }
 
 void game::register_properties() {
-    auto scope = trace_scope(__LINE__, source_file, "register_properties");
+    auto scope = trace_scope(__LINE__, game_source, "register_properties");
     set_template_file(db::xml_path + "/" + "poker_game.xml");
 }
 
 void game::fill_seats() {
-    auto scope = trace_scope(__LINE__, source_file, "fill_seats");
+    auto scope = trace_scope(__LINE__, game_source, "fill_seats");
     auto const* const owner = dynamic_cast<match const*>(get_owner());
     if (owner == nullptr) {
-        trace_entry(__LINE__, source_file, "fill_seats");
+        trace_entry(__LINE__, game_source, "fill_seats");
         return;
     }
     m_seats.resize(owner->get_seats().size());
 }
 
 void game::join_to_events() {
-    auto scope = trace_scope(__LINE__, source_file, "join_to_events");
+    auto scope = trace_scope(__LINE__, game_source, "join_to_events");
     check_owner_chain("join_to_events");
 }
 
@@ -62,25 +62,25 @@ void game::join_to_events() {
 void game::check_owner_chain(char const* function) const {
     db::object const* const owner = get_owner();
     if (owner == nullptr) {
-        trace_entry(__LINE__, source_file, function);
+        trace_entry(__LINE__, game_source, function);
     }
     db::object const* const table = owner != nullptr ? owner->get_owner() : nullptr;
     if (table == nullptr) {
-        trace_entry(__LINE__, source_file, function);
+        trace_entry(__LINE__, game_source, function);
     }
     if (dynamic_cast<db::table const*>(table) == nullptr) {
-        trace_entry(__LINE__, source_file, function);
+        trace_entry(__LINE__, game_source, function);
     }
 }
 
 void game::step(holdem_ledger::step const&) {
-    auto scope = trace_scope(__LINE__, source_file, "step");
+    auto scope = trace_scope(__LINE__, game_source, "step");
 }
 
 void game::reset_seat_state(unsigned seat_number) {
-    auto scope = trace_scope(__LINE__, source_file, "reset_seat_state");
+    auto scope = trace_scope(__LINE__, game_source, "reset_seat_state");
     seat* const found =
-        games::kit::numbered(m_seats, seat_number, {__LINE__, source_file, "reset_seat_state"});
+        games::kit::numbered(m_seats, seat_number, {__LINE__, game_source, "reset_seat_state"});
     if (found == nullptr) {
         return;
     }

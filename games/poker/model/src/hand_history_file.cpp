@@ -22,6 +22,7 @@
 #include <holdem_ledger/match.h>
 
 #include "hand_history_text.h"
+#include "source_traces.h"
 
 // The hand-history file: where it lies, its XML tree, its encryption, the limit on its
 // hands, and reading it back into records with replayable match histories.
@@ -86,8 +87,6 @@ namespace db = vantorin::database;
 using detail::qt_text;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
-
-char const* const source_file = "table_history";
 
 // The cipher's key when the setting HAND_HISTORY_KEY names none. Stored files can only
 // be read under the key they were written with: it never changes.
@@ -156,7 +155,7 @@ QDomElement table_element(QDomElement const& root, QString const& table_id) {
 }  // namespace
 
 QString table_history::writable_file() {
-    auto scope = trace_scope(__LINE__, source_file, "writable_file");
+    auto scope = trace_scope(__LINE__, table_history_source, "writable_file");
     db::table const* const table = get_table();
     QString const own_id = QString::number(m_self_player_id);
     QString const kind = qt_text(data_text(detail::key_of(m_parentType)));
@@ -176,7 +175,7 @@ QString table_history::writable_file() {
     if (folder.isEmpty() || !is_decimal_name(own_id, true) || !is_kind_word(kind) ||
         (is_cyclone && !is_decimal_name(owner_id, false)) ||
         !is_decimal_name(file_id, is_cyclone)) {
-        trace_entry(__LINE__, source_file, "writable_file");
+        trace_entry(__LINE__, table_history_source, "writable_file");
         return QString();
     }
     QDir().mkpath(folder);
@@ -184,7 +183,7 @@ QString table_history::writable_file() {
 }
 
 QString table_history::readable_file() const {
-    auto scope = trace_scope(__LINE__, source_file, "readable_file");
+    auto scope = trace_scope(__LINE__, table_history_source, "readable_file");
     db::table const* const table = get_table();
     if (table == nullptr) {
         return QString();
@@ -206,7 +205,7 @@ QString table_history::readable_file() const {
     }
     db::cyclone_distributor const* const distributor = table->get_cyclone_distributor();
     if (distributor == nullptr) {
-        trace_entry(__LINE__, source_file, "readable_file");
+        trace_entry(__LINE__, table_history_source, "readable_file");
         return QString();
     }
     folder = QDir(folder).filePath(QString::number(distributor->get_id()));
@@ -217,7 +216,7 @@ QString table_history::readable_file() const {
 }
 
 void table_history::save_history_xml() {
-    auto scope = trace_scope(__LINE__, source_file, "save_history_xml");
+    auto scope = trace_scope(__LINE__, table_history_source, "save_history_xml");
     db::table* const table = get_table();
     QString const path = writable_file();
     if (table == nullptr || path.isEmpty()) {
@@ -227,7 +226,7 @@ void table_history::save_history_xml() {
     if (read_document(path, document) == history_reading::damaged) {
         // Kept aside whole; where that fails the hand stays in memory only.
         if (!games::kit::set_history_file_aside(path)) {
-            trace_entry(__LINE__, source_file, "save_history_xml");
+            trace_entry(__LINE__, table_history_source, "save_history_xml");
             return;
         }
         document = QDomDocument();
@@ -309,12 +308,12 @@ void table_history::save_history_xml() {
     // Appending moves an existing container to the end of ROOT.
     root.appendChild(container);
     if (!write_document(path, document)) {
-        trace_entry(__LINE__, source_file, "save_history_xml");
+        trace_entry(__LINE__, table_history_source, "save_history_xml");
     }
 }
 
 std::vector<hand_info> table_history::restore_matches() {
-    auto scope = trace_scope(__LINE__, source_file, "restore_matches");
+    auto scope = trace_scope(__LINE__, table_history_source, "restore_matches");
     std::vector<hand_info> records;
     QString const path = readable_file();
     if (path.isEmpty()) {
@@ -345,10 +344,10 @@ std::vector<hand_info> table_history::restore_matches() {
 }
 
 bool table_history::read_match(QDomElement const& game, std::vector<hand_info>& records) {
-    auto scope = trace_scope(__LINE__, source_file, "read_match");
+    auto scope = trace_scope(__LINE__, table_history_source, "read_match");
     db::table const* const table = get_table();
     if (table == nullptr) {
-        trace_entry(__LINE__, source_file, "read_match");
+        trace_entry(__LINE__, table_history_source, "read_match");
         return false;
     }
     int const match_id = game.attribute(m_idLabel).toInt();
@@ -413,7 +412,7 @@ bool table_history::read_match(QDomElement const& game, std::vector<hand_info>& 
 }
 
 void table_history::insert_steps(QString const& steps, match_history& history) {
-    auto scope = trace_scope(__LINE__, source_file, "insert_steps");
+    auto scope = trace_scope(__LINE__, table_history_source, "insert_steps");
     for (QString const& piece : steps.split(", ", Qt::KeepEmptyParts, Qt::CaseSensitive)) {
         if (piece.isEmpty()) {
             continue;
@@ -427,7 +426,7 @@ void table_history::insert_steps(QString const& steps, match_history& history) {
 }
 
 QList<QVariant> table_history::get_cards(QString const& text) {
-    auto scope = trace_scope(__LINE__, source_file, "get_cards");
+    auto scope = trace_scope(__LINE__, table_history_source, "get_cards");
     QList<QVariant> cards;
     for (QString const& piece : text.split(",", Qt::KeepEmptyParts)) {
         if (piece.isEmpty()) {

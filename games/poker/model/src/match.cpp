@@ -11,6 +11,8 @@
 #include <holdem_ledger/game.h>
 #include <protocol/property_method.h>
 
+#include "source_traces.h"
+
 namespace poker::holdem_ledger {
 
 namespace {
@@ -18,8 +20,6 @@ namespace {
 namespace db = vantorin::database;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
-
-char const* const source_file = "match";
 
 // A match-wide value as a property over the match's getter and setter.
 template <typename T, typename Getter, typename Setter>
@@ -33,14 +33,14 @@ void add_method_property(match* owner, protocol::property::type tag, char const*
 
 match::match(db::object* owner, unsigned int id, std::string const& mode)
     : db::match(owner, id, mode) {
-    auto scope = trace_scope(__LINE__, source_file, "match");
+    auto scope = trace_scope(__LINE__, match_source, "match");
     register_properties();
     join_to_events();
     fill_seats();
 }
 
 match::~match() {
-    auto scope = trace_scope(__LINE__, source_file, "~match");
+    auto scope = trace_scope(__LINE__, match_source, "~match");
     leave_from_events();
 }
 
@@ -49,7 +49,7 @@ std::string match::get_type_name() {
 }
 
 void match::register_properties() {
-    auto scope = trace_scope(__LINE__, source_file, "register_properties");
+    auto scope = trace_scope(__LINE__, match_source, "register_properties");
     using protocol::property;
     set_template_file(db::xml_path + "/" + "poker_match.xml");
     using seat_list = std::vector<seat>;
@@ -84,26 +84,26 @@ void match::register_properties() {
 db::table* match::owning_table(int line, char const* function) const {
     auto* const table = dynamic_cast<db::table*>(get_owner());
     if (table == nullptr) {
-        trace_entry(line, source_file, function);
+        trace_entry(line, match_source, function);
     }
     return table;
 }
 
 void match::check_owner_chain(char const* function) const {
     if (get_owner() == nullptr) {
-        trace_entry(__LINE__, source_file, function);
+        trace_entry(__LINE__, match_source, function);
         return;
     }
     if (get_owner()->get_owner() == nullptr) {
-        trace_entry(__LINE__, source_file, function);
+        trace_entry(__LINE__, match_source, function);
     }
     if (dynamic_cast<db::table*>(get_owner()) == nullptr) {
-        trace_entry(__LINE__, source_file, function);
+        trace_entry(__LINE__, match_source, function);
     }
 }
 
 void match::join_to_events() {
-    auto scope = trace_scope(__LINE__, source_file, "join_to_events");
+    auto scope = trace_scope(__LINE__, match_source, "join_to_events");
     check_owner_chain("join_to_events");
     // Without a table the step events are joined with no table as their filter, and so
     // hear only what is raised for no table.
@@ -111,30 +111,30 @@ void match::join_to_events() {
     auto const at = events::manager::normal;
     games::kit::join_remembered<3>(m_joins, "e_game_create", &match::create_game_if_needed, this,
                                    static_cast<db::match*>(this), at,
-                                   {__LINE__, source_file, "join_to_events"});
+                                   {__LINE__, match_source, "join_to_events"});
     games::kit::join_remembered<2>(m_joins, "e_poker_step", &match::step, this, table, at,
-                                   {__LINE__, source_file, "join_to_events"});
+                                   {__LINE__, match_source, "join_to_events"});
     games::kit::join_remembered<3>(m_joins, "e_poker_run_it_twice", &match::run_it_twice, this,
-                                   table, at, {__LINE__, source_file, "join_to_events"});
+                                   table, at, {__LINE__, match_source, "join_to_events"});
     games::kit::join_remembered<3>(m_joins, "e_poker_individual_step", &match::individual_step,
-                                   this, table, at, {__LINE__, source_file, "join_to_events"});
+                                   this, table, at, {__LINE__, match_source, "join_to_events"});
 }
 
 void match::leave_from_events() {
-    auto scope = trace_scope(__LINE__, source_file, "leave_from_events");
+    auto scope = trace_scope(__LINE__, match_source, "leave_from_events");
     check_owner_chain("leave_from_events");
-    m_joins.leave_all({__LINE__, source_file, "leave_from_events"});
+    m_joins.leave_all({__LINE__, match_source, "leave_from_events"});
 }
 
 void match::fill_seats() {
-    auto scope = trace_scope(__LINE__, source_file, "fill_seats");
+    auto scope = trace_scope(__LINE__, match_source, "fill_seats");
     db::table* const table = owning_table(__LINE__, "fill_seats");
     if (table == nullptr) {
         return;
     }
     std::vector<db::table::seat> const* const table_seats = table->get_seats();
     if (table_seats == nullptr) {
-        trace_entry(__LINE__, source_file, "fill_seats");
+        trace_entry(__LINE__, match_source, "fill_seats");
         return;
     }
     m_seats.resize(table_seats->size());
@@ -160,7 +160,7 @@ void match::fill_seats() {
 }
 
 void match::create_game_if_needed(unsigned int id, std::string const& name) {
-    auto scope = trace_scope(__LINE__, source_file, "create_game_if_needed");
+    auto scope = trace_scope(__LINE__, match_source, "create_game_if_needed");
     if (get_game(0) != nullptr) {
         return;
     }
@@ -168,7 +168,7 @@ void match::create_game_if_needed(unsigned int id, std::string const& name) {
 }
 
 void match::step(holdem_ledger::step const& received) {
-    auto scope = trace_scope(__LINE__, source_file, "step");
+    auto scope = trace_scope(__LINE__, match_source, "step");
     if (received.get_type() == holdem_ledger::step::show_cards) {
         m_cards_shown = true;
     } else if (received.get_type() == holdem_ledger::step::win) {
@@ -178,10 +178,10 @@ void match::step(holdem_ledger::step const& received) {
 }
 
 void match::run_it_twice(db::player const* player, bool value) {
-    auto scope = trace_scope(__LINE__, source_file, "run_it_twice");
+    auto scope = trace_scope(__LINE__, match_source, "run_it_twice");
     db::table* const table = owning_table(__LINE__, "run_it_twice");
     if (player == nullptr) {
-        trace_entry(__LINE__, source_file, "run_it_twice");
+        trace_entry(__LINE__, match_source, "run_it_twice");
     }
     if (table == nullptr || player == nullptr) {
         return;
@@ -197,13 +197,13 @@ void match::run_it_twice(db::player const* player, bool value) {
 }
 
 void match::individual_step(db::player const* player, holdem_ledger::step const& received) {
-    auto scope = trace_scope(__LINE__, source_file, "individual_step");
+    auto scope = trace_scope(__LINE__, match_source, "individual_step");
     if (received.get_type() != holdem_ledger::step::fold) {
         return;
     }
     db::table* const table = owning_table(__LINE__, "individual_step");
     if (player == nullptr) {
-        trace_entry(__LINE__, source_file, "individual_step");
+        trace_entry(__LINE__, match_source, "individual_step");
     }
     if (table == nullptr || player == nullptr) {
         return;

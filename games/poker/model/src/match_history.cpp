@@ -6,6 +6,8 @@
 #include <game_kit/trace.h>
 #include <protocol/serializer.h>
 
+#include "source_traces.h"
+
 namespace poker::holdem_ledger {
 
 namespace {
@@ -13,8 +15,6 @@ namespace {
 namespace db = vantorin::database;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
-
-char const* const source_file = "match_history";
 
 }  // namespace
 
@@ -27,7 +27,7 @@ std::string match_history::get_type_name() {
 }
 
 void match_history::register_properties() {
-    auto scope = trace_scope(__LINE__, source_file, "register_properties");
+    auto scope = trace_scope(__LINE__, match_history_source, "register_properties");
     set_template_file(db::xml_path + "/" + "poker_match.xml");
     using seat_list = std::vector<db::table::seat>;
     std::vector<db::table::seat>* (db::match_history::*seats)() = &db::match_history::get_seats;
@@ -35,7 +35,7 @@ void match_history::register_properties() {
 }
 
 void match_history::add_step(holdem_ledger::step const& added) {
-    auto scope = trace_scope(__LINE__, source_file, "add_step");
+    auto scope = trace_scope(__LINE__, match_history_source, "add_step");
     if (added.get_type() == holdem_ledger::step::collect_pot && added.get_number_of_pots() == 0) {
         return;
     }
@@ -43,7 +43,7 @@ void match_history::add_step(holdem_ledger::step const& added) {
 }
 
 void match_history::add_history_step(holdem_ledger::step const& added) {
-    auto scope = trace_scope(__LINE__, source_file, "add_history_step");
+    auto scope = trace_scope(__LINE__, match_history_source, "add_history_step");
     bool const is_attached = added.get_type() == holdem_ledger::step::win_percents ||
                              added.get_type() == holdem_ledger::step::discard_cards;
     if (is_attached && !m_history_steps.empty()) {
@@ -52,46 +52,46 @@ void match_history::add_history_step(holdem_ledger::step const& added) {
     }
     if (is_attached) {
         // Nothing to attach to: the step opens a moment of its own, so it is not lost.
-        trace_entry(__LINE__, source_file, "add_history_step");
+        trace_entry(__LINE__, match_history_source, "add_history_step");
     }
     m_history_steps.push_back(std::make_unique<history_step>(history_step{added, {}}));
 }
 
 unsigned int match_history::get_count_of_steps() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_count_of_steps");
+    auto scope = trace_scope(__LINE__, match_history_source, "get_count_of_steps");
     return static_cast<unsigned int>(m_history_steps.size());
 }
 
 match_history::history_step* match_history::get_current_step() {
-    auto scope = trace_scope(__LINE__, source_file, "get_current_step");
+    auto scope = trace_scope(__LINE__, match_history_source, "get_current_step");
     if (m_history_steps.empty()) {
         return nullptr;
     }
     if (get_cursor() >= m_history_steps.size()) {
-        trace_entry(__LINE__, source_file, "get_current_step");
+        trace_entry(__LINE__, match_history_source, "get_current_step");
         return nullptr;
     }
     return m_history_steps[get_cursor()].get();
 }
 
 bool match_history::is_first_step() const {
-    auto scope = trace_scope(__LINE__, source_file, "is_first_step");
+    auto scope = trace_scope(__LINE__, match_history_source, "is_first_step");
     return get_cursor() == 0 && !m_history_steps.empty();
 }
 
 bool match_history::is_last_step() const {
-    auto scope = trace_scope(__LINE__, source_file, "is_last_step");
+    auto scope = trace_scope(__LINE__, match_history_source, "is_last_step");
     return m_history_steps.size() == std::size_t{get_cursor()} + 1;
 }
 
 bool match_history::forward() {
-    auto scope = trace_scope(__LINE__, source_file, "forward");
+    auto scope = trace_scope(__LINE__, match_history_source, "forward");
     std::size_t const count = m_history_steps.size();
     if (count == 0) {
         return false;
     }
     if (get_cursor() >= count) {
-        trace_entry(__LINE__, source_file, "forward");
+        trace_entry(__LINE__, match_history_source, "forward");
     }
     if (get_cursor() < count - 1) {
         set_cursor(get_cursor() + 1);
@@ -101,13 +101,13 @@ bool match_history::forward() {
 }
 
 bool match_history::backward() {
-    auto scope = trace_scope(__LINE__, source_file, "backward");
+    auto scope = trace_scope(__LINE__, match_history_source, "backward");
     std::size_t const count = m_history_steps.size();
     if (count == 0) {
         return false;
     }
     if (get_cursor() >= count) {
-        trace_entry(__LINE__, source_file, "backward");
+        trace_entry(__LINE__, match_history_source, "backward");
     }
     if (get_cursor() > 0) {
         set_cursor(get_cursor() - 1);
@@ -117,18 +117,18 @@ bool match_history::backward() {
 }
 
 std::vector<match_history::history_step*> match_history::get_steps(unsigned int k) {
-    auto scope = trace_scope(__LINE__, source_file, "get_steps");
+    auto scope = trace_scope(__LINE__, match_history_source, "get_steps");
     std::vector<history_step*> steps;
     std::size_t const count = m_history_steps.size();
     if (count == 0) {
-        trace_entry(__LINE__, source_file, "get_steps");
+        trace_entry(__LINE__, match_history_source, "get_steps");
     }
     if (k == 0) {
-        trace_entry(__LINE__, source_file, "get_steps");
+        trace_entry(__LINE__, match_history_source, "get_steps");
         return steps;
     }
     if (k > count) {
-        trace_entry(__LINE__, source_file, "get_steps");
+        trace_entry(__LINE__, match_history_source, "get_steps");
     }
     std::size_t const taken = std::min<std::size_t>(k, count);
     for (std::size_t i = 0; i < taken; ++i) {
@@ -141,16 +141,16 @@ std::vector<match_history::history_step*> match_history::get_steps(unsigned int 
 }
 
 std::vector<match_history::history_step*> match_history::get_prev_steps() {
-    auto scope = trace_scope(__LINE__, source_file, "get_prev_steps");
+    auto scope = trace_scope(__LINE__, match_history_source, "get_prev_steps");
     std::vector<history_step*> steps;
     std::size_t const count = m_history_steps.size();
     if (count == 0) {
-        trace_entry(__LINE__, source_file, "get_prev_steps");
+        trace_entry(__LINE__, match_history_source, "get_prev_steps");
     }
     std::size_t cursor = get_cursor();
     if (cursor >= count) {
         // A cursor past the last moment counts as one past it.
-        trace_entry(__LINE__, source_file, "get_prev_steps");
+        trace_entry(__LINE__, match_history_source, "get_prev_steps");
         cursor = count;
     }
     if (cursor == 0) {
@@ -164,15 +164,15 @@ std::vector<match_history::history_step*> match_history::get_prev_steps() {
 }
 
 std::vector<db::tournament_structures::player_result>& match_history::get_tournament_results() {
-    auto scope = trace_scope(__LINE__, source_file, "get_tournament_results");
+    auto scope = trace_scope(__LINE__, match_history_source, "get_tournament_results");
     return m_tournament_results;
 }
 
 void match_history::set_tournament_results(
     std::vector<db::tournament_structures::player_result> const* results) {
-    auto scope = trace_scope(__LINE__, source_file, "set_tournament_results");
+    auto scope = trace_scope(__LINE__, match_history_source, "set_tournament_results");
     if (results == nullptr) {
-        trace_entry(__LINE__, source_file, "set_tournament_results");
+        trace_entry(__LINE__, match_history_source, "set_tournament_results");
         return;
     }
     m_tournament_results = *results;

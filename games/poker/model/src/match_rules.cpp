@@ -4,6 +4,8 @@
 #include <game_kit/trace.h>
 #include <globals/money.h>
 
+#include "source_traces.h"
+
 // The match-wide values, the seat look-ups, the turn order and the questions the user
 // interface asks of a match.
 namespace poker::holdem_ledger {
@@ -14,18 +16,16 @@ namespace db = vantorin::database;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
 
-char const* const source_file = "match";
-
 // A plain read or write of one match-wide field, under the operation's scope.
 template <typename T>
 T read_value(T const& field, int line, char const* function) {
-    auto scope = trace_scope(line, source_file, function);
+    auto scope = trace_scope(line, match_source, function);
     return field;
 }
 
 template <typename T>
 void write_value(T& field, T value, int line, char const* function) {
-    auto scope = trace_scope(line, source_file, function);
+    auto scope = trace_scope(line, match_source, function);
     field = value;
 }
 
@@ -100,7 +100,7 @@ std::uint32_t match::get_tournament_tour() const {
 }
 
 void match::set_tournament_tour(std::uint32_t tour) {
-    auto scope = trace_scope(__LINE__, source_file, "set_tournament_tour");
+    auto scope = trace_scope(__LINE__, match_source, "set_tournament_tour");
     if (m_tournament_tour == 0) {
         m_tournament_tour = tour;
     }
@@ -123,9 +123,9 @@ void match::set_first_player(std::uint32_t seat_number) {
 }
 
 bool match::is_in_match(db::player const* player) const {
-    auto scope = trace_scope(__LINE__, source_file, "is_in_match");
+    auto scope = trace_scope(__LINE__, match_source, "is_in_match");
     if (player == nullptr) {
-        trace_entry(__LINE__, source_file, "is_in_match");
+        trace_entry(__LINE__, match_source, "is_in_match");
     }
     for (seat const& held : m_seats) {
         if (held.player == player) {
@@ -136,9 +136,9 @@ bool match::is_in_match(db::player const* player) const {
 }
 
 unsigned match::get_position(db::player const* player) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_position");
+    auto scope = trace_scope(__LINE__, match_source, "get_position");
     if (player == nullptr) {
-        trace_entry(__LINE__, source_file, "get_position");
+        trace_entry(__LINE__, match_source, "get_position");
     }
     for (std::size_t index = 0; index < m_seats.size(); ++index) {
         if (m_seats[index].player == player) {
@@ -149,9 +149,9 @@ unsigned match::get_position(db::player const* player) const {
 }
 
 bool match::is_all_in(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "is_all_in");
+    auto scope = trace_scope(__LINE__, match_source, "is_all_in");
     if (seat_number == 0) {
-        trace_entry(__LINE__, source_file, "is_all_in");
+        trace_entry(__LINE__, match_source, "is_all_in");
     }
     seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     if (found == nullptr) {
@@ -161,9 +161,9 @@ bool match::is_all_in(unsigned seat_number) const {
 }
 
 bool match::is_cashed_out(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "is_cashed_out");
+    auto scope = trace_scope(__LINE__, match_source, "is_cashed_out");
     if (seat_number == 0) {
-        trace_entry(__LINE__, source_file, "is_cashed_out");
+        trace_entry(__LINE__, match_source, "is_cashed_out");
     }
     seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr && found->is_cashed_out == 3;
@@ -190,18 +190,18 @@ bool match::passes_previous_filter(unsigned seat_number, int filter) const {
 }
 
 unsigned match::get_next_player(unsigned position, int filter) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_next_player");
+    auto scope = trace_scope(__LINE__, match_source, "get_next_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, count, {__LINE__, source_file, "get_next_player"});
+    games::kit::check_position(position, count, {__LINE__, match_source, "get_next_player"});
     return games::kit::next_seat(position, count, [&](unsigned candidate) {
         return m_seats[candidate - 1].player != nullptr && passes_next_filter(candidate, filter);
     });
 }
 
 unsigned match::get_previous_player(unsigned position, int filter) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_previous_player");
+    auto scope = trace_scope(__LINE__, match_source, "get_previous_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, count, {__LINE__, source_file, "get_previous_player"});
+    games::kit::check_position(position, count, {__LINE__, match_source, "get_previous_player"});
     return games::kit::previous_seat(position, count, [&](unsigned candidate) {
         return m_seats[candidate - 1].player != nullptr &&
                passes_previous_filter(candidate, filter);
@@ -209,7 +209,7 @@ unsigned match::get_previous_player(unsigned position, int filter) const {
 }
 
 bool match::is_all_in_hand() const {
-    auto scope = trace_scope(__LINE__, source_file, "is_all_in_hand");
+    auto scope = trace_scope(__LINE__, match_source, "is_all_in_hand");
     if (!m_cards_shown) {
         return false;
     }
@@ -225,7 +225,7 @@ bool match::is_all_in_hand() const {
 
 void match::reset_cash_out_amount_for_not_cashed_out_players() {
     auto scope =
-        trace_scope(__LINE__, source_file, "reset_cash_out_amount_for_not_cashed_out_players");
+        trace_scope(__LINE__, match_source, "reset_cash_out_amount_for_not_cashed_out_players");
     for (seat& held : m_seats) {
         if (held.player != nullptr && held.is_cashed_out != 3) {
             held.cash_out_amount = 0.0;
@@ -234,7 +234,7 @@ void match::reset_cash_out_amount_for_not_cashed_out_players() {
 }
 
 unsigned match::get_number_of_players() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_number_of_players");
+    auto scope = trace_scope(__LINE__, match_source, "get_number_of_players");
     unsigned players = 0;
     for (seat const& held : m_seats) {
         if (held.player != nullptr) {
@@ -245,17 +245,17 @@ unsigned match::get_number_of_players() const {
 }
 
 bool match::is_heads_up() const {
-    auto scope = trace_scope(__LINE__, source_file, "is_heads_up");
+    auto scope = trace_scope(__LINE__, match_source, "is_heads_up");
     return get_number_of_players() == 2;
 }
 
 bool match::is_active(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "is_active");
+    auto scope = trace_scope(__LINE__, match_source, "is_active");
     return seat_number == m_current_player;
 }
 
 bool match::can_do_straddle(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "can_do_straddle");
+    auto scope = trace_scope(__LINE__, match_source, "can_do_straddle");
     db::table const* const table = owning_table(__LINE__, "can_do_straddle");
     if (table == nullptr) {
         return false;
@@ -265,9 +265,9 @@ bool match::can_do_straddle(unsigned seat_number) const {
 }
 
 void match::determine_run_it_twice_approval() {
-    auto scope = trace_scope(__LINE__, source_file, "determine_run_it_twice_approval");
+    auto scope = trace_scope(__LINE__, match_source, "determine_run_it_twice_approval");
     if (m_run_it_twice_approval != 0) {
-        trace_entry(__LINE__, source_file, "determine_run_it_twice_approval");
+        trace_entry(__LINE__, match_source, "determine_run_it_twice_approval");
     }
     db::table const* const table = owning_table(__LINE__, "determine_run_it_twice_approval");
     std::uint32_t approval = 2;
@@ -290,12 +290,12 @@ void match::determine_run_it_twice_approval() {
 }
 
 bool match::is_approved_run_it_twice() const {
-    auto scope = trace_scope(__LINE__, source_file, "is_approved_run_it_twice");
+    auto scope = trace_scope(__LINE__, match_source, "is_approved_run_it_twice");
     return m_run_it_twice_approval == 1;
 }
 
 unsigned match::get_next_all_in_player(unsigned position) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_next_all_in_player");
+    auto scope = trace_scope(__LINE__, match_source, "get_next_all_in_player");
     unsigned const players = get_number_of_players();
     unsigned current = position;
     for (unsigned visited = 0; visited < players; ++visited) {
@@ -311,9 +311,10 @@ unsigned match::get_next_all_in_player(unsigned position) const {
 }
 
 unsigned match::get_next_sit_out_player(unsigned position, int filter) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_next_sit_out_player");
+    auto scope = trace_scope(__LINE__, match_source, "get_next_sit_out_player");
     unsigned const count = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, count, {__LINE__, source_file, "get_next_sit_out_player"});
+    games::kit::check_position(position, count,
+                               {__LINE__, match_source, "get_next_sit_out_player"});
     int const used_filter = filter < 0 ? 100 : filter;
     return games::kit::next_seat(position, count, [&](unsigned candidate) {
         seat const& held = m_seats[candidate - 1];

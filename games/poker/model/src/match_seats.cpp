@@ -3,6 +3,8 @@
 #include <game_kit/seats.h>
 #include <game_kit/trace.h>
 
+#include "source_traces.h"
+
 // The match's per-seat accessors: one field of one seat each. Those with a seat test
 // record the test's entries for a seat outside 1..n; the others (balance, reserve time,
 // fake, deck cut) are given only seats within the list by their callers and stay
@@ -14,35 +16,33 @@ namespace {
 using games::kit::trace_entry;
 using games::kit::trace_scope;
 
-char const* const source_file = "match";
-
 }  // namespace
 
 match::seat* match::checked_seat(unsigned seat_number, int line, char const* function) {
-    return games::kit::numbered(m_seats, seat_number, {line, source_file, function});
+    return games::kit::numbered(m_seats, seat_number, {line, match_source, function});
 }
 
 match::seat const* match::checked_seat(unsigned seat_number, int line, char const* function) const {
-    return games::kit::numbered(m_seats, seat_number, {line, source_file, function});
+    return games::kit::numbered(m_seats, seat_number, {line, match_source, function});
 }
 
 template <typename T, typename Holder>
 T match::read_seat(unsigned seat_number, T Holder::*field, int line, char const* function) const {
-    auto scope = trace_scope(line, source_file, function);
+    auto scope = trace_scope(line, match_source, function);
     return games::kit::field_of(checked_seat(seat_number, line, function), field);
 }
 
 template <typename T, typename Holder>
 void match::write_seat(unsigned seat_number, T Holder::*field, T value, int line,
                        char const* function) {
-    auto scope = trace_scope(line, source_file, function);
+    auto scope = trace_scope(line, match_source, function);
     games::kit::set_field(checked_seat(seat_number, line, function), field, value);
 }
 
 template <typename T, typename Holder>
 void match::add_to_seat(unsigned seat_number, T Holder::*field, T value, int line,
                         char const* function) {
-    auto scope = trace_scope(line, source_file, function);
+    auto scope = trace_scope(line, match_source, function);
     games::kit::add_to_field(checked_seat(seat_number, line, function), field, value);
 }
 
@@ -292,7 +292,7 @@ void match::set_folded(unsigned seat_number, bool value) {
 }
 
 bool match::get_fold_activity_with_individual_fold(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_fold_activity_with_individual_fold");
+    auto scope = trace_scope(__LINE__, match_source, "get_fold_activity_with_individual_fold");
     seat const* const found =
         checked_seat(seat_number, __LINE__, "get_fold_activity_with_individual_fold");
     return found != nullptr && found->fold_activity && !found->is_individual_folded;
@@ -304,10 +304,10 @@ std::uint32_t match::get_cashed_out_state(unsigned seat_number) const {
 }
 
 void match::set_cashed_out_state(unsigned seat_number, std::uint32_t value) {
-    auto scope = trace_scope(__LINE__, source_file, "set_cashed_out_state");
+    auto scope = trace_scope(__LINE__, match_source, "set_cashed_out_state");
     seat* const found = checked_seat(seat_number, __LINE__, "set_cashed_out_state");
     if (value > 2) {
-        trace_entry(__LINE__, source_file, "set_cashed_out_state");
+        trace_entry(__LINE__, match_source, "set_cashed_out_state");
     }
     if (found != nullptr) {
         found->is_cashed_out = value;
@@ -327,28 +327,28 @@ void match::add_win(unsigned seat_number, double value) {
 }
 
 globals::date_time const& match::get_start_time(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_start_time");
+    auto scope = trace_scope(__LINE__, match_source, "get_start_time");
     static globals::date_time const no_time;
     seat const* const found = checked_seat(seat_number, __LINE__, "get_start_time");
     return found != nullptr ? found->start_time : no_time;
 }
 
 void match::set_start_time(unsigned seat_number, globals::date_time const& value) {
-    auto scope = trace_scope(__LINE__, source_file, "set_start_time");
+    auto scope = trace_scope(__LINE__, match_source, "set_start_time");
     if (seat* const found = checked_seat(seat_number, __LINE__, "set_start_time")) {
         found->start_time = value;
     }
 }
 
 match::seat const& match::get_seat(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_seat");
+    auto scope = trace_scope(__LINE__, match_source, "get_seat");
     static seat const no_seat;
     seat const* const found = checked_seat(seat_number, __LINE__, "get_seat");
     return found != nullptr ? *found : no_seat;
 }
 
 void match::reset_seat_state(unsigned seat_number) {
-    auto scope = trace_scope(__LINE__, source_file, "reset_seat_state");
+    auto scope = trace_scope(__LINE__, match_source, "reset_seat_state");
     seat* const found = checked_seat(seat_number, __LINE__, "reset_seat_state");
     if (found == nullptr) {
         return;
@@ -359,7 +359,7 @@ void match::reset_seat_state(unsigned seat_number) {
 }
 
 void match::hide_check_boxes(unsigned seat_number) {
-    auto scope = trace_scope(__LINE__, source_file, "hide_check_boxes");
+    auto scope = trace_scope(__LINE__, match_source, "hide_check_boxes");
     seat* const found = checked_seat(seat_number, __LINE__, "hide_check_boxes");
     if (found == nullptr) {
         return;
@@ -368,59 +368,59 @@ void match::hide_check_boxes(unsigned seat_number) {
 }
 
 double match::get_balance(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_balance");
+    auto scope = trace_scope(__LINE__, match_source, "get_balance");
     seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr ? found->balance : 0.0;
 }
 
 void match::set_balance(unsigned seat_number, double balance) {
-    auto scope = trace_scope(__LINE__, source_file, "set_balance");
+    auto scope = trace_scope(__LINE__, match_source, "set_balance");
     if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->balance = balance;
     }
 }
 
 std::uint32_t match::get_reserve_time(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_reserve_time");
+    auto scope = trace_scope(__LINE__, match_source, "get_reserve_time");
     seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr ? found->reserve_time : 0;
 }
 
 void match::set_reserve_time(unsigned seat_number, std::uint32_t value) {
-    auto scope = trace_scope(__LINE__, source_file, "set_reserve_time");
+    auto scope = trace_scope(__LINE__, match_source, "set_reserve_time");
     if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->reserve_time = value;
     }
 }
 
 void match::seat_fake_update(unsigned seat_number, seat const& source) {
-    auto scope = trace_scope(__LINE__, source_file, "seat_fake_update");
+    auto scope = trace_scope(__LINE__, match_source, "seat_fake_update");
     if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->is_fake = source.is_fake;
     }
 }
 
 std::uint32_t match::get_fake(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_fake");
+    auto scope = trace_scope(__LINE__, match_source, "get_fake");
     seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr ? found->is_fake : 0;
 }
 
 void match::set_fake(unsigned seat_number, std::uint32_t value) {
-    auto scope = trace_scope(__LINE__, source_file, "set_fake");
+    auto scope = trace_scope(__LINE__, match_source, "set_fake");
     if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->is_fake = value;
     }
 }
 
 std::uint32_t match::get_deck_cut_position(unsigned seat_number) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_deck_cut_position");
+    auto scope = trace_scope(__LINE__, match_source, "get_deck_cut_position");
     seat const* const found = games::kit::numbered_quietly(m_seats, seat_number);
     return found != nullptr ? found->deck_cut_position : 0;
 }
 
 void match::set_deck_cut_position(unsigned seat_number, std::uint32_t value) {
-    auto scope = trace_scope(__LINE__, source_file, "set_deck_cut_position");
+    auto scope = trace_scope(__LINE__, match_source, "set_deck_cut_position");
     if (seat* const found = games::kit::numbered_quietly(m_seats, seat_number)) {
         found->deck_cut_position = value;
     }

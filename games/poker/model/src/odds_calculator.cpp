@@ -8,22 +8,16 @@
 #include <QEvent>
 
 #include <globals/money.h>
-#include <globals/stack_tracer.h>
 #include <holdem_ledger/odds_calculator_thread.h>
 #include <holdem_ledger/odds_calculator_thread_pool.h>
 #include <holdem_ledger/odds_enumeration.h>
 
 #include "usable_cards.h"
+#include "source_traces.h"
 
 namespace poker::holdem_ledger {
 
 namespace {
-
-char const* const source_file = "games/poker/model/src/odds_calculator";
-
-void record_failure(int line, char const* function) {
-    stack_tracer_utility::record_entry(line, source_file, function);
-}
 
 bool is_board_size(std::size_t size) {
     return size == 0 || size == 3 || size == 4 || size == 5;
@@ -47,7 +41,7 @@ void odds_calculator::odds_calculator_storage::add_results(
     std::int32_t total_boards) {
     if (m_wins.empty()) {
         if (!m_win_tie.empty()) {
-            record_failure(__LINE__, "add_results");
+            odds_calculator_trace.entry(__LINE__, "add_results");
         }
         m_wins = wins;
         m_win_tie = win_tie;
@@ -55,17 +49,17 @@ void odds_calculator::odds_calculator_storage::add_results(
         return;
     }
     if (wins.size() != m_wins.size()) {
-        record_failure(__LINE__, "add_results");
+        odds_calculator_trace.entry(__LINE__, "add_results");
     }
     if (win_tie.size() != m_win_tie.size()) {
-        record_failure(__LINE__, "add_results");
+        odds_calculator_trace.entry(__LINE__, "add_results");
     }
     for (std::size_t i = 0; i < std::min(wins.size(), m_wins.size()); ++i) {
         m_wins[i] += wins[i];
     }
     for (std::size_t row = 0; row < std::min(win_tie.size(), m_win_tie.size()); ++row) {
         if (win_tie[row].size() != m_win_tie[row].size()) {
-            record_failure(__LINE__, "add_results");
+            odds_calculator_trace.entry(__LINE__, "add_results");
         }
         for (std::size_t k = 0; k < std::min(win_tie[row].size(), m_win_tie[row].size()); ++k) {
             m_win_tie[row][k] += win_tie[row][k];
@@ -81,7 +75,7 @@ std::vector<double> odds_calculator::odds_calculator_storage::assemble_results()
         return results;
     }
     if (m_total_boards == 0) {
-        record_failure(__LINE__, "assemble_results");
+        odds_calculator_trace.entry(__LINE__, "assemble_results");
         return results;
     }
     auto const percent = [this](double boards) {
@@ -186,25 +180,25 @@ bool odds_calculator::check_card_counts(std::vector<std::vector<card>> const& ha
                                         bool is_two_boards) const {
     bool are_hands_playable = true;
     if (hands.empty()) {
-        record_failure(__LINE__, "reset");
+        odds_calculator_trace.entry(__LINE__, "reset");
     } else if (!is_first_hand_size(hands.front().size(), is_two_boards)) {
-        record_failure(__LINE__, "reset");
+        odds_calculator_trace.entry(__LINE__, "reset");
         are_hands_playable = false;
     }
     for (std::size_t i = 1; i < hands.size(); ++i) {
         if (hands[i].size() != hands[i - 1].size()) {
-            record_failure(__LINE__, "reset");
+            odds_calculator_trace.entry(__LINE__, "reset");
             are_hands_playable = false;
         }
     }
     bool const is_board_playable = is_board_size(board.size());
     if (!is_board_playable) {
-        record_failure(__LINE__, "reset");
+        odds_calculator_trace.entry(__LINE__, "reset");
     }
     bool const is_second_board_playable =
         second_board == nullptr || is_board_size(second_board->size());
     if (!is_second_board_playable) {
-        record_failure(__LINE__, "reset");
+        odds_calculator_trace.entry(__LINE__, "reset");
     }
     return are_hands_playable && is_board_playable && is_second_board_playable;
 }
@@ -216,7 +210,7 @@ bool odds_calculator::is_playable(std::vector<std::vector<card>> const& hands,
                                   std::vector<card> const& board,
                                   std::vector<card> const* second_board, bool is_short_deck) const {
     if (hands.size() > odds_counts::max_hands) {
-        record_failure(__LINE__, "reset");
+        odds_calculator_trace.entry(__LINE__, "reset");
         return false;
     }
     detail::usable_cards cards(is_short_deck);
@@ -235,7 +229,7 @@ bool odds_calculator::is_playable(std::vector<std::vector<card>> const& hands,
         cards.codes_of(second_board_own);
     }
     if (!cards.are_all_usable()) {
-        record_failure(__LINE__, "reset");
+        odds_calculator_trace.entry(__LINE__, "reset");
     }
     return cards.are_all_usable();
 }
@@ -255,11 +249,11 @@ void odds_calculator::take_hands(std::vector<std::vector<card>> const& hands,
 
 void odds_calculator::calculate() {
     if (m_is_failed) {
-        record_failure(__LINE__, "calculate");
+        odds_calculator_trace.entry(__LINE__, "calculate");
         return;
     }
     if (!m_workers.empty()) {
-        record_failure(__LINE__, "calculate");
+        odds_calculator_trace.entry(__LINE__, "calculate");
         return;
     }
     std::vector<odds_calculator_thread*> const workers =
@@ -357,7 +351,7 @@ void odds_calculator::results_ready() {
     auto* worker = qobject_cast<odds_calculator_thread*>(sender());
     auto const taken = std::find(m_workers.begin(), m_workers.end(), worker);
     if (worker == nullptr || taken == m_workers.end()) {
-        record_failure(__LINE__, "results_ready");
+        odds_calculator_trace.entry(__LINE__, "results_ready");
         return;
     }
     m_workers.erase(taken);
@@ -376,7 +370,7 @@ bool odds_calculator::is_results_ready() const {
 
 std::vector<double> odds_calculator::get_results() const {
     if (m_outstanding_workers > 0) {
-        record_failure(__LINE__, "get_results");
+        odds_calculator_trace.entry(__LINE__, "get_results");
     }
     return m_storage.assemble_results();
 }
@@ -421,7 +415,7 @@ void odds_calculator::move_flop_cards_in_deck_to_begining_deck(std::vector<card>
     for (std::size_t i = 0; i < cards.size(); ++i) {
         auto const found = std::find(m_deck.begin(), m_deck.end(), cards[i]);
         if (found == m_deck.end() || i >= m_deck.size()) {
-            record_failure(__LINE__, "move_flop_cards_in_deck_to_begining_deck");
+            odds_calculator_trace.entry(__LINE__, "move_flop_cards_in_deck_to_begining_deck");
             continue;
         }
         std::iter_swap(found, m_deck.begin() + static_cast<std::ptrdiff_t>(i));

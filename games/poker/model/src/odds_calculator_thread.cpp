@@ -6,11 +6,11 @@
 #include <globals/signal_stack.h>
 #include <globals/stack_tracer.h>
 
+#include "source_traces.h"
+
 namespace poker::holdem_ledger {
 
 namespace {
-
-char const* const source_file = "games/poker/model/src/odds_calculator_thread";
 
 std::vector<card_code> codes_of(std::vector<card> const& cards) {
     std::vector<card_code> codes;
@@ -47,7 +47,8 @@ void odds_calculator_thread::start_calculate(std::vector<std::vector<card>> hand
                                              std::vector<card> deck, int start_position,
                                              int end_position, bool is_short_deck) {
     if (isRunning()) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "start_calculate");
+        stack_tracer_utility::record_entry(__LINE__, odds_calculator_thread_source,
+                                           "start_calculate");
         return;
     }
     m_input.board_size = 0;
@@ -60,11 +61,13 @@ void odds_calculator_thread::start_calculate(std::vector<std::vector<card>> hand
                                              std::vector<card> board, std::vector<card> const& deck,
                                              bool is_short_deck) {
     if (isRunning()) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "start_calculate");
+        stack_tracer_utility::record_entry(__LINE__, odds_calculator_thread_source,
+                                           "start_calculate");
         return;
     }
     if (board.empty()) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "start_calculate");
+        stack_tracer_utility::record_entry(__LINE__, odds_calculator_thread_source,
+                                           "start_calculate");
     }
     m_input.board_size = board.size();
     m_input.start_position = 0;

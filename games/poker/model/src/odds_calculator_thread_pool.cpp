@@ -6,13 +6,9 @@
 #include <globals/stack_tracer.h>
 #include <holdem_ledger/odds_calculator_thread.h>
 
+#include "source_traces.h"
+
 namespace poker::holdem_ledger {
-
-namespace {
-
-char const* const source_file = "games/poker/model/src/odds_calculator_thread_pool";
-
-}  // namespace
 
 odds_calculator_thread_pool* odds_calculator_thread_pool::the_obj = nullptr;
 unsigned int odds_calculator_thread_pool::m_pre_flop_thread_count = 5;
@@ -55,7 +51,7 @@ unsigned int odds_calculator_thread_pool::get_thread_count_for_pre_flop_calculat
 unsigned int odds_calculator_thread_pool::calculation_start_index_in_pre_flop(
     unsigned int index) const {
     if (index >= m_pre_flop_thread_count) {
-        stack_tracer_utility::record_entry(__LINE__, source_file,
+        stack_tracer_utility::record_entry(__LINE__, odds_calculator_thread_pool_source,
                                            "calculation_start_index_in_pre_flop");
     }
     return index < m_pre_flop_start_indices.size() ? m_pre_flop_start_indices[index] : 0;
@@ -78,7 +74,8 @@ std::vector<odds_calculator_thread*> odds_calculator_thread_pool::get_threads(
 void odds_calculator_thread_pool::return_thread(odds_calculator_thread* worker) {
     if (worker == nullptr ||
         std::find(m_free_threads.begin(), m_free_threads.end(), worker) != m_free_threads.end()) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "return_thread");
+        stack_tracer_utility::record_entry(__LINE__, odds_calculator_thread_pool_source,
+                                           "return_thread");
         return;
     }
     worker->wait();

@@ -7,12 +7,11 @@
 #include <holdem_ledger/combination_cost_storage.h>
 
 #include "ranking_lookups.h"
+#include "source_traces.h"
 
 namespace poker::holdem_ledger {
 
 namespace {
-
-char const* const source_file = "games/poker/model/src/odds_enumeration";
 
 using cost_type = combination_cost_storage::cost_type;
 using five_cards = std::array<card_code, 5>;
@@ -235,7 +234,7 @@ public:
 
     std::optional<odds_counts> run() {
         if (m_input.hands.size() > odds_counts::max_hands) {
-            stack_tracer_utility::record_entry(__LINE__, source_file, "enumerate_odds");
+            stack_tracer_utility::record_entry(__LINE__, odds_enumeration_source, "enumerate_odds");
             return m_counts;
         }
         bool const is_complete =
@@ -328,7 +327,7 @@ private:
         }
         ++m_counts.total_boards;
         if (m_evaluators.empty()) {
-            stack_tracer_utility::record_entry(__LINE__, source_file, "enumerate_odds");
+            stack_tracer_utility::record_entry(__LINE__, odds_enumeration_source, "enumerate_odds");
             return true;
         }
         for (std::size_t i = 0; i < p.size(); ++i) {

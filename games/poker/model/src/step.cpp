@@ -3,15 +3,10 @@
 #include <iostream>
 
 #include <game_kit/server_number.h>
-#include <game_kit/trace.h>
+
+#include "source_traces.h"
 
 namespace poker::holdem_ledger {
-
-namespace {
-
-constexpr games::kit::source_trace trace("step");
-
-}  // namespace
 
 std::uint32_t to_server_unsigned(double value) {
     return games::kit::truncated_unsigned(value).value_or(beyond_every_list);
@@ -54,20 +49,20 @@ std::uint32_t step::unsigned_at(std::uint64_t index) const {
 
 void step::check_type(type expected, char const* function) const {
     if (m_type != expected) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
     }
 }
 
 void step::check_types(type first, type second, char const* function) const {
     if (m_type != first && m_type != second) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
     }
 }
 
 step::bet_type step::get_bet_type() const {
     check_type(wager, "get_bet_type");
     if (m_values.empty()) {
-        trace.entry(__LINE__, "get_bet_type");
+        step_trace.entry(__LINE__, "get_bet_type");
     }
     return static_cast<bet_type>(unsigned_at(0));
 }
@@ -75,7 +70,7 @@ step::bet_type step::get_bet_type() const {
 double step::get_wager() const {
     check_type(wager, "get_wager");
     if (m_values.size() < 2) {
-        trace.entry(__LINE__, "get_wager");
+        step_trace.entry(__LINE__, "get_wager");
     }
     return value_at(1);
 }
@@ -83,7 +78,7 @@ double step::get_wager() const {
 std::uint32_t step::get_dealer() const {
     check_type(deal, "get_dealer");
     if (m_values.empty()) {
-        trace.entry(__LINE__, "get_dealer");
+        step_trace.entry(__LINE__, "get_dealer");
     }
     return unsigned_at(0);
 }
@@ -91,7 +86,7 @@ std::uint32_t step::get_dealer() const {
 std::uint32_t step::get_number_of_cards_recipients() const {
     check_type(deal, "get_number_of_cards_recipients");
     if (m_values.size() < 2) {
-        trace.entry(__LINE__, "get_number_of_cards_recipients");
+        step_trace.entry(__LINE__, "get_number_of_cards_recipients");
     }
     return unsigned_at(1);
 }
@@ -99,7 +94,7 @@ std::uint32_t step::get_number_of_cards_recipients() const {
 step::recipient step::get_cards_recipient(unsigned int index) const {
     std::uint64_t const seat_at = 2 + 2 * std::uint64_t{index};
     if (seat_at + 1 >= m_values.size()) {
-        trace.entry(__LINE__, "get_cards_recipient");
+        step_trace.entry(__LINE__, "get_cards_recipient");
         return {0, 0};
     }
     return {unsigned_at(seat_at), unsigned_at(seat_at + 1)};
@@ -107,7 +102,7 @@ step::recipient step::get_cards_recipient(unsigned int index) const {
 
 std::uint32_t step::number_of_triplets(char const* function) const {
     if (m_values.size() % 3 != 0) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
     }
     return static_cast<std::uint32_t>(m_values.size() / 3);
 }
@@ -115,7 +110,7 @@ std::uint32_t step::number_of_triplets(char const* function) const {
 step::triplet step::triplet_at(unsigned int index, char const* function) const {
     std::uint64_t const end = 3 * std::uint64_t{index};
     if (index == 0 || end > m_values.size()) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
         return {};
     }
     return {m_values[end - 3], m_values[end - 2], m_values[end - 1]};
@@ -169,7 +164,7 @@ std::uint32_t step::get_second_flop_size() const {
 std::uint32_t step::get_player_shown_card_index() const {
     check_type(player_show_card, "get_player_shown_card_index");
     if (m_values.size() != 2) {
-        trace.entry(__LINE__, "get_player_shown_card_index");
+        step_trace.entry(__LINE__, "get_player_shown_card_index");
     }
     return unsigned_at(0);
 }
@@ -177,7 +172,7 @@ std::uint32_t step::get_player_shown_card_index() const {
 bool step::is_player_card_shown() const {
     check_type(player_show_card, "is_player_card_shown");
     if (m_values.size() != 2) {
-        trace.entry(__LINE__, "is_player_card_shown");
+        step_trace.entry(__LINE__, "is_player_card_shown");
     }
     return value_at(1) != 0.0;
 }
@@ -186,14 +181,14 @@ std::vector<card> step::get_showing_cards(unsigned int seat) const {
     check_types(show_cards, show_raised_cards, "get_showing_cards");
     std::vector<card> shown;
     if (seat == 0) {
-        trace.entry(__LINE__, "get_showing_cards");
+        step_trace.entry(__LINE__, "get_showing_cards");
         return shown;
     }
     if (m_values.empty()) {
         return shown;
     }
     if (seat > m_values.size()) {
-        trace.entry(__LINE__, "get_showing_cards");
+        step_trace.entry(__LINE__, "get_showing_cards");
         return shown;
     }
     // Counts of up to 2^32 - 1 each over at most 2^32 seats do not overflow 64 bits.
@@ -204,7 +199,7 @@ std::vector<card> step::get_showing_cards(unsigned int seat) const {
     std::uint32_t const count = to_server_unsigned(m_values[seat - 1]);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (offset + i >= m_cards.size()) {
-            trace.entry(__LINE__, "get_showing_cards");
+            step_trace.entry(__LINE__, "get_showing_cards");
             break;
         }
         shown.push_back(m_cards[offset + i]);
@@ -280,7 +275,7 @@ void step::set_player_card_state(std::uint32_t index, bool is_shown) {
         return;
     }
     if (!m_values.empty()) {
-        trace.entry(__LINE__, "set_player_card_state");
+        step_trace.entry(__LINE__, "set_player_card_state");
     }
     m_values.push_back(index);
     m_values.push_back(shown);
@@ -304,20 +299,20 @@ void step::add_cash_out(triplet const& value) {
 void step::add_showing_cards(std::uint32_t seat, std::vector<card> const& cards, bool show_closed) {
     check_types(show_cards, show_raised_cards, "add_showing_cards");
     if (cards.empty()) {
-        trace.entry(__LINE__, "add_showing_cards");
+        step_trace.entry(__LINE__, "add_showing_cards");
     }
     if (m_values.empty() != m_cards.empty()) {
-        trace.entry(__LINE__, "add_showing_cards");
+        step_trace.entry(__LINE__, "add_showing_cards");
     }
     if (seat == 0 || seat > number_of_show_seats) {
-        trace.entry(__LINE__, "add_showing_cards");
+        step_trace.entry(__LINE__, "add_showing_cards");
         return;
     }
     if (m_values.empty()) {
         m_values.assign(number_of_show_seats, 0.0);
     }
     if (seat > m_values.size()) {
-        trace.entry(__LINE__, "add_showing_cards");
+        step_trace.entry(__LINE__, "add_showing_cards");
         return;
     }
     m_values[seat - 1] = static_cast<double>(cards.size());

@@ -10,6 +10,7 @@
 #include <holdem_ledger/match.h>
 
 #include "hand_history_text.h"
+#include "source_traces.h"
 
 // What the table history captures of a hand: its match history, the texts the file
 // needs, and the tournament bounties.
@@ -20,8 +21,6 @@ namespace {
 namespace db = vantorin::database;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
-
-char const* const source_file = "table_history";
 
 }  // namespace
 
@@ -35,12 +34,12 @@ table_history::~table_history() {
 }
 
 void table_history::set_self_player_id(int self_player_id) {
-    auto scope = trace_scope(__LINE__, source_file, "set_self_player_id");
+    auto scope = trace_scope(__LINE__, table_history_source, "set_self_player_id");
     m_self_player_id = self_player_id;
 }
 
 bool table_history::does_current_match_exist() const {
-    auto scope = trace_scope(__LINE__, source_file, "does_current_match_exist");
+    auto scope = trace_scope(__LINE__, table_history_source, "does_current_match_exist");
     return m_current_match_history != nullptr;
 }
 
@@ -50,64 +49,64 @@ globals::byte_array table_history::data_text(globals::byte_array const& key) con
 }
 
 void table_history::handle_match_create(int, std::string const&) {
-    auto scope = trace_scope(__LINE__, source_file, "handle_match_create");
+    auto scope = trace_scope(__LINE__, table_history_source, "handle_match_create");
     create_match();
     db::table* const table = get_table();
     if (table == nullptr) {
-        trace_entry(__LINE__, source_file, "handle_match_create");
+        trace_entry(__LINE__, table_history_source, "handle_match_create");
     }
     games::kit::join_remembered<2>(m_joins, "e_match_delete", &table_history::handle_match_delete,
                                    this, table, events::manager::high,
-                                   {__LINE__, source_file, "handle_match_create"});
+                                   {__LINE__, table_history_source, "handle_match_create"});
     m_is_current_match_persisted = false;
     join_to_events();
 }
 
 void table_history::handle_match_delete(int) {
-    auto scope = trace_scope(__LINE__, source_file, "handle_match_delete");
+    auto scope = trace_scope(__LINE__, table_history_source, "handle_match_delete");
     persist_current_state();
     stop_persisting_current_match();
 }
 
 void table_history::join_to_events() {
-    auto scope = trace_scope(__LINE__, source_file, "join_to_events");
+    auto scope = trace_scope(__LINE__, table_history_source, "join_to_events");
     db::table const* const table = get_table();
     if (table == nullptr) {
-        trace_entry(__LINE__, source_file, "join_to_events");
+        trace_entry(__LINE__, table_history_source, "join_to_events");
     }
     // Recorded after the board and the match applied the step; the pot read before.
     games::kit::join_remembered<2>(m_joins, "e_poker_step", &table_history::match_step, this, table,
                                    events::manager::lowest,
-                                   {__LINE__, source_file, "join_to_events"});
+                                   {__LINE__, table_history_source, "join_to_events"});
     games::kit::join_remembered<2>(m_joins, "e_poker_step", &table_history::save_match_total_pot,
                                    this, table, events::manager::high,
-                                   {__LINE__, source_file, "join_to_events"});
+                                   {__LINE__, table_history_source, "join_to_events"});
     games::kit::join_remembered<3>(
         m_joins, "e_poker_individual_step", &table_history::individual_step, this, table,
-        events::manager::lowest, {__LINE__, source_file, "join_to_events"});
+        events::manager::lowest, {__LINE__, table_history_source, "join_to_events"});
 }
 
 void table_history::leave_from_events() {
-    auto scope = trace_scope(__LINE__, source_file, "leave_from_events");
+    auto scope = trace_scope(__LINE__, table_history_source, "leave_from_events");
     db::table_history::leave_from_events();
     if (get_table() == nullptr) {
-        trace_entry(__LINE__, source_file, "leave_from_events");
+        trace_entry(__LINE__, table_history_source, "leave_from_events");
     }
-    m_joins.leave_all({__LINE__, source_file, "leave_from_events"});
+    m_joins.leave_all({__LINE__, table_history_source, "leave_from_events"});
 }
 
 void table_history::reset_current_match_data() {
-    auto scope = trace_scope(__LINE__, source_file, "reset_current_match_data");
+    auto scope = trace_scope(__LINE__, table_history_source, "reset_current_match_data");
     delete m_current_match_history;
     m_current_match_history = nullptr;
     m_current_match_data.clear();
 }
 
 std::set<int> table_history::get_active_player_ids(match const* played) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_active_player_ids");
+    auto scope = trace_scope(__LINE__, table_history_source, "get_active_player_ids");
     std::set<int> players;
     if (played == nullptr) {
-        trace_entry(__LINE__, source_file, "get_active_player_ids");
+        trace_entry(__LINE__, table_history_source, "get_active_player_ids");
         return players;
     }
     for (match::seat const& seat : played->get_seats()) {
@@ -119,10 +118,10 @@ std::set<int> table_history::get_active_player_ids(match const* played) const {
 }
 
 int table_history::get_entry_transaction_id() const {
-    auto scope = trace_scope(__LINE__, source_file, "get_entry_transaction_id");
+    auto scope = trace_scope(__LINE__, table_history_source, "get_entry_transaction_id");
     db::table const* const table = get_table();
     if (table == nullptr) {
-        trace_entry(__LINE__, source_file, "get_entry_transaction_id");
+        trace_entry(__LINE__, table_history_source, "get_entry_transaction_id");
         return 0;
     }
     for (db::table::seat const& seat : *table->get_seats()) {
@@ -134,14 +133,14 @@ int table_history::get_entry_transaction_id() const {
 }
 
 void table_history::create_match() {
-    auto scope = trace_scope(__LINE__, source_file, "create_match");
+    auto scope = trace_scope(__LINE__, table_history_source, "create_match");
     if (m_current_match_history != nullptr) {
         return;
     }
     db::table* const table = get_table();
     db::match* const first_match = table != nullptr ? table->get_match(0) : nullptr;
     if (first_match == nullptr) {
-        trace_entry(__LINE__, source_file, "create_match");
+        trace_entry(__LINE__, table_history_source, "create_match");
         return;
     }
     m_current_match_history = new match_history(first_match->get_id());
@@ -152,7 +151,7 @@ void table_history::create_match() {
     m_current_match_data[m_table_id_label] = detail::unsigned_text(table->get_id());
     m_current_match_data[detail::key_of(m_parentType)] = get_table_parentType(*table);
     if (table->get_owner() == nullptr) {
-        trace_entry(__LINE__, source_file, "create_match");
+        trace_entry(__LINE__, table_history_source, "create_match");
     } else {
         m_current_match_data[detail::key_of(m_parentId)] =
             detail::unsigned_text(table->get_owner()->get_id());
@@ -163,7 +162,7 @@ void table_history::create_match() {
 
     auto const* const played = dynamic_cast<match const*>(first_match);
     if (played == nullptr) {
-        trace_entry(__LINE__, source_file, "create_match");
+        trace_entry(__LINE__, table_history_source, "create_match");
     }
     std::set<int> const players = get_active_player_ids(played);
     for (db::table::seat const& seat : *table->get_seats()) {
@@ -179,7 +178,7 @@ void table_history::create_match() {
 }
 
 void table_history::match_step(holdem_ledger::step const& received) {
-    auto scope = trace_scope(__LINE__, source_file, "match_step");
+    auto scope = trace_scope(__LINE__, table_history_source, "match_step");
     if (m_current_match_history == nullptr) {
         return;
     }
@@ -190,12 +189,12 @@ void table_history::match_step(holdem_ledger::step const& received) {
 }
 
 void table_history::individual_step(db::player const*, holdem_ledger::step const& received) {
-    auto scope = trace_scope(__LINE__, source_file, "individual_step");
+    auto scope = trace_scope(__LINE__, table_history_source, "individual_step");
     match_step(received);
 }
 
 void table_history::save_match_total_pot(holdem_ledger::step const& received) {
-    auto scope = trace_scope(__LINE__, source_file, "save_match_total_pot");
+    auto scope = trace_scope(__LINE__, table_history_source, "save_match_total_pot");
     if (m_current_match_history == nullptr || received.get_type() != holdem_ledger::step::win) {
         return;
     }
@@ -203,7 +202,7 @@ void table_history::save_match_total_pot(holdem_ledger::step const& received) {
     auto const* const shown_board =
         table != nullptr ? dynamic_cast<board const*>(table->get_board(0)) : nullptr;
     if (shown_board == nullptr) {
-        trace_entry(__LINE__, source_file, "save_match_total_pot");
+        trace_entry(__LINE__, table_history_source, "save_match_total_pot");
         return;
     }
     m_current_match_data[detail::key_of(m_totalPotLabel)] =
@@ -211,13 +210,13 @@ void table_history::save_match_total_pot(holdem_ledger::step const& received) {
 }
 
 void table_history::persist_current_state() {
-    auto scope = trace_scope(__LINE__, source_file, "persist_current_state");
+    auto scope = trace_scope(__LINE__, table_history_source, "persist_current_state");
     if (m_current_match_history == nullptr || m_is_current_match_persisted) {
         return;
     }
     db::table* const table = get_table();
     if (table == nullptr) {
-        trace_entry(__LINE__, source_file, "persist_current_state");
+        trace_entry(__LINE__, table_history_source, "persist_current_state");
     }
     auto* const shown_board =
         table != nullptr ? dynamic_cast<board*>(table->get_board(0)) : nullptr;
@@ -248,22 +247,22 @@ void table_history::persist_current_state() {
 }
 
 void table_history::set_bounty(int match_id, bounty_map const& bounties) {
-    auto scope = trace_scope(__LINE__, source_file, "set_bounty");
+    auto scope = trace_scope(__LINE__, table_history_source, "set_bounty");
     m_bounties[match_id] = bounties;
 }
 
 table_history::bounty_map table_history::get_tournament_bounty_by_match_id(int match_id) const {
-    auto scope = trace_scope(__LINE__, source_file, "get_tournament_bounty_by_match_id");
+    auto scope = trace_scope(__LINE__, table_history_source, "get_tournament_bounty_by_match_id");
     auto const found = m_bounties.find(match_id);
     return found != m_bounties.end() ? found->second : bounty_map();
 }
 
 void table_history::save_bounties() {
-    auto scope = trace_scope(__LINE__, source_file, "save_bounties");
+    auto scope = trace_scope(__LINE__, table_history_source, "save_bounties");
     db::table* const table = get_table();
     db::tournament* const tournament = table != nullptr ? table->get_tournament() : nullptr;
     if (tournament == nullptr) {
-        trace_entry(__LINE__, source_file, "save_bounties");
+        trace_entry(__LINE__, table_history_source, "save_bounties");
         return;
     }
     std::vector<db::tournament_structures::player_result> const* const rows =
@@ -291,7 +290,7 @@ void table_history::save_bounties() {
         return;
     }
     if (m_current_match_history == nullptr) {
-        trace_entry(__LINE__, source_file, "save_bounties");
+        trace_entry(__LINE__, table_history_source, "save_bounties");
         return;
     }
     set_bounty(static_cast<int>(m_current_match_history->get_id()), bounties);

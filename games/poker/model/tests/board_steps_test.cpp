@@ -10,6 +10,7 @@
 
 #include <database/seat.h>
 #include <holdem_ledger/match.h>
+#include <test_support/server_numbers.h>
 
 #include "playing_cards.h"
 #include "poker_steps.h"
@@ -31,7 +32,7 @@ using poker::holdem_ledger::testing::raise_step;
 using poker::holdem_ledger::testing::six_players;
 using values = std::vector<double>;
 
-double const not_a_number = std::numeric_limits<double>::quiet_NaN();
+using test_support::not_a_number;
 
 card open(std::string const& text) {
     card shown = card_of(text);

@@ -16,7 +16,7 @@ using poker::holdem_ledger::testing::RecordsTraces;
 
 namespace {
 
-std::string const file = "games/poker/model/src/combination_badugi";
+std::string const badugi_file = "games/poker/model/src/combination_badugi";
 
 using BadugiEntries = RecordsTraces;
 
@@ -64,7 +64,7 @@ TEST_F(BadugiEntries, HiddenCardsTakeNoPartAndNothingChosenIsNone) {
     EXPECT_EQ(half_hidden.get_type(), combination::badugi_two);
     EXPECT_EQ(half_hidden.get_cost(), 6);
     EXPECT_EQ(half_hidden.get_cards(), cards_of("3h 2d"));
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " combination_badugi"});
+    EXPECT_EQ(take_entries(), std::vector<std::string>{badugi_file + " combination_badugi"});
 
     combination_badugi const hidden(cards_of("?? ?? ?? ??"));
     combination_badugi const empty(std::vector<card>{});
@@ -73,9 +73,9 @@ TEST_F(BadugiEntries, HiddenCardsTakeNoPartAndNothingChosenIsNone) {
         EXPECT_EQ(nothing->get_cost(), 0xFFFF);
         EXPECT_TRUE(nothing->get_cards().empty());
     }
-    EXPECT_EQ(take_entries(),
-              (std::vector<std::string>{file + " combination_badugi", file + " combination_badugi",
-                                        file + " combination_badugi"}));
+    EXPECT_EQ(take_entries(), (std::vector<std::string>{badugi_file + " combination_badugi",
+                                                        badugi_file + " combination_badugi",
+                                                        badugi_file + " combination_badugi"}));
 
     combination_badugi const not_evaluated;
     EXPECT_EQ(not_evaluated.get_type(), combination::none);
@@ -129,7 +129,7 @@ TEST_F(BadugiEntries, AComparisonWithAPokerHandIsRecorded) {
     combination const poker_hand(cards_of("Qh Jh Th"), cards_of("Ah Kh"), false);
     combination_badugi const badugi(cards_of("Kd"));
     EXPECT_TRUE(badugi > poker_hand);
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " operator>"});
+    EXPECT_EQ(take_entries(), std::vector<std::string>{badugi_file + " operator>"});
 }
 
 TEST_F(BadugiEntries, SetHandParamNamesTheSetSize) {
@@ -142,7 +142,7 @@ TEST_F(BadugiEntries, SetHandParamNamesTheSetSize) {
     for (int count : {0, 5, -1}) {
         SCOPED_TRACE(count);
         EXPECT_EQ(badugi.setHandParam(count), combination::none);
-        EXPECT_EQ(take_entries(), std::vector<std::string>{file + " setHandParam"});
+        EXPECT_EQ(take_entries(), std::vector<std::string>{badugi_file + " setHandParam"});
     }
 }
 
@@ -165,5 +165,5 @@ TEST_F(BadugiEntries, ConflictsAreSharedSuitsOrRanks) {
     }
     EXPECT_TRUE(take_entries().empty());
     EXPECT_FALSE(badugi.has_badugi_conflict(nullptr, 2));
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " has_badugi_conflict"});
+    EXPECT_EQ(take_entries(), std::vector<std::string>{badugi_file + " has_badugi_conflict"});
 }

@@ -24,7 +24,7 @@ namespace testing_ = poker::holdem_ledger::testing;
 
 namespace {
 
-std::string const file = "games/poker/model/src/combination";
+std::string const combination_file = "games/poker/model/src/combination";
 
 combination_cost_storage const* storage_of(bool is_short_deck) {
     return is_short_deck ? combination_cost_storage::short_deck_storage()
@@ -222,23 +222,26 @@ TEST_F(CombinationEntries, PreFlopIsTheBestPairOrTheTwoHighestCards) {
     combination const one_card(cards_of("Ah"), false);
     EXPECT_EQ(one_card.get_type(), combination::none);
     EXPECT_TRUE(one_card.get_cards().empty());
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " make_pre_flop_combination"});
+    EXPECT_EQ(take_entries(),
+              std::vector<std::string>{combination_file + " make_pre_flop_combination"});
 }
 
 TEST_F(CombinationEntries, PreFlopOnAFormedCombinationGoesOnFromIt) {
     combination result(cards_of("Qd 7c"), false);
     result.make_pre_flop_combination(cards_of("Kc 2d"));
     EXPECT_EQ(result.get_cards(), cards_of("2d Kc"));
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " make_pre_flop_combination"});
+    EXPECT_EQ(take_entries(),
+              std::vector<std::string>{combination_file + " make_pre_flop_combination"});
 
     combination evaluated(cards_of("Ts 9s 8s"), cards_of("Js Qs"), false);
     ASSERT_EQ(evaluated.get_type(), combination::straight_flush);
     evaluated.make_pre_flop_combination(cards_of("Ac Ad"));
     EXPECT_EQ(evaluated.get_type(), combination::straight_flush);
     EXPECT_EQ(evaluated.get_cards(), cards_of("Ac Ad"));
-    EXPECT_EQ(take_entries(), (std::vector<std::string>{file + " make_pre_flop_combination",
-                                                        file + " make_pre_flop_combination",
-                                                        file + " make_pre_flop_combination"}));
+    EXPECT_EQ(take_entries(),
+              (std::vector<std::string>{combination_file + " make_pre_flop_combination",
+                                        combination_file + " make_pre_flop_combination",
+                                        combination_file + " make_pre_flop_combination"}));
 }
 
 // Cards the client has not seen, or that the deck cannot hold, take no part: the candidates
@@ -269,27 +272,30 @@ TEST_F(CombinationEntries, SkipsCandidatesWithCardsThatCannotTakePart) {
         EXPECT_EQ(ranks_of(result.get_cards()), ranks_of(cards_of(c.cards)));
         EXPECT_EQ(result.get_cost(), cost_of(result.get_cards(), c.is_short_deck));
         EXPECT_EQ(take_entries(),
-                  std::vector<std::string>{file + " make_flop_with_hand_combination"});
+                  std::vector<std::string>{combination_file + " make_flop_with_hand_combination"});
     }
 
     // A hidden hold'em hand still plays the board; a hidden omaha hand has no candidate.
     combination const hidden_holdem(cards_of("Kc Ks 7h 5d 2c"), cards_of("?? ??"), false);
     EXPECT_EQ(hidden_holdem.get_type(), combination::pair);
     EXPECT_EQ(hidden_holdem.get_cards(), cards_of("2c 5d 7h Kc Ks"));
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " make_flop_with_hand_combination"});
+    EXPECT_EQ(take_entries(),
+              std::vector<std::string>{combination_file + " make_flop_with_hand_combination"});
 
     combination const hidden_hand(cards_of("Kc Ks 7h 5d 2c"), cards_of("?? ?? ?? ??"), false);
     EXPECT_EQ(hidden_hand.get_type(), combination::none);
     EXPECT_EQ(hidden_hand.get_cost(), 0);
     EXPECT_TRUE(hidden_hand.get_cards().empty());
     EXPECT_EQ(take_entries(),
-              (std::vector<std::string>{file + " make_flop_with_hand_combination",
-                                        file + " reorder_cards", file + " reorder_cards"}));
+              (std::vector<std::string>{combination_file + " make_flop_with_hand_combination",
+                                        combination_file + " reorder_cards",
+                                        combination_file + " reorder_cards"}));
 
     combination const hidden_pre_flop(cards_of("?? ?? Ah"), false);
     EXPECT_EQ(hidden_pre_flop.get_type(), combination::none);
-    EXPECT_EQ(take_entries(), (std::vector<std::string>{file + " make_pre_flop_combination",
-                                                        file + " make_pre_flop_combination"}));
+    EXPECT_EQ(take_entries(),
+              (std::vector<std::string>{combination_file + " make_pre_flop_combination",
+                                        combination_file + " make_pre_flop_combination"}));
 }
 
 TEST_F(CombinationEntries, ABoardOfTheWrongSizeIsRecorded) {
@@ -300,31 +306,33 @@ TEST_F(CombinationEntries, ABoardOfTheWrongSizeIsRecorded) {
     EXPECT_EQ(too_short.get_high_rank(), -1);
     EXPECT_EQ(too_short.get_next_high_rank(), -1);
     EXPECT_EQ(take_entries(),
-              (std::vector<std::string>{file + " make_flop_with_hand_combination",
-                                        file + " reorder_cards", file + " reorder_cards"}));
+              (std::vector<std::string>{combination_file + " make_flop_with_hand_combination",
+                                        combination_file + " reorder_cards",
+                                        combination_file + " reorder_cards"}));
 
     combination const one_hand_card(cards_of("Kc Ks 7h 5d 2c"), cards_of("Ah"), false);
     EXPECT_EQ(one_hand_card.get_type(), combination::none);
-    EXPECT_EQ(take_entries(),
-              (std::vector<std::string>{file + " reorder_cards", file + " reorder_cards"}));
+    EXPECT_EQ(take_entries(), (std::vector<std::string>{combination_file + " reorder_cards",
+                                                        combination_file + " reorder_cards"}));
 
     // Six board cards: recorded, then weighed all the same.
     combination const six_cards(cards_of("2c 3d 4h 9s Kc 5s"), cards_of("Ah 7d"), false);
     EXPECT_EQ(six_cards.get_type(), combination::straight);
     EXPECT_EQ(six_cards.get_cards(), cards_of("Ah 2c 3d 4h 5s"));
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " make_flop_with_hand_combination"});
+    EXPECT_EQ(take_entries(),
+              std::vector<std::string>{combination_file + " make_flop_with_hand_combination"});
 }
 
 TEST_F(CombinationEntries, ReorderingAnUnrankedTypeLeavesTheCards) {
     combination pre_flop(cards_of("Ah Kd"), false);
     pre_flop.reorder_cards();
     EXPECT_EQ(pre_flop.get_cards(), cards_of("Kd Ah"));
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " reorder_cards"});
+    EXPECT_EQ(take_entries(), std::vector<std::string>{combination_file + " reorder_cards"});
 
     combination empty(false);
     empty.reorder_cards();
-    EXPECT_EQ(take_entries(),
-              (std::vector<std::string>{file + " reorder_cards", file + " reorder_cards"}));
+    EXPECT_EQ(take_entries(), (std::vector<std::string>{combination_file + " reorder_cards",
+                                                        combination_file + " reorder_cards"}));
 }
 
 TEST_F(CombinationEntries, ComparisonsOrderByCost) {
@@ -347,13 +355,14 @@ TEST_F(CombinationEntries, ComparisonsOrderByCost) {
     EXPECT_FALSE(pre_flop >= royal);
     EXPECT_TRUE(pre_flop < royal);
     EXPECT_FALSE(pre_flop == royal);
-    EXPECT_EQ(take_entries(), (std::vector<std::string>{file + " operator>",
-                                                        file + " operator>=", file + " operator<",
-                                                        file + " operator=="}));
+    EXPECT_EQ(take_entries(), (std::vector<std::string>{
+                                  combination_file + " operator>",
+                                  combination_file + " operator>=", combination_file + " operator<",
+                                  combination_file + " operator=="}));
 
     combination const short_deck_pair(cards_of("Qh Jh 6c"), cards_of("Ah Ad"), true);
     EXPECT_TRUE(royal > short_deck_pair);
-    EXPECT_EQ(take_entries(), std::vector<std::string>{file + " operator>"});
+    EXPECT_EQ(take_entries(), std::vector<std::string>{combination_file + " operator>"});
 }
 
 // A higher position beats a lower one; the short deck ranks trips above a straight and a

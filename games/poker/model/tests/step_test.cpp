@@ -10,6 +10,7 @@
 
 #include <database/settings.h>
 #include <globals/byte_array.h>
+#include <test_support/server_numbers.h>
 
 #include "playing_cards.h"
 #include "poker_steps.h"
@@ -43,8 +44,8 @@ card open(std::string const& text) {
     return shown;
 }
 
-double const not_a_number = std::numeric_limits<double>::quiet_NaN();
-double const infinity = std::numeric_limits<double>::infinity();
+using test_support::infinity;
+using test_support::not_a_number;
 
 }  // namespace
 

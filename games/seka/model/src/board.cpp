@@ -11,13 +11,13 @@
 #include <game_kit/board_seat.h>
 #include <game_kit/deck.h>
 #include <game_kit/seats.h>
-#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 #include <trinka_ledger/match.h>
 #include <trinka_ledger/table_options.h>
 
 #include "seka_events.h"
+#include "source_traces.h"
 
 namespace seka::trinka_ledger {
 
@@ -25,8 +25,6 @@ namespace {
 
 using detail::individual_step_event;
 using detail::step_event;
-
-constexpr games::kit::source_trace trace("board");
 
 }  // namespace
 
@@ -92,7 +90,7 @@ void board::initialize() {}
 vantorin::database::table* board::table_of_owner(char const* function) const {
     auto* const table = dynamic_cast<vantorin::database::table*>(get_owner());
     if (table == nullptr) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
     }
     return table;
 }
@@ -104,12 +102,12 @@ unsigned board::number_of_table_seats(vantorin::database::table const* table,
     }
     vantorin::database::table_options const* const options = table->get_table_options(0);
     if (options == nullptr) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
         return 0;
     }
     unsigned const number = options->get_number_of_seats();
     if (number > max_seats) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
         return max_seats;
     }
     return number;
@@ -133,7 +131,7 @@ void board::reset_seats() {
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
     if (table_seats->size() != m_seats.size()) {
-        trace.entry(__LINE__, "reset_seats");
+        board_trace.entry(__LINE__, "reset_seats");
     }
     std::size_t const common = std::min(table_seats->size(), m_seats.size());
     for (std::size_t k = 0; k < common; ++k) {
@@ -146,26 +144,26 @@ void board::reset_pots() {
     vantorin::database::table* const table = table_of_owner("reset_pots");
     unsigned const number = number_of_table_seats(table, "reset_pots");
     if (table != nullptr && number == 0) {
-        trace.entry(__LINE__, "reset_pots");
+        board_trace.entry(__LINE__, "reset_pots");
     }
     pot const empty;
     m_pots.assign(number, empty);
 }
 
 board::seat* board::seat_at(unsigned seat_number, char const* function) {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, board_trace.at(__LINE__, function));
 }
 
 board::seat const* board::seat_at(unsigned seat_number, char const* function) const {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, board_trace.at(__LINE__, function));
 }
 
 board::pot* board::pot_at(unsigned pot_number, char const* function) {
-    return games::kit::numbered(m_pots, pot_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_pots, pot_number, board_trace.at(__LINE__, function));
 }
 
 board::pot const* board::pot_at(unsigned pot_number, char const* function) const {
-    return games::kit::numbered(m_pots, pot_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_pots, pot_number, board_trace.at(__LINE__, function));
 }
 
 board::pot board::get_pot(unsigned pot_number) const {
@@ -184,7 +182,7 @@ void board::set_bet(unsigned seat_number, double amount) {
         return;
     }
     if (found->is_free) {
-        trace.entry(__LINE__, "set_bet");
+        board_trace.entry(__LINE__, "set_bet");
     }
     found->bet = amount;
 }
@@ -225,7 +223,7 @@ std::uint32_t board::get_player_card_state(unsigned seat_number) const {
 unsigned board::get_card_state(unsigned seat_number, unsigned bit) const {
     seat const* const found = seat_at(seat_number, "get_card_state");
     if (bit >= card_state_bits) {
-        trace.entry(__LINE__, "get_card_state");
+        board_trace.entry(__LINE__, "get_card_state");
         return 0;
     }
     return found == nullptr ? 0 : (found->card_state >> bit) & 1U;
@@ -234,7 +232,7 @@ unsigned board::get_card_state(unsigned seat_number, unsigned bit) const {
 void board::calculate_card_state(unsigned seat_number, unsigned card_index, bool shown) {
     seat* const found = seat_at(seat_number, "calculate_card_state");
     if (card_index >= card_state_bits) {
-        trace.entry(__LINE__, "calculate_card_state");
+        board_trace.entry(__LINE__, "calculate_card_state");
         return;
     }
     if (found == nullptr) {
@@ -247,7 +245,7 @@ void board::calculate_card_state(unsigned seat_number, unsigned card_index, bool
 bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
                                     unsigned play_item_count) const {
     if (seat_index >= m_seats.size()) {
-        trace.entry(__LINE__, "get_card_state_by_index");
+        board_trace.entry(__LINE__, "get_card_state_by_index");
         return false;
     }
     std::uint32_t const state = m_seats[seat_index].card_state;
@@ -267,7 +265,7 @@ bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
             return false;
     }
     if (state >= first_card_bit * 2) {
-        trace.entry(__LINE__, "get_card_state_by_index");
+        board_trace.entry(__LINE__, "get_card_state_by_index");
     }
     if (card_index >= card_state_bits) {
         return false;
@@ -277,7 +275,7 @@ bool board::get_card_state_by_index(unsigned card_index, unsigned seat_index,
 
 void board::initialize_deck(std::vector<card>* deck, unsigned size) {
     if (deck == nullptr) {
-        trace.entry(__LINE__, "initialize_deck");
+        board_trace.entry(__LINE__, "initialize_deck");
         return;
     }
     deck->clear();
@@ -291,7 +289,7 @@ void board::initialize_deck(std::vector<card>* deck, unsigned size) {
 
 void board::initialize_deck_suit(std::vector<card>* deck, card::suit_type suit) {
     if (deck == nullptr) {
-        trace.entry(__LINE__, "initialize_deck_suit");
+        board_trace.entry(__LINE__, "initialize_deck_suit");
         return;
     }
     for (card::rank_type rank : {card::ten, card::jack, card::queen, card::king, card::ace}) {
@@ -300,25 +298,25 @@ void board::initialize_deck_suit(std::vector<card>* deck, card::suit_type suit) 
 }
 
 void board::set_deck(std::vector<card> const* deck) {
-    games::kit::set_deck(m_deck, deck, trace.at(__LINE__, "set_deck"));
+    games::kit::set_deck(m_deck, deck, board_trace.at(__LINE__, "set_deck"));
 }
 
 card board::top_card() const {
-    return games::kit::top_card(m_deck, trace.at(__LINE__, "top_card"));
+    return games::kit::top_card(m_deck, board_trace.at(__LINE__, "top_card"));
 }
 
 void board::pop_card() {
-    games::kit::pop_card(m_deck, trace.at(__LINE__, "pop_card"));
+    games::kit::pop_card(m_deck, board_trace.at(__LINE__, "pop_card"));
 }
 
 void board::remove_outside_of_deck_cards() {
     if (m_deck.size() != 20 && m_deck.size() != 21) {
-        trace.entry(__LINE__, "remove_outside_of_deck_cards");
+        board_trace.entry(__LINE__, "remove_outside_of_deck_cards");
     }
     for (card const& seen : m_outside_of_deck) {
         auto const found = std::find(m_deck.begin(), m_deck.end(), seen);
         if (found == m_deck.end()) {
-            trace.entry(__LINE__, "remove_outside_of_deck_cards");
+            board_trace.entry(__LINE__, "remove_outside_of_deck_cards");
             continue;
         }
         m_deck.erase(found);
@@ -338,12 +336,12 @@ bool board::is_short_deck(char const* function) const {
     }
     auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
     if (options == nullptr) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
         return false;
     }
     vantorin::database::game_type const* const type = options->get_game_type();
     if (type == nullptr) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
         return false;
     }
     return type->is_short_deck();
@@ -369,7 +367,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
     }
     auto const* const seka_match = dynamic_cast<match const*>(table->get_match(0));
     if (seka_match == nullptr) {
-        trace.entry(__LINE__, "get_allin_hand_cards");
+        board_trace.entry(__LINE__, "get_allin_hand_cards");
         return;
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
@@ -381,7 +379,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
     }
     auto* const seka_board = dynamic_cast<board*>(table->get_board(0));
     if (seka_board == nullptr) {
-        trace.entry(__LINE__, "get_allin_hand_cards");
+        board_trace.entry(__LINE__, "get_allin_hand_cards");
         return;
     }
     auto const first = static_cast<unsigned>(first_seated - table_seats->begin()) + 1;
@@ -391,7 +389,7 @@ void board::get_allin_hand_cards(std::vector<std::vector<card>>& hands) {
             continue;
         }
         if (p > hands.size() || p > seka_board->m_seats.size()) {
-            trace.entry(__LINE__, "get_allin_hand_cards");
+            board_trace.entry(__LINE__, "get_allin_hand_cards");
             break;
         }
         std::vector<card>& cards = seka_board->m_seats[p - 1].cards;
@@ -408,7 +406,7 @@ void board::deal(unsigned seat_number, unsigned count) {
     std::size_t const room =
         max_cards_per_seat - std::min<std::size_t>(found->cards.size(), max_cards_per_seat);
     if (count > room) {
-        trace.entry(__LINE__, "deal");
+        board_trace.entry(__LINE__, "deal");
         count = static_cast<unsigned>(room);
     }
     found->cards.insert(found->cards.end(), count, card());
@@ -421,7 +419,7 @@ void board::seat_values::register_fields(protocol::serializer& record) {
 
 void board::seat_values::set_number_of_cards(std::uint32_t count) {
     if (count > max_cards_per_seat) {
-        trace.entry(__LINE__, "set_number_of_cards");
+        board_trace.entry(__LINE__, "set_number_of_cards");
         count = max_cards_per_seat;
     }
     cards.assign(count, card());

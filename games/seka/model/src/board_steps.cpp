@@ -6,20 +6,19 @@
 #include <database/seat.h>
 #include <game_kit/deck.h>
 #include <game_kit/server_number.h>
-#include <game_kit/trace.h>
 #include <globals/money.h>
 #include <trinka_ledger/table_options.h>
+
+#include "source_traces.h"
 
 namespace seka::trinka_ledger {
 
 namespace {
 
-constexpr games::kit::source_trace trace("board");
-
 void check_type(trinka_ledger::step const& received, trinka_ledger::step::type expected,
                 char const* function) {
     if (received.get_type() != expected) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
     }
 }
 
@@ -27,13 +26,13 @@ void check_type(trinka_ledger::step const& received, trinka_ledger::step::type e
 // names no seat or pot.
 unsigned number_of(double value, char const* function) {
     return games::kit::checked_number(value, games::kit::unsigned_in_range, 0,
-                                      trace.at(__LINE__, function));
+                                      board_trace.at(__LINE__, function));
 }
 
 // Money moves only in finite amounts.
 bool is_finite_amount(double amount, char const* function) {
     if (!std::isfinite(amount)) {
-        trace.entry(__LINE__, function);
+        board_trace.entry(__LINE__, function);
         return false;
     }
     return true;
@@ -113,17 +112,17 @@ void board::wager_step(trinka_ledger::step const& received) {
         return;
     }
     if (wagering->is_free) {
-        trace.entry(__LINE__, "wager_step");
+        board_trace.entry(__LINE__, "wager_step");
     }
     double const balance = table->get_balance(acting);
     // Short money is the server's to decide: the balance may go below zero.
     if (received.get_bet_type() == trinka_ledger::step::new_total_bet) {
         double const added = wager - wagering->bet;
         if (added < 0.0) {
-            trace.entry(__LINE__, "wager_step");
+            board_trace.entry(__LINE__, "wager_step");
         }
         if (!globals::is_less_equal(added, balance)) {
-            trace.entry(__LINE__, "wager_step");
+            board_trace.entry(__LINE__, "wager_step");
         }
         table->set_balance(acting, balance - added);
         wagering->bet = wager;
@@ -131,7 +130,7 @@ void board::wager_step(trinka_ledger::step const& received) {
     }
     wagering->bet += wager;
     if (!globals::is_less_equal(wager, balance)) {
-        trace.entry(__LINE__, "wager_step");
+        board_trace.entry(__LINE__, "wager_step");
     }
     table->set_balance(acting, balance - wager);
 }
@@ -157,7 +156,7 @@ void board::collect_pot_step(trinka_ledger::step const& received) {
             continue;
         }
         if (!globals::is_less_equal(amount, from->bet)) {
-            trace.entry(__LINE__, "collect_pot_step");
+            board_trace.entry(__LINE__, "collect_pot_step");
         }
         from->bet -= amount;
         if (pot_number == 0) {
@@ -181,7 +180,7 @@ void board::collect_pot_step(trinka_ledger::step const& received) {
 void board::show_cards_step(trinka_ledger::step const& received) {
     if (received.get_type() != trinka_ledger::step::show_cards &&
         received.get_type() != trinka_ledger::step::show_raised_cards) {
-        trace.entry(__LINE__, "show_cards_step");
+        board_trace.entry(__LINE__, "show_cards_step");
     }
     // The options' seats, within the board's own; without options the board's.
     vantorin::database::table const* const table = table_of_owner("show_cards_step");
@@ -190,7 +189,7 @@ void board::show_cards_step(trinka_ledger::step const& received) {
         unsigned const table_seats = number_of_table_seats(table, "show_cards_step");
         if (table->get_table_options(0) != nullptr) {
             if (table_seats > seats) {
-                trace.entry(__LINE__, "show_cards_step");
+                board_trace.entry(__LINE__, "show_cards_step");
             }
             seats = std::min(seats, table_seats);
         }
@@ -201,7 +200,7 @@ void board::show_cards_step(trinka_ledger::step const& received) {
             continue;
         }
         if (shown.size() > max_cards_per_seat) {
-            trace.entry(__LINE__, "show_cards_step");
+            board_trace.entry(__LINE__, "show_cards_step");
             shown.resize(max_cards_per_seat);
         }
         games::kit::show_cards(m_seats[n - 1].cards, shown, m_outside_of_deck);
@@ -215,16 +214,16 @@ void board::player_show_cards(trinka_ledger::step const& received) {
         auto const* const options = dynamic_cast<table_options const*>(table->get_table_options(0));
         type = options == nullptr ? nullptr : options->get_game_type();
         if (type == nullptr) {
-            trace.entry(__LINE__, "player_show_cards");
+            board_trace.entry(__LINE__, "player_show_cards");
         }
     }
     unsigned const acting = received.get_current_player();
     unsigned const index = received.get_player_shown_card_index();
     if (table != nullptr && table->get_player(acting) == nullptr) {
-        trace.entry(__LINE__, "player_show_cards");
+        board_trace.entry(__LINE__, "player_show_cards");
     }
     if ((type != nullptr && index >= type->play_item_count()) || acting == 0) {
-        trace.entry(__LINE__, "player_show_cards");
+        board_trace.entry(__LINE__, "player_show_cards");
     }
     calculate_card_state(acting, index, received.is_player_card_shown());
 }
@@ -247,7 +246,7 @@ void board::win_step(trinka_ledger::step const& received) {
         }
         table->set_balance(seat_number, table->get_balance(seat_number) + amount);
         if (!globals::is_less_equal(amount, from->value)) {
-            trace.entry(__LINE__, "win_step");
+            board_trace.entry(__LINE__, "win_step");
         }
         from->value -= amount;
     }

@@ -6,11 +6,11 @@
 
 #include <globals/stack_tracer.h>
 
+#include "source_traces.h"
+
 namespace seka::trinka_ledger {
 
 namespace {
-
-char const* const source_file = "combination";
 
 // Three cards, every face known: the only hands the tests value.
 bool is_complete_hand(std::vector<card> const& cards) {
@@ -197,10 +197,10 @@ int combination::get_next_high_rank() const {
 
 bool combination::operator>(combination const& other) const {
     if (other.m_type == no_combination) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "operator>");
+        stack_tracer_utility::record_entry(__LINE__, combination_source, "operator>");
     }
     if (m_type == no_combination) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "operator>");
+        stack_tracer_utility::record_entry(__LINE__, combination_source, "operator>");
     }
     // An incomplete hand ranks below every real one; two of them tie.
     if (m_type == no_combination) {

@@ -8,17 +8,15 @@
 #include <events/manager.h>
 #include <game_kit/event_joining.h>
 #include <game_kit/seats.h>
-#include <game_kit/trace.h>
 #include <protocol/collection_wrapper.h>
 #include <protocol/property_method.h>
 
 #include "seka_events.h"
+#include "source_traces.h"
 
 namespace seka::trinka_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("match");
 
 using detail::step_event;
 
@@ -72,12 +70,12 @@ void match::register_properties() {
 vantorin::database::table* match::table_of_owner(char const* function) const {
     vantorin::database::object* const owner = get_owner();
     if (owner == nullptr) {
-        trace.entry(__LINE__, function);
+        match_trace.entry(__LINE__, function);
         return nullptr;
     }
     auto* const table = dynamic_cast<vantorin::database::table*>(owner);
     if (table == nullptr) {
-        trace.entry(__LINE__, function);
+        match_trace.entry(__LINE__, function);
     }
     return table;
 }
@@ -85,7 +83,7 @@ vantorin::database::table* match::table_of_owner(char const* function) const {
 void match::join_to_events() {
     vantorin::database::object* const owner = get_owner();
     if (owner != nullptr && owner->get_owner() == nullptr) {
-        trace.entry(__LINE__, "join_to_events");
+        match_trace.entry(__LINE__, "join_to_events");
     }
     vantorin::database::table const* const table = table_of_owner("join_to_events");
     if (table == nullptr) {
@@ -103,7 +101,7 @@ void match::join_to_events() {
 void match::leave_from_events() {
     vantorin::database::object* const owner = get_owner();
     if (owner != nullptr && owner->get_owner() == nullptr) {
-        trace.entry(__LINE__, "leave_from_events");
+        match_trace.entry(__LINE__, "leave_from_events");
     }
     table_of_owner("leave_from_events");
     if (m_joined_table == nullptr) {
@@ -122,7 +120,7 @@ void match::fill_seats() {
     }
     std::vector<vantorin::database::table::seat>* const table_seats = table->get_seats();
     if (table_seats == nullptr) {
-        trace.entry(__LINE__, "fill_seats");
+        match_trace.entry(__LINE__, "fill_seats");
         return;
     }
     // Table seat states: 4 takes no part in the hand, 5 sits out.
@@ -158,11 +156,11 @@ void match::set_tournament_tour(std::uint32_t tour) {
 }
 
 match::seat* match::seat_at(unsigned seat_number, char const* function) {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, match_trace.at(__LINE__, function));
 }
 
 match::seat const* match::seat_at(unsigned seat_number, char const* function) const {
-    return games::kit::numbered(m_seats, seat_number, trace.at(__LINE__, function));
+    return games::kit::numbered(m_seats, seat_number, match_trace.at(__LINE__, function));
 }
 
 template <typename T, typename Holder>

@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include <database/settings.h>
-#include <game_kit/trace.h>
 #include <protocol/serializer.h>
 
+#include "source_traces.h"
+
 namespace seka::trinka_ledger {
-
-namespace {
-
-constexpr games::kit::source_trace trace("match_history");
-
-}  // namespace
 
 match_history::match_history(unsigned id)
     : vantorin::database::match_history(nullptr, id, ""),
@@ -39,7 +34,7 @@ void match_history::add_step(trinka_ledger::step const& added) {
 
 void match_history::set_seats(std::vector<vantorin::database::table::seat> const* seats) {
     if (seats == nullptr) {
-        trace.entry(__LINE__, "set_seats");
+        match_history_trace.entry(__LINE__, "set_seats");
         return;
     }
     m_seats.assign(seats->begin(), seats->end());
@@ -48,7 +43,7 @@ void match_history::set_seats(std::vector<vantorin::database::table::seat> const
 void match_history::set_tournament_results(
     std::vector<vantorin::database::tournament_structures::player_result> const* results) {
     if (results == nullptr) {
-        trace.entry(__LINE__, "set_tournament_results");
+        match_history_trace.entry(__LINE__, "set_tournament_results");
         return;
     }
     m_tournament_results = *results;
@@ -70,7 +65,7 @@ trinka_ledger::step* match_history::get_current_step() {
         return nullptr;
     }
     if (!is_within()) {
-        trace.entry(__LINE__, "get_current_step");
+        match_history_trace.entry(__LINE__, "get_current_step");
         return nullptr;
     }
     return &m_steps[m_index];
@@ -81,7 +76,7 @@ bool match_history::forward() {
         return false;
     }
     if (!is_within()) {
-        trace.entry(__LINE__, "forward");
+        match_history_trace.entry(__LINE__, "forward");
         return false;
     }
     if (m_index + 1 < m_steps.size()) {
@@ -96,7 +91,7 @@ bool match_history::backward() {
         return false;
     }
     if (!is_within()) {
-        trace.entry(__LINE__, "backward");
+        match_history_trace.entry(__LINE__, "backward");
     }
     if (m_index > 0) {
         --m_index;
@@ -107,10 +102,10 @@ bool match_history::backward() {
 
 std::vector<trinka_ledger::step*> match_history::get_prev_steps() {
     if (m_steps.empty()) {
-        trace.entry(__LINE__, "get_prev_steps");
+        match_history_trace.entry(__LINE__, "get_prev_steps");
     }
     if (!is_within()) {
-        trace.entry(__LINE__, "get_prev_steps");
+        match_history_trace.entry(__LINE__, "get_prev_steps");
     }
     std::vector<trinka_ledger::step*> replayed;
     std::size_t const before = std::min<std::size_t>(m_index, m_steps.size());
@@ -125,16 +120,16 @@ std::vector<trinka_ledger::step*> match_history::get_prev_steps() {
 
 std::vector<trinka_ledger::step*> match_history::get_steps(std::uint32_t n) {
     if (m_steps.empty()) {
-        trace.entry(__LINE__, "get_steps");
+        match_history_trace.entry(__LINE__, "get_steps");
     }
     std::vector<trinka_ledger::step*> replayed;
     if (n == 0) {
-        trace.entry(__LINE__, "get_steps");
+        match_history_trace.entry(__LINE__, "get_steps");
         m_index = outside;
         return replayed;
     }
     if (n > m_steps.size()) {
-        trace.entry(__LINE__, "get_steps");
+        match_history_trace.entry(__LINE__, "get_steps");
     }
     std::size_t const handed = std::min<std::size_t>(n, m_steps.size());
     for (std::size_t i = 0; i < handed; ++i) {

@@ -2,16 +2,11 @@
 
 #include <database/seat.h>
 #include <game_kit/seats.h>
-#include <game_kit/trace.h>
 #include <globals/money.h>
 
+#include "source_traces.h"
+
 namespace seka::trinka_ledger {
-
-namespace {
-
-constexpr games::kit::source_trace trace("match");
-
-}  // namespace
 
 bool match::is_seated(unsigned seat_number) const {
     return seat_number >= 1 && seat_number <= m_seats.size() &&
@@ -53,21 +48,21 @@ bool match::passes_sit_out_filter(unsigned seat_number, int filter) const {
 
 unsigned match::get_next_player(unsigned position, int filter) const {
     auto const n = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, n, trace.at(__LINE__, "get_next_player"));
+    games::kit::check_position(position, n, match_trace.at(__LINE__, "get_next_player"));
     return games::kit::next_seat(
         position, n, [&](unsigned candidate) { return passes_walk_filter(candidate, filter); });
 }
 
 unsigned match::get_previous_player(unsigned position, int filter) const {
     auto const n = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, n, trace.at(__LINE__, "get_previous_player"));
+    games::kit::check_position(position, n, match_trace.at(__LINE__, "get_previous_player"));
     return games::kit::previous_seat(
         position, n, [&](unsigned candidate) { return passes_walk_filter(candidate, filter); });
 }
 
 unsigned match::get_next_sit_out_player(unsigned position, int filter) const {
     auto const n = static_cast<unsigned>(m_seats.size());
-    games::kit::check_position(position, n, trace.at(__LINE__, "get_next_sit_out_player"));
+    games::kit::check_position(position, n, match_trace.at(__LINE__, "get_next_sit_out_player"));
     // A seat that is sitting out answers too, seated or not.
     return games::kit::next_seat(position, n, [&](unsigned candidate) {
         return passes_sit_out_filter(candidate, filter) ||
@@ -77,14 +72,14 @@ unsigned match::get_next_sit_out_player(unsigned position, int filter) const {
 
 bool match::is_in_match(vantorin::database::player const* player) const {
     if (player == nullptr) {
-        trace.entry(__LINE__, "is_in_match");
+        match_trace.entry(__LINE__, "is_in_match");
     }
     return get_position(player) != 0;
 }
 
 unsigned match::get_position(vantorin::database::player const* player) const {
     if (player == nullptr) {
-        trace.entry(__LINE__, "get_position");
+        match_trace.entry(__LINE__, "get_position");
     }
     // A null player finds the first seat without one, as the caller searched for it.
     for (std::size_t i = 0; i < m_seats.size(); ++i) {
@@ -97,7 +92,7 @@ unsigned match::get_position(vantorin::database::player const* player) const {
 
 bool match::is_all_in(unsigned seat_number) const {
     if (seat_number == 0) {
-        trace.entry(__LINE__, "is_all_in");
+        match_trace.entry(__LINE__, "is_all_in");
     }
     vantorin::database::table* const table = table_of_owner("is_all_in");
     if (table == nullptr) {
@@ -105,12 +100,12 @@ bool match::is_all_in(unsigned seat_number) const {
     }
     std::vector<vantorin::database::table::seat> const* const table_seats = table->get_seats();
     if (table_seats == nullptr) {
-        trace.entry(__LINE__, "is_all_in");
+        match_trace.entry(__LINE__, "is_all_in");
         return false;
     }
     // The table's seats may have changed since the match copied them.
     if (seat_number == 0 || seat_number > table_seats->size()) {
-        trace.entry(__LINE__, "is_all_in");
+        match_trace.entry(__LINE__, "is_all_in");
         return false;
     }
     return globals::is_equal(0.0, (*table_seats)[seat_number - 1].balance);

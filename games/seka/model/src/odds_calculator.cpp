@@ -5,13 +5,9 @@
 
 #include <globals/stack_tracer.h>
 
+#include "source_traces.h"
+
 namespace seka::trinka_ledger {
-
-namespace {
-
-char const* const source_file = "odds_calculator";
-
-}  // namespace
 
 player_simulator::player_simulator(unsigned player_number, std::vector<card> const& cards)
     : m_cards(cards), m_combination(true), m_player_number(player_number) {}
@@ -41,7 +37,7 @@ void odds_calculator::determine_players_rank() {
 
 void odds_calculator::evaluate_hands() {
     if (m_players.empty()) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "evaluate_hands");
+        stack_tracer_utility::record_entry(__LINE__, odds_calculator_source, "evaluate_hands");
         return;
     }
     std::stable_sort(m_players.begin(), m_players.end(),
@@ -61,7 +57,7 @@ void odds_calculator::evaluate_hands() {
 std::map<unsigned, double> odds_calculator::calculate_odds() {
     std::map<unsigned, double> percentages;
     if (m_players.empty()) {
-        stack_tracer_utility::record_entry(__LINE__, source_file, "calculate_odds");
+        stack_tracer_utility::record_entry(__LINE__, odds_calculator_source, "calculate_odds");
         return percentages;
     }
     // Shares are computed afresh: a second call must not add them again.
@@ -75,7 +71,7 @@ std::map<unsigned, double> odds_calculator::calculate_odds() {
             percentages.emplace(player.get_player_number(), player.get_winning_count() * 100.0)
                 .second;
         if (!added) {
-            stack_tracer_utility::record_entry(__LINE__, source_file, "calculate_odds");
+            stack_tracer_utility::record_entry(__LINE__, odds_calculator_source, "calculate_odds");
         }
     }
     return percentages;

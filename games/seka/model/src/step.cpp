@@ -5,20 +5,19 @@
 #include <iostream>
 
 #include <game_kit/server_number.h>
-#include <game_kit/trace.h>
+
+#include "source_traces.h"
 
 namespace seka::trinka_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("step");
 
 // The value at `position` read as a whole number within 0 to 2^32 - 1; 0 after an entry
 // when it is missing or does not fit.
 unsigned whole_number_at(std::vector<double> const& values, std::size_t position,
                          char const* function, unsigned fallback = 0) {
     return games::kit::checked_number_at(values, position, games::kit::unsigned_in_range, fallback,
-                                         trace.at(__LINE__, function));
+                                         step_trace.at(__LINE__, function));
 }
 
 }  // namespace
@@ -80,13 +79,13 @@ void step::print() const {
 
 void step::check_type(type expected, char const* function) const {
     if (m_type != expected) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
     }
 }
 
 void step::check_type(type expected, type also_expected, char const* function) const {
     if (m_type != expected && m_type != also_expected) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
     }
 }
 
@@ -109,7 +108,7 @@ unsigned step::get_number_of_cards_recipients() const {
     unsigned const count = whole_number_at(m_values, 1, "get_number_of_cards_recipients");
     std::size_t const present = m_values.size() < 2 ? 0 : (m_values.size() - 2) / 2;
     if (count > present) {
-        trace.entry(__LINE__, "get_number_of_cards_recipients");
+        step_trace.entry(__LINE__, "get_number_of_cards_recipients");
         return static_cast<unsigned>(present);
     }
     return count;
@@ -119,7 +118,7 @@ std::pair<unsigned, unsigned> step::get_cards_recipient(unsigned i) const {
     // 64 bits: the offset of a large index must not wrap into the list.
     std::uint64_t const player_position = 2 + 2 * std::uint64_t{i};
     if (player_position + 1 >= m_values.size()) {
-        trace.entry(__LINE__, "get_cards_recipient");
+        step_trace.entry(__LINE__, "get_cards_recipient");
         return {0, 0};
     }
     return {whole_number_at(m_values, player_position, "get_cards_recipient"),
@@ -157,7 +156,7 @@ void step::set_bet_type(bet_type bet) {
 double step::get_wager() const {
     check_type(wager, "get_wager");
     if (m_values.size() < 2) {
-        trace.entry(__LINE__, "get_wager");
+        step_trace.entry(__LINE__, "get_wager");
         return 0.0;
     }
     return m_values[1];
@@ -177,18 +176,18 @@ void step::set_wager(double amount) {
 
 unsigned step::get_triplet_count(char const* function) const {
     if (m_values.size() % 3 != 0) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
     }
     return static_cast<unsigned>(m_values.size() / 3);
 }
 
 step::triplet step::get_triplet(unsigned i, char const* function) const {
     if (i == 0) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
         return {};
     }
     if (m_values.size() < 3 * std::uint64_t{i}) {
-        trace.entry(__LINE__, function);
+        step_trace.entry(__LINE__, function);
         return {};
     }
     std::size_t const first = 3 * std::size_t{i} - 3;
@@ -234,7 +233,7 @@ void step::add_win(triplet const& won) {
 unsigned step::get_player_shown_card_index() const {
     check_type(player_show_card, "get_player_shown_card_index");
     if (m_values.size() != 2) {
-        trace.entry(__LINE__, "get_player_shown_card_index");
+        step_trace.entry(__LINE__, "get_player_shown_card_index");
     }
     return whole_number_at(m_values, 0, "get_player_shown_card_index", no_card_index);
 }
@@ -242,7 +241,7 @@ unsigned step::get_player_shown_card_index() const {
 bool step::is_player_card_shown() const {
     check_type(player_show_card, "is_player_card_shown");
     if (m_values.size() != 2) {
-        trace.entry(__LINE__, "is_player_card_shown");
+        step_trace.entry(__LINE__, "is_player_card_shown");
     }
     return m_values.size() >= 2 && m_values[1] != 0.0;
 }
@@ -255,7 +254,7 @@ void step::set_player_card_state(unsigned index, bool shown) {
         return;
     }
     if (!m_values.empty()) {
-        trace.entry(__LINE__, "set_player_card_state");
+        step_trace.entry(__LINE__, "set_player_card_state");
     }
     m_values.push_back(index);
     m_values.push_back(shown ? 1 : 0);
@@ -265,14 +264,14 @@ std::vector<card> step::get_showing_cards(unsigned player) const {
     check_type(show_cards, show_raised_cards, "get_showing_cards");
     std::vector<card> shown;
     if (player == 0) {
-        trace.entry(__LINE__, "get_showing_cards");
+        step_trace.entry(__LINE__, "get_showing_cards");
         return shown;
     }
     if (m_values.empty()) {
         return shown;
     }
     if (player > m_values.size()) {
-        trace.entry(__LINE__, "get_showing_cards");
+        step_trace.entry(__LINE__, "get_showing_cards");
         return shown;
     }
     // Each count fits 32 bits and there are at most as many as values: no wrap in 64.
@@ -283,7 +282,7 @@ std::vector<card> step::get_showing_cards(unsigned player) const {
     std::uint64_t const count = whole_number_at(m_values, player - 1, "get_showing_cards");
     for (std::uint64_t i = 0; i < count; ++i) {
         if (offset + i >= m_cards.size()) {
-            trace.entry(__LINE__, "get_showing_cards");
+            step_trace.entry(__LINE__, "get_showing_cards");
             break;
         }
         shown.push_back(m_cards[offset + i]);
@@ -294,16 +293,16 @@ std::vector<card> step::get_showing_cards(unsigned player) const {
 void step::add_showing_cards(unsigned player, std::vector<card> const& cards, bool show_closed) {
     check_type(show_cards, show_raised_cards, "add_showing_cards");
     if (cards.empty()) {
-        trace.entry(__LINE__, "add_showing_cards");
+        step_trace.entry(__LINE__, "add_showing_cards");
     }
     if (m_values.empty() != m_cards.empty()) {
-        trace.entry(__LINE__, "add_showing_cards");
+        step_trace.entry(__LINE__, "add_showing_cards");
     }
     if (m_values.empty()) {
         m_values.assign(number_of_show_counts, 0.0);
     }
     if (player == 0 || player > number_of_show_counts || player > m_values.size()) {
-        trace.entry(__LINE__, "add_showing_cards");
+        step_trace.entry(__LINE__, "add_showing_cards");
         return;
     }
     m_values[player - 1] = static_cast<double>(cards.size());

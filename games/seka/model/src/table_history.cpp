@@ -8,10 +8,10 @@
 #include <database/seat.h>
 #include <events/manager.h>
 #include <game_kit/event_joining.h>
-#include <game_kit/trace.h>
 #include <globals/number_to_string.h>
 #include <trinka_ledger/board.h>
 #include "seka_events.h"
+#include "source_traces.h"
 
 namespace seka::trinka_ledger {
 
@@ -21,8 +21,6 @@ using detail::individual_step_event;
 using detail::match_create_event;
 using detail::match_delete_event;
 using detail::step_event;
-
-constexpr games::kit::source_trace trace("table_history");
 
 // A join that the event machinery refuses is logged: the history then misses those
 // events, and must not leave what it never joined.
@@ -102,7 +100,7 @@ table_history::~table_history() {
 }
 
 bool table_history::does_current_match_exist() const {
-    auto const scope = trace.scope(__LINE__, "does_current_match_exist");
+    auto const scope = table_history_trace.scope(__LINE__, "does_current_match_exist");
     return m_current_match != nullptr;
 }
 
@@ -113,7 +111,7 @@ void table_history::reset_current_match_data() {}
 void table_history::join_to_events() {
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        trace.entry(__LINE__, "join_to_events");
+        table_history_trace.entry(__LINE__, "join_to_events");
         return;
     }
     vantorin::database::table const* const stepping = table;
@@ -149,7 +147,7 @@ void table_history::join_match_delete() {
 void table_history::leave_from_events() {
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        trace.entry(__LINE__, "leave_from_events");
+        table_history_trace.entry(__LINE__, "leave_from_events");
         return;
     }
     vantorin::database::table const* const stepping = table;
@@ -173,7 +171,7 @@ void table_history::leave_from_events() {
 
 void table_history::handle_match_create(int, std::string const&) {
     if (get_table() == nullptr) {
-        trace.entry(__LINE__, "handle_match_create");
+        table_history_trace.entry(__LINE__, "handle_match_create");
         return;
     }
     create_match();
@@ -189,12 +187,12 @@ void table_history::create_match() {
 void table_history::begin_hand() {
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        trace.entry(__LINE__, "create_match");
+        table_history_trace.entry(__LINE__, "create_match");
         return;
     }
     vantorin::database::match* const current = table->get_match(0);
     if (current == nullptr) {
-        trace.entry(__LINE__, "create_match");
+        table_history_trace.entry(__LINE__, "create_match");
         return;
     }
     m_current_match = new match_history(current->get_id());
@@ -221,7 +219,7 @@ void table_history::begin_hand() {
     if (table->is_tournament_table()) {
         vantorin::database::tournament* const tournament = table->get_tournament();
         if (tournament == nullptr || tournament->get_result() == nullptr) {
-            trace.entry(__LINE__, "create_match");
+            table_history_trace.entry(__LINE__, "create_match");
             return;
         }
         m_current_match->set_tournament_results(tournament->get_result()->get_player_results());
@@ -243,12 +241,12 @@ void table_history::individual_step(vantorin::database::player const*,
 }
 
 void table_history::match_finished(int) {
-    auto const scope = trace.scope(__LINE__, "match_finished");
+    auto const scope = table_history_trace.scope(__LINE__, "match_finished");
     finish_match();
 }
 
 void table_history::finish_match() {
-    auto const scope = trace.scope(__LINE__, "finish_match");
+    auto const scope = table_history_trace.scope(__LINE__, "finish_match");
     if (m_current_match == nullptr) {
         return;
     }
@@ -290,7 +288,7 @@ void table_history::add_match(match_history* finished) {
 std::set<std::uint32_t> table_history::get_active_player_ids(match const* seka_match) const {
     std::set<std::uint32_t> ids;
     if (seka_match == nullptr) {
-        trace.entry(__LINE__, "get_active_player_ids");
+        table_history_trace.entry(__LINE__, "get_active_player_ids");
         return ids;
     }
     for (match::seat const& s : *seka_match->get_seats()) {

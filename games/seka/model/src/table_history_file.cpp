@@ -13,7 +13,6 @@
 #include <database/seat.h>
 #include <game_kit/history_store.h>
 #include <game_kit/number_text.h>
-#include <game_kit/trace.h>
 #include <game_kit/xml_depth.h>
 #include <game_kit/xml_outline.h>
 #include <globals/byte_array.h>
@@ -21,11 +20,11 @@
 #include <globals/number_to_string.h>
 #include <trinka_ledger/board.h>
 
+#include "source_traces.h"
+
 namespace seka::trinka_ledger {
 
 namespace {
-
-constexpr games::kit::source_trace trace("table_history");
 
 using games::kit::history_reading;
 
@@ -233,7 +232,7 @@ QString table_history::history_file_path() const {
 }
 
 void table_history::save_history_xml() {
-    auto const scope = trace.scope(__LINE__, "save_history_xml");
+    auto const scope = table_history_trace.scope(__LINE__, "save_history_xml");
     vantorin::database::table* const table = get_table();
     QString const path = history_file_path();
     if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -291,7 +290,7 @@ std::vector<table_history::restored_match> table_history::restore_matches() {
     std::vector<restored_match> restored;
     vantorin::database::table* const table = get_table();
     if (table == nullptr) {
-        trace.entry(__LINE__, "restore_matches");
+        table_history_trace.entry(__LINE__, "restore_matches");
         return restored;
     }
     QString const path = history_file_path();

@@ -11,6 +11,7 @@
 
 #include <database/seat.h>
 #include <globals/money.h>
+#include <test_support/server_numbers.h>
 
 #include "seka_cards.h"
 #include "seka_table.h"
@@ -29,8 +30,8 @@ using session::seat_setup;
 namespace {
 
 using entries = std::vector<std::string>;
-double const not_a_number = std::numeric_limits<double>::quiet_NaN();
-double const infinity = std::numeric_limits<double>::infinity();
+using test_support::infinity;
+using test_support::not_a_number;
 
 // Five players with 100 each, the board reset for a hand.
 class SekaBoardSteps : public seka::trinka_ledger::testing::SekaTable {

@@ -10,6 +10,7 @@
 
 #include <globals/byte_array.h>
 #include <test_support/records_traces.h>
+#include <test_support/server_numbers.h>
 
 #include "seka_cards.h"
 
@@ -25,7 +26,7 @@ using SekaStep = test_support::RecordsTraces;
 using values = std::vector<double>;
 using entries = std::vector<std::string>;
 
-double const not_a_number = std::numeric_limits<double>::quiet_NaN();
+using test_support::not_a_number;
 
 step of_type(step::type type, values const& numbers = {}, unsigned player = 0) {
     step made;

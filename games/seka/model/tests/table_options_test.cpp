@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <database/kinds.h>
+#include <test_support/server_numbers.h>
 #include <trinka_ledger/table_category_options.h>
 
 #include "seka_table.h"
@@ -22,7 +23,7 @@ namespace {
 using SekaOptions = seka::trinka_ledger::testing::SekaTable;
 using entries = std::vector<std::string>;
 
-double const not_a_number = std::numeric_limits<double>::quiet_NaN();
+using test_support::not_a_number;
 
 void fill(table_options& options) {
     options.set_betting_type(2);
