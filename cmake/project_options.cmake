@@ -38,6 +38,11 @@ option(TABLE_CLIENT_WERROR "Treat compiler warnings as errors" OFF)
 # build inlines it there), and the link fails.
 function(table_client_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # In a batch every source is an included file, and gcc then takes a test
+        # fixture in an anonymous namespace for one declared in a header.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${target} PRIVATE -Wundefined-func-template -Wundefined-inline)
     endif()
