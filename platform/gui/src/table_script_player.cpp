@@ -18,7 +18,6 @@
 #include <database/model_objects.h>
 #include <database/seat.h>
 #include <globals/byte_array.h>
-#include <globals/exception.h>
 #include <globals/logger.h>
 #include <protocol/json_text.h>
 #include <protocol/protocol_type.h>

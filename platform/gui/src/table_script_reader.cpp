@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include <database/options.h>
-#include <globals/exception.h>
 
 #include "script_refusal.h"
 
