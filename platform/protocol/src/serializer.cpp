@@ -34,7 +34,7 @@ serializer::serializer(serializer const& other) : m_template_file(other.m_templa
 // What a read in progress changed in this object cannot be put back any more. The
 // deriving parts are gone: properties never built are not built now.
 serializer::~serializer() {
-    m_pending_builder = nullptr;
+    m_pending_builder.store(nullptr, std::memory_order_relaxed);
     json_form::forget_object(*this);
 }
 
@@ -72,12 +72,36 @@ void serializer::create_property(std::string const& name, property* value) {
     }
 }
 
-// Taken off before it runs: the builder registers through create_property.
+namespace {
+
+// Stands in the object's builder while it runs, so that the builder's own registrations
+// on this thread do not start it again.
+void building_now(serializer&) {}
+
+// One lock for every first look: builds are short and rare next to the reads that
+// follow them. Recursive, since a builder may take the first look at another object.
+// Never destroyed, so objects that end at exit may still take it.
+std::recursive_mutex& first_look_lock() {
+    static std::recursive_mutex* const lock = new std::recursive_mutex;
+    return *lock;
+}
+
+}  // namespace
+
+// A thread that finds another building the same object waits for it to end; the
+// properties then stand whole. The properties point into the object's own fields,
+// which its const-ness does not cover.
 void serializer::build_properties_now() const {
-    property_builder const build = m_pending_builder;
-    m_pending_builder = nullptr;
-    // The properties point into the object's own fields, which its const-ness
-    // does not cover.
+    std::lock_guard<std::recursive_mutex> const lock(first_look_lock());
+    property_builder const build = m_pending_builder.load(std::memory_order_relaxed);
+    if (build == nullptr || build == &building_now) {
+        return;
+    }
+    m_pending_builder.store(&building_now, std::memory_order_relaxed);
+    struct built_at_exit {
+        std::atomic<property_builder>& pending;
+        ~built_at_exit() { pending.store(nullptr, std::memory_order_release); }
+    } const built{m_pending_builder};
     build(const_cast<serializer&>(*this));
 }
 

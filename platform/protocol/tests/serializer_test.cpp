@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <globals/vt_registrator.h>
+#include <test_support/threads_at_once.h>
 
 using protocol::property;
 using protocol::property_value;
@@ -522,4 +523,28 @@ TEST(Serializer, PropertiesBuiltOnFirstLookAreSeenInsideAHolderAndNeverBuiltUnse
     EXPECT_EQ(builds, 2);
     { lazy_record const unseen(&builds); }
     EXPECT_EQ(builds, 2);
+}
+
+// Const objects may be read from several threads at once, the first look that builds
+// their properties included: every thread sees them whole, and they are built once.
+TEST(Serializer, PropertiesBuiltOnFirstLookAreSafeFromSeveralThreadsAtOnce) {
+    constexpr std::size_t threads = 4;
+    constexpr int rounds = 200;
+    std::string const expected = R"({"value":"1","label":"lazy"})";
+    for (int round = 0; round < rounds; ++round) {
+        int builds = 0;
+        lazy_record const record(&builds);
+        lazy_holder const holder(&builds);
+        std::vector<std::string> written(threads);
+        std::vector<std::size_t> listed(threads);
+        test_support::run_at_once(threads, [&](std::size_t i) {
+            written[i] = record.serialize(protocol::utilities::json);
+            listed[i] = holder.nested.properties().size();
+        });
+        ASSERT_EQ(builds, 2) << "round " << round;
+        for (std::size_t i = 0; i < threads; ++i) {
+            ASSERT_EQ(written[i], expected) << "round " << round << ", thread " << i;
+            ASSERT_EQ(listed[i], 2U) << "round " << round << ", thread " << i;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <globals/byte_array.h>
+#include <test_support/threads_at_once.h>
 
 #include "playing_cards.h"
 
@@ -152,5 +153,22 @@ TEST(Card, SerializesAsUnsignedNumbersAndReadsBack) {
         EXPECT_EQ(received, c.sent);
         EXPECT_EQ(received.rank, c.sent.rank);
         EXPECT_EQ(received.is_closed, c.sent.is_closed);
+    }
+}
+
+// A const card is read from several threads at once, its first look included.
+TEST(Card, AFreshConstCardSerializesFromSeveralThreadsAtOnce) {
+    constexpr std::size_t threads = 4;
+    constexpr int rounds = 200;
+    for (int round = 0; round < rounds; ++round) {
+        card const fresh = open_card(card::heart, card::queen);
+        std::vector<std::string> written(threads);
+        test_support::run_at_once(threads, [&](std::size_t i) {
+            written[i] = fresh.serialize(protocol::utilities::json).to_string();
+        });
+        for (std::size_t i = 0; i < threads; ++i) {
+            ASSERT_EQ(written[i], R"({"suit":"3","rank":"10","is_closed":"0"})")
+                << "round " << round << ", thread " << i;
+        }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,9 @@ private:
 // an assignment never copies or aliases them: a copy starts with none, an assignment
 // keeps the target's own. Construction and copying copy no text: the template's name
 // is kept once.
+//
+// Threads: the const members may be called from several threads at once, the first
+// look that builds pending properties included; anything else needs the caller's lock.
 class serializer {
 public:
     using property_list = std::vector<std::pair<std::string, std::unique_ptr<property>>>;
@@ -94,11 +98,16 @@ protected:
     // first time anything lists, finds, writes or reads the object's properties, or
     // registers one of its own, so they stand in the order they would have had if
     // built now. A copy starts without it, as without properties.
-    void build_properties_on_first_look(property_builder build) { m_pending_builder = build; }
+    // Called while the object is made, before any other thread can see it.
+    void build_properties_on_first_look(property_builder build) {
+        m_pending_builder.store(build, std::memory_order_relaxed);
+    }
 
 private:
+    // Lock-free once built: the acquire pairs with the release that ends the build,
+    // so a thread that sees no builder pending sees every property it registered.
     void build_pending_properties() const {
-        if (m_pending_builder != nullptr) {
+        if (m_pending_builder.load(std::memory_order_acquire) != nullptr) {
             build_properties_now();
         }
     }
@@ -106,7 +115,7 @@ private:
 
     kept_name m_template_file;
     property_list m_properties;
-    mutable property_builder m_pending_builder = nullptr;
+    mutable std::atomic<property_builder> m_pending_builder{nullptr};
 };
 
 }  // namespace protocol
