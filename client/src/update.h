@@ -36,8 +36,9 @@ struct move_counts {
 // hidden ones included; each replaces what stands there in one rename, so a
 // failed move leaves the old file. Folders are made on the way to a file. Nothing
 // moves into or through a symbolic link on either side: a link in the source
-// tree is not installed, and an install folder that is a link takes nothing.
-// Every failure is logged, and the move goes on.
+// tree is not installed, and an install folder that is a link takes nothing. Nor
+// does an install folder that is `source` or lies below it: the files meant for
+// it stay where they are. Every failure is logged, and the move goes on.
 move_counts move_extracted_update(QString const& source, QString const& target);
 
 // Removes the files ending in ".qmlc" from the tree of `folder`, leaving every

@@ -252,6 +252,29 @@ hostile_case const hostile_cases[] = {
          EXPECT_EQ(t.text("app/work/extracted_updates/occupied"), "a file where a folder stands");
          EXPECT_EQ(t.text("app/table_client"), "new program");
      }},
+    {"a file for the update's own folder stays, and so does the file it would replace",
+     [](install_tree const& t) {
+         QDir().mkpath(t.path("app/lib.so"));
+         t.put("app/work/extracted_updates/lib.so", "2");
+         t.put("app/work/extracted_updates/work/extracted_updates/lib.so", "1");
+     },
+     false, "critical Not installing into the update's own folder",
+     [](install_tree const& t) {
+         EXPECT_EQ(t.text("app/work/extracted_updates/lib.so"), "2");
+         EXPECT_EQ(t.text("app/work/extracted_updates/work/extracted_updates/lib.so"), "1");
+         EXPECT_EQ(t.text("app/table_client"), "new program") << "the rest still moves";
+     }},
+    {"a folder below the update's own folder takes nothing, whichever is listed first",
+     [](install_tree const& t) {
+         t.put("app/work/extracted_updates/sub/f", "S");
+         t.put("app/work/extracted_updates/work/extracted_updates/sub/f", "W");
+     },
+     false, "critical Not installing into the update's own folder",
+     [](install_tree const& t) {
+         EXPECT_EQ(t.text("app/sub/f"), "S");
+         EXPECT_EQ(t.text("app/work/extracted_updates/work/extracted_updates/sub/f"), "W");
+         EXPECT_FALSE(t.exists("app/work/extracted_updates/sub/f"));
+     }},
     {"no update folder", [](install_tree const& t) { t.remove("app/work/extracted_updates"); },
      false, "critical Cannot open the update folder",
      [](install_tree const& t) { EXPECT_EQ(t.text("app/table_client"), "old program"); }},
@@ -276,6 +299,23 @@ TEST(HostileUpdate, StaysInsideTheInstallFolderLosesNothingAndReportsFailure) {
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         c.check(tree);
     }
+}
+
+// A target given below the source, seen from its parents up: nothing moves.
+TEST(HostileUpdate, ATargetBelowTheSourceTakesNothing) {
+    install_tree const tree;
+    client_test::log_capture const log("%l %v", true);
+    client::move_counts const counts =
+        client::move_extracted_update(tree.update(), tree.update() + "/data/deeper");
+    EXPECT_EQ(counts.moved, 0);
+    EXPECT_EQ(counts.failed, 3);
+    EXPECT_EQ(tree.text("app/work/extracted_updates/table_client"), "new program");
+    EXPECT_EQ(tree.text("app/work/extracted_updates/data/deeper/n.txt"), "deep");
+    EXPECT_FALSE(tree.exists("app/work/extracted_updates/data/deeper/table_client"));
+    EXPECT_NE(log.text().find("critical Not installing into the update's own folder '" +
+                              tree.update().toStdString() + "/data/deeper'"),
+              std::string::npos)
+        << log.text();
 }
 
 namespace {
@@ -369,6 +409,10 @@ TEST(UpdateMode, AFailureOrNothingToInstallEndsWithOneAndNoRestart) {
              t.put("app/work/extracted_updates/occupied", "y");
          }},
         {"no update folder", [](install_tree const& t) { t.remove("app/work/extracted_updates"); }},
+        {"a file for the update's own folder",
+         [](install_tree const& t) {
+             t.put("app/work/extracted_updates/work/extracted_updates/f", "x");
+         }},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
