@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -314,7 +315,13 @@ void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds
         exit_client(1);
     }
     runner.set_instance_finished();
-    frontend::gui::manager::start_detached(QDir(result.install_folder), QString());
+    frontend::gui::start_result const started =
+        frontend::gui::manager::start_detached(QDir(result.install_folder), QString());
+    if (started.error != 0) {
+        globals::logger->critical("Cannot start the client '{}': {}", started.program,
+                                  std::strerror(started.error));
+        exit_client(1);
+    }
     exit_client(0);
 }
 

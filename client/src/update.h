@@ -13,7 +13,8 @@ namespace client {
 // Update mode: after `pause`, installs the update below the working folder. When
 // every file is in place it releases the single-instance key, starts the client
 // from the parent folder and ends with code 0; when anything failed, or there was
-// nothing to install, it ends with code 1 and starts nothing.
+// nothing to install, it ends with code 1 and starts nothing. A client that cannot
+// start is logged at critical with the reason, and the code is 1 as well.
 [[noreturn]] void apply_update(frontend::utilities::runner& runner,
                                std::chrono::milliseconds pause = std::chrono::seconds(1));
 

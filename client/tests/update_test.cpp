@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -375,10 +377,15 @@ TEST(HostileUpdate, AReadOnlyTargetFolderKeepsTheOldFileAndTheNewOne) {
 
 namespace {
 
-// Update mode as a whole, in a child whose restarts are recorded.
-client_test::child_end run_update_mode(install_tree const& tree) {
+// Update mode as a whole, in a child whose restarts are recorded unless asked,
+// logging to its standard error.
+client_test::child_end run_update_mode(
+    install_tree const& tree, client_test::start_mode starts = client_test::start_mode::recorded) {
     return client_test::run_in_child(tree.work(), tree.folder().client_environment("update"), [&] {
-        client_test::record_starts_in(tree.path("detached.log"));
+        if (starts == client_test::start_mode::recorded) {
+            client_test::record_starts_in(tree.path("detached.log"));
+        }
+        client_test::log_to_standard_error();
         frontend::utilities::runner runner;
         runner.run("update test key");
         client::apply_update(runner, std::chrono::milliseconds(0));
@@ -421,5 +428,27 @@ TEST(UpdateMode, AFailureOrNothingToInstallEndsWithOneAndNoRestart) {
         client_test::child_end const end = run_update_mode(tree);
         EXPECT_EQ(end.code, 1);
         EXPECT_EQ(tree.text("detached.log"), "");
+        EXPECT_NE(end.errors.find("critical The update is not installed completely; no restart\n"),
+                  std::string::npos)
+            << end.errors;
     }
+}
+
+// The update installs a client without its execute bits (an archive unpacked
+// without modes): the restart cannot run it, and the run says so and ends with 1.
+// The program is named as this test program, which the real start looks for.
+TEST(UpdateMode, AClientThatCannotStartIsLoggedAndEndsWithOne) {
+    install_tree const tree;
+    QString const program = client_test::program_name();
+    tree.put("app/work/extracted_updates/" + program, "not a program");
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.update() + "/" + program).constData(), 0644), 0);
+
+    client_test::child_end const end = run_update_mode(tree, client_test::start_mode::real);
+
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(tree.text("app/" + program), "not a program");
+    EXPECT_NE(end.errors.find("critical Cannot start the client '" + tree.app().toStdString() +
+                              "/" + program.toStdString() + "': " + std::strerror(EACCES) + "\n"),
+              std::string::npos)
+        << end.errors;
 }
