@@ -1,11 +1,15 @@
 // Update installation on a tree the fuzzer builds: files, hidden entries, folders
 // and symbolic links in "extracted_updates" and on the install side, with names
-// and link targets from small tables, some pointing out of the install folder.
+// and link targets from small tables, some pointing out of the install folder,
+// some paths passing through the update's own folder as the install side sees it.
 // Invariants: nothing outside the install folder changes; every file that stood in
-// the install folder before still stands there after; and the report tells the
-// truth, as the restart follows it: a run reported complete installed every regular
-// file of the update byte for byte (less the QML cache, which it removes), and one
-// reported failed had nothing to install or left something of the update behind.
+// the install folder before still stands there after; no file of the update is
+// lost: each stands installed or still in the update, as it was (the QML cache
+// aside); nothing is installed below the update's own folder: what the update
+// holds after, it held before, unchanged; and the report tells the truth, as the
+// restart follows it: a run reported complete installed every regular file of the
+// update byte for byte (less the QML cache, which it removes), and one reported
+// failed had nothing to install or left something of the update behind.
 // The trees lie in one work folder in memory, emptied for each input.
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +33,9 @@ using fuzz_support::fail;
 
 char const* const names[] = {"a", "b", ".hidden", "sub", "x.qmlc", "bak", "work"};
 char const* const link_targets[] = {"OUTSIDE", "OUTSIDE/kept", "..", ".", "sub", "../sub", "a"};
+// The update's own folder as the install folder names it: the working folder "work"
+// holds "extracted_updates".
+char const* const own_folder = "work/extracted_updates";
 
 // The regular files of a tree with their contents; links are recorded, never followed.
 std::map<std::string, std::string> snapshot(fs::path const& root) {
@@ -49,7 +56,10 @@ std::map<std::string, std::string> snapshot(fs::path const& root) {
     return files;
 }
 
-// Reads operations from the input and builds the two trees.
+// Reads operations from the input and builds the two trees. An operation is three
+// bytes: a kind, a path, a content or link target. The kind's lowest bit picks the
+// side (even: the update), kind / 2 % 3 what is made (file, folder, link), and the
+// kinds 6 to 11 of every 24 start the path at the update's own folder.
 class tree_builder {
 public:
     tree_builder(fs::path const& outside, fs::path const& install, fs::path const& update)
@@ -63,8 +73,7 @@ public:
 
 private:
     // A path of one to three names below `base`.
-    fs::path path_below(fs::path const& base, std::uint8_t choice) const {
-        fs::path made = base;
+    static fs::path path_below(fs::path made, std::uint8_t choice) {
         std::size_t const depth = 1 + choice % 3;
         for (std::size_t level = 0; level < depth; ++level) {
             made /= names[(choice / 3 + level * 5) % std::size(names)];
@@ -81,8 +90,11 @@ private:
     }
 
     void apply(std::uint8_t kind, std::uint8_t where, std::uint8_t what) {
-        bool const is_update_side = kind % 2 == 0;
-        fs::path const path = path_below(is_update_side ? m_update : m_install, where);
+        fs::path base = kind % 2 == 0 ? m_update : m_install;
+        if (kind / 6 % 4 == 1) {
+            base /= own_folder;
+        }
+        fs::path const path = path_below(base, where);
         std::error_code ignored;
         fs::create_directories(path.parent_path(), ignored);
         switch (kind / 2 % 3) {
@@ -145,16 +157,19 @@ std::map<std::string, std::string> update_entries(fs::path const& update) {
     return entries;
 }
 
+bool holds(std::map<std::string, std::string> const& files, std::string const& name,
+           std::string const& content) {
+    auto const found = files.find(name);
+    return found != files.end() && found->second == content;
+}
+
 // Whether every regular file of the update stands installed byte for byte (the QML
 // cache excepted), and the update had one at least and nothing else.
-bool is_installed(std::map<std::string, std::string> const& update, fs::path const& install,
-                  std::string& missing) {
-    auto const installed = snapshot(install);
+bool is_installed(std::map<std::string, std::string> const& update,
+                  std::map<std::string, std::string> const& installed, std::string& missing) {
     bool has_file = false;
     for (auto const& [name, content] : update) {
-        auto const found = installed.find(name);
-        if (content == "<no file>" ||
-            (!is_qml_cache(name) && (found == installed.end() || found->second != content))) {
+        if (content == "<no file>" || (!is_qml_cache(name) && !holds(installed, name, content))) {
             missing = name;
             return false;
         }
@@ -175,15 +190,37 @@ bool has_qml_cache(std::map<std::string, std::string> const& update) {
     return false;
 }
 
+// Every regular file of the update, the QML cache aside, stands installed or still
+// in the update with its content; and the update holds nothing it did not hold
+// before, so nothing was installed into it.
+void check_update_kept(std::map<std::string, std::string> const& before,
+                       std::map<std::string, std::string> const& after,
+                       std::map<std::string, std::string> const& installed) {
+    auto const trees = [&] {
+        return "\nupdate before:\n" + listing(before) + "update after:\n" + listing(after);
+    };
+    for (auto const& [name, content] : before) {
+        if (content != "<no file>" && !is_qml_cache(name) && !holds(installed, name, content) &&
+            !holds(after, name, content)) {
+            fail("an update file was lost", name + trees());
+        }
+    }
+    for (auto const& [name, content] : after) {
+        if (!holds(before, name, content)) {
+            fail("a file was installed below the update's own folder", name + trees());
+        }
+    }
+}
+
 void check_report(client::update_result const& result,
-                  std::map<std::string, std::string> const& update, fs::path const& install,
-                  fs::path const& updates) {
+                  std::map<std::string, std::string> const& update,
+                  std::map<std::string, std::string> const& update_after,
+                  std::map<std::string, std::string> const& installed) {
     std::string missing;
-    bool const is_all_installed = is_installed(update, install, missing);
-    if (result.is_complete && (!is_all_installed || !update_entries(updates).empty())) {
+    bool const is_all_installed = is_installed(update, installed, missing);
+    if (result.is_complete && (!is_all_installed || !update_after.empty())) {
         fail("an update reported complete did not install every file byte for byte",
-             missing + "\nupdate:\n" + listing(update) + "installed:\n" +
-                 listing(snapshot(install)));
+             missing + "\nupdate:\n" + listing(update) + "installed:\n" + listing(installed));
     }
     if (!result.is_complete && is_all_installed && !has_qml_cache(update)) {
         fail("an update reported failed installed every file", listing(update));
@@ -223,6 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                                                    "after:\n" + listing(install_after));
         }
     }
-    check_report(result, update, install, updates);
+    auto const update_after = update_entries(updates);
+    check_update_kept(update, update_after, install_after);
+    check_report(result, update, update_after, install_after);
     return 0;
 }

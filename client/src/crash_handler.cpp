@@ -1,5 +1,6 @@
 #include "crash_handler.h"
 
+#include <limits.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <time.h>
@@ -18,6 +19,7 @@
 #include <globals/assertion.h>
 #include <globals/logger.h>
 #include <globals/vt_registrator.h>
+#include <globals/write_all.h>
 #include <gui/prepared_start.h>
 #include <utilities/operating_system.h>
 
@@ -42,6 +44,7 @@ constexpr std::size_t rings_report_bytes = 32 + vt_registrator::max_traces * tra
 
 // Made once, so the handler writes its report without allocating.
 char report_storage[heading_bytes + rings_report_bytes];
+char restart_failure_storage[PATH_MAX + 64];  // a program path and the words around it
 
 std::chrono::milliseconds watchdog_delay = std::chrono::seconds(5);
 std::atomic<bool> is_handling{false};
@@ -146,19 +149,37 @@ bool restarts_after(int signal) {
     return signal != SIGINT && signal != SIGTERM;
 }
 
-// Once, whichever of the handler and the watchdog comes first.
-void restart_once() noexcept {
+// "Cannot start the client '<program>': error <errno>", made without allocating
+// (strerror is no async-signal-safe call).
+std::string_view format_restart_failure(frontend::gui::launch_result const& launched) noexcept {
+    text_buffer text(restart_failure_storage, sizeof restart_failure_storage);
+    text.append("Cannot start the client '");
+    text.append(launched.program);
+    text.append("': error ");
+    text.append_number(launched.error);
+    return text.text();
+}
+
+// Once, whichever of the handler and the watchdog comes first. Gives the line
+// that tells a restart that could not start, else nothing.
+std::string_view restart_once() noexcept {
     if (!is_restart_due.load() || is_restart_started.exchange(true)) {
-        return;
+        return {};
     }
     runner.set_instance_finished();
-    if (restart) {
-        restart->launch();
+    if (!restart) {
+        return {};
     }
+    frontend::gui::launch_result const launched = restart->launch();
+    if (launched.error == 0) {
+        return {};
+    }
+    return format_restart_failure(launched);
 }
 
 // A crash path stuck on a lock, a full pipe or anything else must not keep the
-// process (and its single-instance key) alive, nor leave the client down.
+// process (and its single-instance key) alive, nor leave the client down. It tells
+// nothing: what hangs may be standard error itself.
 void on_watchdog(int) {
     restart_once();
     ::_exit(1);
@@ -219,8 +240,15 @@ void terminate(int signal) {
     std::string_view const report = format_report(signal);
     globals::write_assertion_report("main", "void terminate(int)", 85, report);
     pause_briefly();
-    restart_once();
+    std::string_view const restart_failure = restart_once();
+    if (!restart_failure.empty()) {
+        globals::write_all(STDERR_FILENO, restart_failure);
+        globals::write_all(STDERR_FILENO, "\n");
+    }
     globals::try_log_assertion_report("main", "void terminate(int)", 85, report);
+    if (!restart_failure.empty()) {
+        globals::try_log_past_gate(restart_failure);
+    }
     ::_exit(1);
 }
 

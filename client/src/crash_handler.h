@@ -14,7 +14,9 @@ void reset_signal_handlers();
 // The crash handler; never returns. After a fault signal on any thread it writes
 // the report to standard error with write(2), releases the single-instance key
 // and starts the client again with the restart counter raised by one, at most 13
-// times in a row; only then does it try to log the report. SIGINT and SIGTERM are
+// times in a row; only then does it try to log the report. A restart that cannot
+// start is told by the line "Cannot start the client '<program>': error <errno>" on
+// standard error, and then in the log if it can be. SIGINT and SIGTERM are
 // a request to stop: report, no restart. A second signal while one is handled
 // waits for the first to end the process. A watchdog ends a crash path that hangs,
 // starting the client first when that was still due. The process ends with

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,6 +30,8 @@ constexpr QDir::Filters file_filter = QDir::Files | QDir::NoSymLinks;
 constexpr QDir::Filters folder_filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
 // O_NOFOLLOW: a folder that is a symbolic link is never opened.
 constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Enough to climb to a folder's parent and stat it, without the right to read it.
+constexpr int climb_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 QString inside(QString const& folder, QString const& name) {
     return folder + QDir::separator() + name;
@@ -65,6 +68,50 @@ public:
 private:
     int m_descriptor = -1;
 };
+
+// Where a folder stands on its file system, whatever path leads there.
+struct folder_identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator==(folder_identity const& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+bool identify(int folder, folder_identity& identity) {
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) {
+        return false;
+    }
+    identity = {status.st_dev, status.st_ino};
+    return true;
+}
+
+// Whether `folder` is `ancestor` or lies below it, climbing ".." up to the root
+// (whose ".." is itself). A climb that fails cannot rule it out: it counts as below.
+bool lies_within(int folder, folder_identity const& ancestor) {
+    folder_handle current(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    folder_identity identity;
+    if (current.get() < 0 || !identify(current.get(), identity)) {
+        return true;
+    }
+    for (;;) {
+        if (identity == ancestor) {
+            return true;
+        }
+        folder_handle parent(::openat(current.get(), "..", climb_flags));
+        folder_identity parent_identity;
+        if (parent.get() < 0 || !identify(parent.get(), parent_identity)) {
+            return true;
+        }
+        if (parent_identity == identity) {
+            return false;
+        }
+        current = std::move(parent);
+        identity = parent_identity;
+    }
+}
 
 enum class entry_kind { missing, file, folder, link, other };
 
@@ -112,26 +159,44 @@ bool list_folder(int folder, std::vector<listed_entry>& listed) {
 // A folder of the install side, opened (and made when missing) only once a file
 // needs it, so that a source folder without files creates nothing. Each call
 // tries again. An entry in the way that is a symbolic link or no folder is
-// refused.
+// refused, and so is the update's own folder or any folder below it, where a
+// move would replace a file of the update still to be installed.
 class target_folder {
 public:
-    explicit target_folder(QString path) : m_path(std::move(path)) {}
+    target_folder(QString path, folder_identity const& update)
+        : m_path(std::move(path)), m_update(update) {}
     target_folder(target_folder& parent, std::string name)
         : m_parent(&parent),
           m_name(std::move(name)),
-          m_path(inside(parent.path(), QFile::decodeName(m_name.c_str()))) {}
+          m_path(inside(parent.path(), QFile::decodeName(m_name.c_str()))),
+          m_update(parent.m_update) {}
 
     QString const& path() const { return m_path; }
 
     // The open folder, or -1.
     int open() {
         if (m_handle.get() < 0) {
-            m_handle = m_parent != nullptr ? open_below_parent() : open_root();
+            folder_handle opened = m_parent != nullptr ? open_below_parent() : open_root();
+            if (opened.get() >= 0 && is_in_update(opened.get())) {
+                globals::logger->critical("Not installing into the update's own folder '{}'",
+                                          m_path.toStdString());
+                opened = folder_handle();
+            }
+            m_handle = std::move(opened);
         }
         return m_handle.get();
     }
 
 private:
+    // Below a folder that is not in the update, only the update folder itself is.
+    bool is_in_update(int opened) const {
+        if (m_parent == nullptr) {
+            return lies_within(opened, m_update);
+        }
+        folder_identity identity;
+        return !identify(opened, identity) || identity == m_update;
+    }
+
     folder_handle open_root() const {
         QByteArray const path = QFile::encodeName(m_path);
         int descriptor = ::open(path.constData(), folder_flags);
@@ -167,6 +232,7 @@ private:
     target_folder* m_parent = nullptr;
     std::string m_name;
     QString m_path;
+    folder_identity m_update;
     folder_handle m_handle;
 };
 
@@ -249,7 +315,13 @@ void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds
         exit_client(1);
     }
     runner.set_instance_finished();
-    frontend::gui::manager::start_detached(QDir(result.install_folder), QString());
+    frontend::gui::start_result const started =
+        frontend::gui::manager::start_detached(QDir(result.install_folder), QString());
+    if (started.error != 0) {
+        globals::logger->critical("Cannot start the client '{}': {}", started.program,
+                                  std::strerror(started.error));
+        exit_client(1);
+    }
     exit_client(0);
 }
 
@@ -267,12 +339,13 @@ update_result install_update(QString const& working_folder) {
 
 move_counts move_extracted_update(QString const& source, QString const& target) {
     folder_handle const source_folder(::open(QFile::encodeName(source).constData(), folder_flags));
-    if (source_folder.get() < 0) {
+    folder_identity update;
+    if (source_folder.get() < 0 || !identify(source_folder.get(), update)) {
         globals::logger->critical("Cannot open the update folder '{}'", source.toStdString());
         return {0, 1};
     }
     update_mover mover;
-    target_folder root(target);
+    target_folder root(target, update);
     mover.move_folder(source_folder.get(), source, root);
     return mover.counts();
 }

@@ -13,7 +13,8 @@ namespace client {
 // Update mode: after `pause`, installs the update below the working folder. When
 // every file is in place it releases the single-instance key, starts the client
 // from the parent folder and ends with code 0; when anything failed, or there was
-// nothing to install, it ends with code 1 and starts nothing.
+// nothing to install, it ends with code 1 and starts nothing. A client that cannot
+// start is logged at critical with the reason, and the code is 1 as well.
 [[noreturn]] void apply_update(frontend::utilities::runner& runner,
                                std::chrono::milliseconds pause = std::chrono::seconds(1));
 
@@ -36,8 +37,9 @@ struct move_counts {
 // hidden ones included; each replaces what stands there in one rename, so a
 // failed move leaves the old file. Folders are made on the way to a file. Nothing
 // moves into or through a symbolic link on either side: a link in the source
-// tree is not installed, and an install folder that is a link takes nothing.
-// Every failure is logged, and the move goes on.
+// tree is not installed, and an install folder that is a link takes nothing. Nor
+// does an install folder that is `source` or lies below it: the files meant for
+// it stay where they are. Every failure is logged, and the move goes on.
 move_counts move_extracted_update(QString const& source, QString const& target);
 
 // Removes the files ending in ".qmlc" from the tree of `folder`, leaving every

@@ -1,9 +1,11 @@
 #include "crash_handler.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/base_sink.h>
 #include <QDir>
+#include <QFile>
 
 #include <globals/logger.h>
 #include <globals/signal_stack.h>
@@ -95,11 +98,14 @@ std::ostream& operator<<(std::ostream& out, crash_case const& c) {
 
 // A crash in a forked child: the handler is installed, a scope and an event
 // stand on the rings, and `crash` ends the child. Restarts are recorded in
-// "detached.log" instead of run.
-client_test::child_end crash_in_child(client_test::test_folder const& folder, int restart_counter,
-                                      std::function<void()> const& crash) {
+// "detached.log" instead of run, unless asked.
+client_test::child_end crash_in_child(
+    client_test::test_folder const& folder, int restart_counter, std::function<void()> const& crash,
+    client_test::start_mode starts = client_test::start_mode::recorded) {
     return client_test::run_in_child(folder.path(), folder.client_environment("crash"), [&] {
-        client_test::record_starts_in(folder.file("detached.log"));
+        if (starts == client_test::start_mode::recorded) {
+            client_test::record_starts_in(folder.file("detached.log"));
+        }
         client::restart_counter = restart_counter;
         client::install_signal_handlers();
         stack_tracer_utility::VTStackLoggerInserter const trace(7, "crash_test", "child", "", "");
@@ -159,6 +165,27 @@ INSTANTIATE_TEST_SUITE_P(
         crash_case{"TerminationRequestReportsWithoutRestart", SIGTERM, 0, "SIGTERM", ""},
         crash_case{"InterruptReportsWithoutRestart", SIGINT, 4, "SIGINT", ""}),
     [](testing::TestParamInfo<crash_case> const& info) { return std::string(info.param.name); });
+
+// A restart whose program cannot run (here a copy without execute bits under this
+// test program's name, which the real start looks for in the folder) is told on
+// standard error after the report, with the errno as a number; the crash still
+// ends with 1.
+TEST(CrashRestart, AProgramThatCannotStartIsTold) {
+    client_test::test_folder folder;
+    QString const program = QDir(folder.path()).canonicalPath() + "/" + client_test::program_name();
+    client_test::write_text(program, "not a program");
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0644), 0);
+
+    child_end const end = crash_in_child(
+        folder, 0, [] { std::raise(SIGSEGV); }, client_test::start_mode::real);
+
+    EXPECT_EQ(end.code, 1);
+    expect_report(end.errors, "SIGSEGV", 0);
+    std::string const told = "Cannot start the client '" + program.toStdString() + "': error " +
+                             std::to_string(EACCES) + "\n";
+    EXPECT_NE(end.errors.find(told, end.errors.find("Events log:")), std::string::npos)
+        << end.errors;
+}
 
 namespace {
 

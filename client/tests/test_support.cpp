@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +128,17 @@ void record_starts_in(QString const& path) {
                                   O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     ASSERT_GE(descriptor, 0) << path.toStdString();
     frontend::gui::manager::set_start_recorder(descriptor);
+}
+
+void log_to_standard_error() {
+    auto const sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    sink->set_pattern("%l %v");
+    globals::setup_logger({sink});
+    globals::logging_enabled = true;
+}
+
+QString program_name() {
+    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName();
 }
 
 child_end run_in_child(QString const& folder, std::map<std::string, std::string> const& environment,

@@ -55,6 +55,17 @@ private:
 // included, only appends its line "<folder>\t<arguments>" to the file at `path`.
 void record_starts_in(QString const& path);
 
+// Whether a forked child's starts of the client are recorded or run for real.
+enum class start_mode { recorded, real };
+
+// In a forked child that ends through exit_client: the shared log goes to
+// standard error as "<level> <message>", logging on.
+void log_to_standard_error();
+
+// The file name this test program runs under; a start that is not recorded runs
+// the file of that name in its folder when there is one.
+QString program_name();
+
 // Runs `body` in a forked child inside `folder` with standard input empty, the
 // given environment set and its output captured; the child ends with _exit(0)
 // when `body` returns.

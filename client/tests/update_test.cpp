@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -252,6 +254,29 @@ hostile_case const hostile_cases[] = {
          EXPECT_EQ(t.text("app/work/extracted_updates/occupied"), "a file where a folder stands");
          EXPECT_EQ(t.text("app/table_client"), "new program");
      }},
+    {"a file for the update's own folder stays, and so does the file it would replace",
+     [](install_tree const& t) {
+         QDir().mkpath(t.path("app/lib.so"));
+         t.put("app/work/extracted_updates/lib.so", "2");
+         t.put("app/work/extracted_updates/work/extracted_updates/lib.so", "1");
+     },
+     false, "critical Not installing into the update's own folder",
+     [](install_tree const& t) {
+         EXPECT_EQ(t.text("app/work/extracted_updates/lib.so"), "2");
+         EXPECT_EQ(t.text("app/work/extracted_updates/work/extracted_updates/lib.so"), "1");
+         EXPECT_EQ(t.text("app/table_client"), "new program") << "the rest still moves";
+     }},
+    {"a folder below the update's own folder takes nothing, whichever is listed first",
+     [](install_tree const& t) {
+         t.put("app/work/extracted_updates/sub/f", "S");
+         t.put("app/work/extracted_updates/work/extracted_updates/sub/f", "W");
+     },
+     false, "critical Not installing into the update's own folder",
+     [](install_tree const& t) {
+         EXPECT_EQ(t.text("app/sub/f"), "S");
+         EXPECT_EQ(t.text("app/work/extracted_updates/work/extracted_updates/sub/f"), "W");
+         EXPECT_FALSE(t.exists("app/work/extracted_updates/sub/f"));
+     }},
     {"no update folder", [](install_tree const& t) { t.remove("app/work/extracted_updates"); },
      false, "critical Cannot open the update folder",
      [](install_tree const& t) { EXPECT_EQ(t.text("app/table_client"), "old program"); }},
@@ -276,6 +301,23 @@ TEST(HostileUpdate, StaysInsideTheInstallFolderLosesNothingAndReportsFailure) {
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         c.check(tree);
     }
+}
+
+// A target given below the source, seen from its parents up: nothing moves.
+TEST(HostileUpdate, ATargetBelowTheSourceTakesNothing) {
+    install_tree const tree;
+    client_test::log_capture const log("%l %v", true);
+    client::move_counts const counts =
+        client::move_extracted_update(tree.update(), tree.update() + "/data/deeper");
+    EXPECT_EQ(counts.moved, 0);
+    EXPECT_EQ(counts.failed, 3);
+    EXPECT_EQ(tree.text("app/work/extracted_updates/table_client"), "new program");
+    EXPECT_EQ(tree.text("app/work/extracted_updates/data/deeper/n.txt"), "deep");
+    EXPECT_FALSE(tree.exists("app/work/extracted_updates/data/deeper/table_client"));
+    EXPECT_NE(log.text().find("critical Not installing into the update's own folder '" +
+                              tree.update().toStdString() + "/data/deeper'"),
+              std::string::npos)
+        << log.text();
 }
 
 namespace {
@@ -335,10 +377,15 @@ TEST(HostileUpdate, AReadOnlyTargetFolderKeepsTheOldFileAndTheNewOne) {
 
 namespace {
 
-// Update mode as a whole, in a child whose restarts are recorded.
-client_test::child_end run_update_mode(install_tree const& tree) {
+// Update mode as a whole, in a child whose restarts are recorded unless asked,
+// logging to its standard error.
+client_test::child_end run_update_mode(
+    install_tree const& tree, client_test::start_mode starts = client_test::start_mode::recorded) {
     return client_test::run_in_child(tree.work(), tree.folder().client_environment("update"), [&] {
-        client_test::record_starts_in(tree.path("detached.log"));
+        if (starts == client_test::start_mode::recorded) {
+            client_test::record_starts_in(tree.path("detached.log"));
+        }
+        client_test::log_to_standard_error();
         frontend::utilities::runner runner;
         runner.run("update test key");
         client::apply_update(runner, std::chrono::milliseconds(0));
@@ -369,6 +416,10 @@ TEST(UpdateMode, AFailureOrNothingToInstallEndsWithOneAndNoRestart) {
              t.put("app/work/extracted_updates/occupied", "y");
          }},
         {"no update folder", [](install_tree const& t) { t.remove("app/work/extracted_updates"); }},
+        {"a file for the update's own folder",
+         [](install_tree const& t) {
+             t.put("app/work/extracted_updates/work/extracted_updates/f", "x");
+         }},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,5 +428,27 @@ TEST(UpdateMode, AFailureOrNothingToInstallEndsWithOneAndNoRestart) {
         client_test::child_end const end = run_update_mode(tree);
         EXPECT_EQ(end.code, 1);
         EXPECT_EQ(tree.text("detached.log"), "");
+        EXPECT_NE(end.errors.find("critical The update is not installed completely; no restart\n"),
+                  std::string::npos)
+            << end.errors;
     }
+}
+
+// The update installs a client without its execute bits (an archive unpacked
+// without modes): the restart cannot run it, and the run says so and ends with 1.
+// The program is named as this test program, which the real start looks for.
+TEST(UpdateMode, AClientThatCannotStartIsLoggedAndEndsWithOne) {
+    install_tree const tree;
+    QString const program = client_test::program_name();
+    tree.put("app/work/extracted_updates/" + program, "not a program");
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.update() + "/" + program).constData(), 0644), 0);
+
+    client_test::child_end const end = run_update_mode(tree, client_test::start_mode::real);
+
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(tree.text("app/" + program), "not a program");
+    EXPECT_NE(end.errors.find("critical Cannot start the client '" + tree.app().toStdString() +
+                              "/" + program.toStdString() + "': " + std::strerror(EACCES) + "\n"),
+              std::string::npos)
+        << end.errors;
 }

@@ -1,6 +1,7 @@
 #include <gui/manager.h>
 #include <gui/prepared_start.h>
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -49,20 +50,71 @@ std::vector<char*> argument_vector(std::string const& program,
     return argv;
 }
 
-// In the grandchild: a session of its own, none of our descriptors, no signal
-// blocked (a signal handler that launches has its own signal blocked, and exec
-// would pass that on), the folder, the program.
-[[noreturn]] void become_client(char const* folder, char* const* argv) noexcept {
+// Ends a process of the start that failed, after sending the errno through the
+// report pipe.
+[[noreturn]] void end_start_failed(int report) noexcept {
+    int const error = errno;
+    [[maybe_unused]] ssize_t const written = ::write(report, &error, sizeof error);
+    ::_exit(127);
+}
+
+// In the grandchild: a session of its own, none of our descriptors past the exec
+// (the report pipe's end among them, which is how the launcher learns that the
+// program runs), no signal blocked (a signal handler that launches has its own
+// signal blocked, and exec would pass that on), the folder, the program.
+[[noreturn]] void become_client(char const* folder, char* const* argv, int report) noexcept {
     ::setsid();
-    ::close_range(3, ~0U, 0);
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (::chdir(folder) != 0) {
-        ::_exit(127);
+    if (::chdir(folder) == 0) {
+        ::execv(argv[0], argv);
     }
-    ::execv(argv[0], argv);
-    ::_exit(127);
+    end_start_failed(report);
+}
+
+// What the start sends through the report pipe until every process of it has
+// closed its end: nothing when the program runs, else the errno of the failure.
+int read_start_error(int report) noexcept {
+    int error = 0;
+    ssize_t length = 0;
+    do {
+        length = ::read(report, &error, sizeof error);
+    } while (length < 0 && errno == EINTR);
+    return length == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+// Starts `argv` in `folder` through a double fork and gives 0 once the program
+// runs, else the errno of the step that failed. _Fork, unlike fork, runs no fork
+// handlers: the C library's would take the allocator's locks, which the
+// interrupted thread may hold.
+int start_in_own_session(char const* folder, char* const* argv) noexcept {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        return errno;
+    }
+    pid_t const child = ::_Fork();
+    if (child == 0) {
+        ::close(report[0]);
+        pid_t const grandchild = ::_Fork();
+        if (grandchild == 0) {
+            become_client(folder, argv, report[1]);
+        }
+        if (grandchild < 0) {
+            end_start_failed(report[1]);
+        }
+        ::_exit(0);
+    }
+    int error = child < 0 ? errno : 0;
+    ::close(report[1]);
+    if (child > 0) {
+        error = read_start_error(report[0]);
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(report[0]);
+    return error;
 }
 
 }  // namespace
@@ -80,33 +132,22 @@ prepared_start::prepared_start(QDir const& folder, QString const& arguments)
     m_record_line = (m_folder + '\t' + m_arguments + '\n').toStdString();
 }
 
-// _Fork, unlike fork, runs no fork handlers: the C library's would take the
-// allocator's locks, which the interrupted thread may hold.
-void prepared_start::launch() const noexcept {
-    if (int const recorder = start_recorder.load(); recorder >= 0) {
-        globals::write_all(recorder, m_record_line);
-        return;
-    }
+launch_result prepared_start::launch() const noexcept {
     bool const has_own_copy = !executable_name.empty() && is_regular_file(m_folder_program.c_str());
     char* const* const argv =
         has_own_copy ? m_folder_program_argv.data() : m_started_program_argv.data();
-    pid_t const child = ::_Fork();
-    if (child == 0) {
-        if (::_Fork() != 0) {
-            ::_exit(0);
-        }
-        become_client(m_folder_text.c_str(), argv);
+    if (int const recorder = start_recorder.load(); recorder >= 0) {
+        globals::write_all(recorder, m_record_line);
+        return {argv[0], 0};
     }
-    if (child > 0) {
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    return {argv[0], start_in_own_session(m_folder_text.c_str(), argv)};
 }
 
-void manager::start_detached(QDir const& folder, QString const& arguments) {
+start_result manager::start_detached(QDir const& folder, QString const& arguments) {
     prepared_start const start(folder, arguments);
     recorded_starts.push_back({start.folder(), start.arguments()});
-    start.launch();
+    launch_result const launched = start.launch();
+    return {launched.program, launched.error};
 }
 
 std::vector<detached_start> manager::detached_starts() {

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -126,8 +127,12 @@ TEST_F(DetachedStart, RunsTheFoldersCopyOfTheProgramInItsOwnSession) {
     ASSERT_TRUE(report.is_open());
     qputenv("TABLE_CLIENT_DETACHED_LOG", QFile::encodeName(m_folder.filePath("detached.log")));
 
-    manager::start_detached(QDir(m_folder.path()), "--reopen_number=3 \"two words\"");
+    frontend::gui::start_result const started =
+        manager::start_detached(QDir(m_folder.path()), "--reopen_number=3 \"two words\"");
 
+    EXPECT_EQ(started.error, 0);
+    EXPECT_EQ(QString::fromStdString(started.program),
+              m_folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
     EXPECT_EQ(report.read_to_end(),
               m_folder.path() + "\narg:--reopen_number=3\narg:two words\nleader\nblocked:\n");
     EXPECT_FALSE(QFile::exists(m_folder.filePath("detached.log")));
@@ -140,9 +145,10 @@ TEST_F(DetachedStart, RunsTheFoldersCopyOfTheProgramInItsOwnSession) {
 namespace {
 
 prepared_start const* start_from_handler = nullptr;
+int error_in_handler = -1;
 
 void launch_prepared_start(int) {
-    start_from_handler->launch();
+    error_in_handler = start_from_handler->launch().error;
 }
 
 }  // namespace
@@ -165,6 +171,7 @@ TEST_F(DetachedStart, AStartFromASignalHandlerBlocksNoSignal) {
     ::raise(SIGUSR1);
     ::sigaction(SIGUSR1, &saved, nullptr);
 
+    EXPECT_EQ(error_in_handler, 0);
     EXPECT_EQ(report.read_to_end(), m_folder.path() + "\narg:--reopen_number=1\nleader\nblocked:\n");
     EXPECT_EQ(manager::detached_starts().size(), listed);
 }
@@ -174,8 +181,39 @@ TEST_F(DetachedStart, AStartFromASignalHandlerBlocksNoSignal) {
 TEST_F(DetachedStart, WithoutACopyInTheFolderThisProgramStartsAgain) {
     report_pipe const report(m_folder.path());
     ASSERT_TRUE(report.is_open());
-    manager::start_detached(QDir(m_folder.path()),
-                            "--gtest_filter=None.None --gtest_output=json:" +
-                                m_folder.filePath("report"));
+    frontend::gui::start_result const started = manager::start_detached(
+        QDir(m_folder.path()),
+        "--gtest_filter=None.None --gtest_output=json:" + m_folder.filePath("report"));
+    EXPECT_EQ(started.error, 0);
+    EXPECT_EQ(QString::fromStdString(started.program),
+              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     EXPECT_TRUE(report.read_to_end().contains("\"tests\""));
+}
+
+// A start that fails tells why, at once: the folder cannot be entered, or the
+// program there cannot run. Nothing starts.
+TEST_F(DetachedStart, AFolderThatIsGoneIsTold) {
+    QString const gone = m_folder.filePath("gone");
+    EXPECT_EQ(prepared_start(QDir(gone), "").launch().error, ENOENT);
+    EXPECT_EQ(manager::start_detached(QDir(gone), "").error, ENOENT);
+}
+
+// The client after an update runs from the install folder: when the program there
+// has lost its execute bits (root too may not run a file without any) or is a
+// folder, the restart tells EACCES and names it.
+TEST_F(DetachedStart, AProgramThatCannotRunIsTold) {
+    for (char const* how : {"not-executable", "folder"}) {
+        SCOPED_TRACE(how);
+        QDir(m_folder.path()).mkdir(how);
+        QString const program =
+            QDir(m_folder.filePath(how)).canonicalPath() + "/gui_restart_probe";
+        ASSERT_TRUE(QFile::copy(RESTART_PROBE, program));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess probe;
+        probe.start(program, {how});
+        ASSERT_TRUE(probe.waitForFinished(-1));
+        EXPECT_EQ(probe.exitCode(), 0);
+        EXPECT_EQ(QString::fromLocal8Bit(probe.readAllStandardOutput()),
+                  QString::number(EACCES) + '\t' + program + '\n');
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QDir>
@@ -16,6 +17,14 @@ namespace frontend::gui {
 struct detached_start {
     QString folder;
     QString arguments;
+};
+
+// How manager::start_detached went: the program it runs, or meant to run, and 0
+// once that program runs (or the start is only recorded), else the errno of the
+// step that failed.
+struct start_result {
+    std::string program;
+    int error = 0;
 };
 
 // The user interface, headless: a core application whose event loop plays the
@@ -37,9 +46,9 @@ public:
     static int run();
 
     // Starts the client again as an independent process in `folder` with
-    // `arguments` and returns at once (see prepared_start, which a signal handler
-    // uses instead).
-    static void start_detached(QDir const& folder, QString const& arguments);
+    // `arguments` and returns once it runs or has failed to (see prepared_start,
+    // which a signal handler uses instead).
+    static start_result start_detached(QDir const& folder, QString const& arguments);
 
     // Flushes and shuts spdlog down; globals::logger stays usable.
     static void shutdown_logger();

@@ -8,6 +8,14 @@
 
 namespace frontend::gui {
 
+// How a launch went: the program it runs, or meant to run, which the prepared start
+// owns; `error` is 0 once that program runs, else the errno of the step that
+// failed (the fork, entering the folder, the exec).
+struct launch_result {
+    char const* program;
+    int error;
+};
+
 // A detached start of the client, made ready in advance so that a signal handler
 // can launch it: launch() allocates and locks nothing. Neither copyable nor
 // movable: it points into its own texts.
@@ -19,12 +27,13 @@ public:
     prepared_start(prepared_start const&) = delete;
     prepared_start& operator=(prepared_start const&) = delete;
 
-    // Starts the client in its own session and returns once it is on its way (a
-    // double fork, so the client never waits for it). It runs the folder's own
-    // copy of the client when there is one, so that a restart after an update runs
-    // the new program, else the program this process started from. The new client
-    // starts with no signal blocked. Async-signal-safe.
-    void launch() const noexcept;
+    // Starts the client in its own session and returns once it runs, or has
+    // failed to (a double fork, so the client never waits for it; a pipe closed
+    // by the exec tells which). It runs the folder's own copy of the client when
+    // there is one, so that a restart after an update runs the new program, else
+    // the program this process started from. The new client starts with no signal
+    // blocked. Async-signal-safe.
+    launch_result launch() const noexcept;
 
     QString const& folder() const { return m_folder; }
     QString const& arguments() const { return m_arguments; }
