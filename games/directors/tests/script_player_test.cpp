@@ -15,6 +15,7 @@
 #include <events/manager.h>
 #include <gui/table_script.h>
 #include <pineapple_ledger/game.h>
+#include <tavla_ledger/board.h>
 #include <tavla_ledger/step.h>
 
 namespace {
@@ -239,6 +240,15 @@ TEST_F(ScriptPlayer, RefusesAnOverlongLineByItsNumber) {
                                                   "4194304 bytes"}));
 }
 
+// The table of that id in container 1 of the product's containers of that kind.
+db::table* script_table(unsigned product, db::kind container_kind, unsigned table_id) {
+    auto const* const container = db::store::find(
+        container_kind, db::store::find(db::kind::product, db::store::root(), product), 1);
+    return container != nullptr
+               ? static_cast<db::table_container const*>(container)->get_table(table_id)
+               : nullptr;
+}
+
 std::vector<std::string> script_lines(char const* name) {
     std::ifstream file(std::string(SCRIPT_FOLDER) + "/" + name);
     std::vector<std::string> lines;
@@ -256,10 +266,7 @@ TEST_F(ScriptPlayer, TheOpenFaceScriptsScoresNormaliseAgainstTheShallowStack) {
     lines.pop_back();
     EXPECT_EQ(play(lines), std::vector<std::string>{});
 
-    auto const* const cash_game = db::store::find(
-        db::kind::cash_game, db::store::find(db::kind::product, db::store::root(), 1), 1);
-    ASSERT_NE(cash_game, nullptr);
-    db::table* const table = static_cast<db::table_container const*>(cash_game)->get_table(1);
+    db::table* const table = script_table(1, db::kind::cash_game, 1);
     ASSERT_NE(table, nullptr);
     auto* const game =
         dynamic_cast<ofc_poker::pineapple_ledger::game*>(table->get_match(0)->get_game(0));
@@ -281,6 +288,60 @@ TEST_F(ScriptPlayer, TheOpenFaceScriptsScoresNormaliseAgainstTheShallowStack) {
               "-3");
     EXPECT_EQ(seats[1].toObject()["scores"].toArray()[0].toObject()["compensation"].toString(),
               "3");
+}
+
+// Each roll of the backgammon example is played whole: its moves' played pairs, read by
+// the dice rules, leave every die of the roll played before the next roll comes. A roll
+// fills two slots, or four for a double.
+TEST_F(ScriptPlayer, TheBackgammonScriptPlaysEveryDieOfEachRoll) {
+    struct roll {
+        unsigned die_1;
+        unsigned die_2;
+    };
+    // The rolls the script's comments tell, in order.
+    std::vector<roll> const rolls = {{6, 6}, {5, 4}, {6, 5}, {6, 3}, {6, 6}, {4, 2}, {6, 5}};
+    std::vector<std::string> lines = script_lines("backgammon.script");
+    ASSERT_EQ(lines.back(), "end 1");
+    lines.pop_back();
+
+    std::size_t rolled = 0;
+    // The four dice slots of the example's table; none while it has no board.
+    auto const dice_left = [](db::table const* table) {
+        auto const* const board =
+            table != nullptr
+                ? dynamic_cast<backgammon::tavla_ledger::board const*>(table->get_board(0))
+                : nullptr;
+        std::vector<unsigned> found;
+        for (unsigned slot = 0; board != nullptr && slot < 4; ++slot) {
+            found.push_back(board->get_dice().get_dice(slot));
+        }
+        return found;
+    };
+    auto const expect_all_played = [&] {
+        SCOPED_TRACE("after the moves of roll " + std::to_string(rolled));
+        EXPECT_EQ(dice_left(script_table(2, db::kind::tournament, 1)),
+                  (std::vector<unsigned>{0, 0, 0, 0}));
+    };
+    for (std::string const& line : lines) {
+        bool const is_roll = line.find(R"("step_type":1,)") != std::string::npos;
+        if (is_roll && rolled > 0) {
+            expect_all_played();
+        }
+        ASSERT_EQ(play({line}), std::vector<std::string>{}) << line;
+        if (!is_roll) {
+            continue;
+        }
+        ASSERT_LT(rolled, rolls.size());
+        roll const& made = rolls[rolled++];
+        bool const is_double = made.die_1 == made.die_2;
+        SCOPED_TRACE("roll " + std::to_string(rolled));
+        EXPECT_EQ(dice_left(script_table(2, db::kind::tournament, 1)),
+                  (std::vector<unsigned>{made.die_1, made.die_2, is_double ? made.die_1 : 0,
+                                         is_double ? made.die_2 : 0}));
+    }
+    EXPECT_EQ(rolled, rolls.size());
+    expect_all_played();
+    EXPECT_EQ(play({"end 1"}), std::vector<std::string>{});
 }
 
 }  // namespace
