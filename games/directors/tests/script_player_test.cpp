@@ -229,6 +229,22 @@ TEST_F(ScriptPlayer, SaysOnceATableWhenItsBoardHasNoSeats) {
     EXPECT_EQ(balances_of(m_output[1]), (std::vector<double>{100.0, 100.0}));
 }
 
+// At the end of the script each table still open is told, by the line that opened
+// it, in the order of the ids; it stays open until the player goes.
+TEST_F(ScriptPlayer, TellsEachTableTheScriptNeverEnded) {
+    ASSERT_EQ(play({"table 2 9 2 3 11:100 12:100", "# a comment", "table 2 7 2 3 21:100 22:100",
+                    "table 2 8 2 3 31 32", "end 8"}),
+              std::vector<std::string>{});
+    m_errors.clear();
+    m_player.end_script();
+    EXPECT_EQ(m_errors,
+              (std::vector<std::string>{
+                  "table 7, opened on script line 3, was never ended and printed no end line",
+                  "table 9, opened on script line 1, was never ended and printed no end line"}));
+    EXPECT_EQ(play({"end 7", "end 9"}), std::vector<std::string>{});
+    EXPECT_EQ(m_output.size(), 3u);
+}
+
 // A line dropped as too long before it was read counts and is told like any other.
 TEST_F(ScriptPlayer, RefusesAnOverlongLineByItsNumber) {
     m_player.refuse_overlong_line();

@@ -162,6 +162,15 @@ void table_script_player::refuse_overlong_line() {
     report(fmt::format("a line longer than {} bytes", max_script_line));
 }
 
+void table_script_player::end_script() {
+    for (auto const& [id, table] : m_tables) {
+        warn(
+            fmt::format("table {}, opened on script line {}, was never ended and printed no "
+                        "end line",
+                        id, table.opened_on_line));
+    }
+}
+
 void table_script_player::play(std::string const& line) {
     ++m_line_number;
     try {
@@ -246,6 +255,7 @@ void table_script_player::open(script_line const& line) {
     open_table opened;
     opened.product = line.product;
     opened.slave_name = fmt::format("table_{}", line.table_id);
+    opened.opened_on_line = m_line_number;
     opened.table = m_session->open_table(setup);
     try {
         m_session->start_match(opened.table, first_match);

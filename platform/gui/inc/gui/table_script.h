@@ -25,8 +25,10 @@ class slave;
 //   update <table id> board|match|game|options <json>
 //   end <table id>
 //
-// Blank lines and lines starting with '#' are passed over. Every line is outside
-// input: a line that cannot be read or played is refused whole, and the script goes
+// Standard input is cut into lines by script_input: the last line is played at
+// the end of the input whether or not a line end follows it, and the line "quit"
+// ends the script. Blank lines and lines starting with '#' are passed over. Every
+// line is outside input: a line that cannot be read or played is refused whole, and the script goes
 // on with the next line; nothing a line played before changed is lost. An end line
 // writes one JSON line on standard output: {"table", "product", "board", "match",
 // "game", "balances"}, the balances being what each seat holds as the line is
@@ -50,6 +52,9 @@ class slave;
 // - The first line that is read (not passed over) may in addition give one line
 //   per director library that does not bind: "Director <library> not bound:
 //   <reason>".
+// - The end of the script: one line for each table still open, in the order of
+//   their ids, "table <id>, opened on script line <n>, was never ended and printed
+//   no end line".
 // Nothing else is written there. Each of these lines also goes to the log at
 // critical level.
 namespace frontend::gui {
@@ -113,6 +118,9 @@ public:
     // Refuses the next line of the script, which was longer than max_script_line and
     // dropped before it could be read whole.
     void refuse_overlong_line();
+    // The script has ended: tells each table still open, which printed no end line.
+    // The tables stay open until the player goes.
+    void end_script();
 
 private:
     struct open_table {
@@ -120,6 +128,7 @@ private:
         vantorin::database::table* table = nullptr;
         vantorin::controller::slave* slave = nullptr;
         std::string slave_name;
+        std::size_t opened_on_line = 0;
         // Whether its board's seats were looked at for a step: seen, or told missing.
         bool is_board_checked = false;
     };
@@ -144,6 +153,37 @@ private:
     std::unique_ptr<session::table_session> m_session;
     std::map<unsigned, session::director_binding> m_directors;  // by product
     std::map<unsigned, open_table> m_tables;                    // by table id
+};
+
+// Cuts the bytes of standard input into table script lines. A line is handed on as
+// its line end comes, and the last one when the input ends, whether or not a line
+// end follows it. A line longer than max_script_line is dropped whole, up to its
+// line end, and told once, so that input without line ends cannot grow the buffer.
+// The line "quit" (blanks around it allowed) ends the input: nothing after it is
+// handed on.
+class script_input {
+public:
+    struct receiver {
+        std::function<void(std::string const& line)> line;
+        std::function<void()> overlong_line;
+    };
+
+    explicit script_input(receiver to);
+
+    // Takes the next bytes of the input; false once a line said "quit".
+    bool take(char const* bytes, std::size_t count);
+    // The input has ended: hands on its last line when no line end closed it.
+    void finish();
+
+private:
+    // Hands on one whole line; false when it said "quit".
+    bool take_line(std::string const& line);
+    void drop_pending_line();
+
+    receiver m_to;
+    std::string m_pending;
+    bool m_is_dropping_line = false;
+    bool m_has_quit = false;
 };
 
 }  // namespace frontend::gui
