@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+#include <QByteArray>
 #include <QChar>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QString>
 
 #include <protocol/json_text.h>
@@ -109,11 +115,12 @@ std::size_t skip_string(std::string_view text, std::size_t position, QString* na
     return not_closed;
 }
 
-// Sorts the names from `first` on (one object's) and tells whether two are equal.
-bool has_repeated_name(std::vector<QString>& names, std::size_t first) {
+// Sorts the names from `first` on (one object's) and gives one that stands twice.
+std::optional<QString> repeated_name(std::vector<QString>& names, std::size_t first) {
     auto const begin = names.begin() + static_cast<std::ptrdiff_t>(first);
     std::sort(begin, names.end());
-    return std::adjacent_find(begin, names.end()) != names.end();
+    auto const repeated = std::adjacent_find(begin, names.end());
+    return repeated != names.end() ? std::optional<QString>(*repeated) : std::nullopt;
 }
 
 struct open_value {
@@ -124,13 +131,18 @@ struct open_value {
 
 }  // namespace
 
-bool has_acceptable_shape(std::string_view text, int max_nesting) {
+shape_fault find_shape_fault(std::string_view text, int max_nesting) {
+    using kind = shape_fault::kind;
     std::vector<open_value> open;
     // The names of every open object, the innermost object's last.
     std::vector<QString> names;
+    shape_fault fault;
     auto const close = [&] {
-        if (open.back().is_object && has_repeated_name(names, open.back().first_name)) {
-            return false;
+        if (open.back().is_object) {
+            if (std::optional<QString> name = repeated_name(names, open.back().first_name)) {
+                fault = {kind::repeated_name, 0, std::move(*name)};
+                return false;
+            }
         }
         names.resize(open.back().first_name);
         open.pop_back();
@@ -141,9 +153,10 @@ bool has_acceptable_shape(std::string_view text, int max_nesting) {
         if (character == '"') {
             bool const is_name = !open.empty() && open.back().expects_name;
             QString name;
+            std::size_t const start = position;
             position = skip_string(text, position + 1, is_name ? &name : nullptr);
             if (position == not_closed) {
-                return false;
+                return {kind::syntax, start, QString()};
             }
             if (is_name) {
                 names.push_back(std::move(name));
@@ -153,13 +166,17 @@ bool has_acceptable_shape(std::string_view text, int max_nesting) {
         }
         if (character == '{' || character == '[') {
             if (open.size() >= static_cast<std::size_t>(max_nesting)) {
-                return false;
+                return {kind::too_deep, position, QString()};
             }
             bool const is_object = character == '{';
             open.push_back({is_object, is_object, names.size()});
         } else if (character == '}' || character == ']') {
-            if (open.empty() || !close()) {
-                return false;
+            if (open.empty()) {
+                // The parser tells why a text closes more than it opened.
+                return {kind::syntax, position, QString()};
+            }
+            if (!close()) {
+                return fault;
             }
         } else if (character == ',' && !open.empty() && open.back().is_object) {
             open.back().expects_name = true;
@@ -169,10 +186,14 @@ bool has_acceptable_shape(std::string_view text, int max_nesting) {
     // Text cut short is the parser's to refuse; its names are judged all the same.
     while (!open.empty()) {
         if (!close()) {
-            return false;
+            return fault;
         }
     }
-    return true;
+    return fault;
+}
+
+bool has_acceptable_shape(std::string_view text, int max_nesting) {
+    return find_shape_fault(text, max_nesting).what == shape_fault::kind::none;
 }
 
 }  // namespace protocol::json_form
@@ -181,6 +202,41 @@ namespace protocol::utilities {
 
 bool is_parsable_json_text(std::string_view text, int max_nesting) {
     return json_form::has_acceptable_shape(text, max_nesting);
+}
+
+// Qt's parser reads any text safely (it stops at its own nesting limit); a text of
+// a shape we refuse is only read for its syntax error, and the document dropped.
+std::string json_text_fault(std::string_view text, int max_nesting) {
+    QJsonParseError error{};
+    QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())),
+                            &error);
+    if (error.error != QJsonParseError::NoError) {
+        return fmt::format("{} at offset {}", error.errorString().toStdString(), error.offset);
+    }
+    json_form::shape_fault const fault = json_form::find_shape_fault(text, max_nesting);
+    switch (fault.what) {
+        case json_form::shape_fault::kind::too_deep:
+            return fmt::format("nested deeper than {} at offset {}", max_nesting, fault.offset);
+        case json_form::shape_fault::kind::repeated_name:
+            return fmt::format("member \"{}\" named twice",
+                               fault.name.left(64).toUtf8().toStdString());
+        case json_form::shape_fault::kind::syntax:
+            return fmt::format("no JSON at offset {}", fault.offset);
+        case json_form::shape_fault::kind::none:
+            break;
+    }
+    return std::string();
+}
+
+QJsonDocument read_json_text(std::string_view text, std::string& fault, int max_nesting) {
+    QJsonDocument document;
+    if (is_parsable_json_text(text, max_nesting)) {
+        document = QJsonDocument::fromJson(QByteArray(text.data(), static_cast<int>(text.size())));
+    }
+    if (document.isNull()) {
+        fault = json_text_fault(text, max_nesting);
+    }
+    return document;
 }
 
 }  // namespace protocol::utilities

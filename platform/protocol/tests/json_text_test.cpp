@@ -1,0 +1,45 @@
+#include <protocol/json_text.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <QJsonDocument>
+
+namespace {
+
+// Objects nested `depth` levels in all.
+std::string nested(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+}  // namespace
+
+// A syntax error is told as Qt's parser finds it, also where the text's shape alone
+// would point elsewhere; then the nesting and a name given twice.
+TEST(JsonText, TellsWhyATextCannotBeRead) {
+    struct fault_case {
+        char const* name;
+        std::string text;
+        std::string fault;
+    };
+    fault_case const cases[] = {
+        {"an object", R"({"a":[1,{"b":2}]})", ""},
+        {"64 deep", nested(64), ""},
+        {"cut short", R"({"a":[1,2})", "unterminated array at offset 10"},
+        {"a name without its value", R"({"pad":"x","pad","b":1})",
+         "missing name separator at offset 17"},
+        {"a member in an array", R"({"args":["pad":"x"]})", "missing value separator at offset 15"},
+        {"more closed than opened", "{}]", "garbage at the end of the document at offset 2"},
+        {"65 deep", nested(65), "nested deeper than 64 at offset 64"},
+        {"a name twice", R"({"a":1,"b":{"c":2},"a":3})", "member \"a\" named twice"},
+        {"a name twice in an inner object", R"([{"c":{"d":1,"d":2}}])", "member \"d\" named twice"},
+    };
+    for (fault_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(protocol::utilities::json_text_fault(c.text), c.fault);
+        std::string fault;
+        QJsonDocument const document = protocol::utilities::read_json_text(c.text, fault);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(document.isNull(), !c.fault.empty());
+    }
+}
