@@ -3,7 +3,8 @@
 // Nothing may crash or leak, and the player keeps its promises on standard error:
 // - a line gives at most one line there: a refusal "Script line <n> refused:
 //   <reason>" with its own number and a reason, or, for a command, the notice of a
-//   board without seats;
+//   board without seats, "Script line <n>: the board of table ...", with its own
+//   number too;
 // - a line that is not played is refused: one that cannot be read, a command for no
 //   open table's slave, an update or end for no open table, a table line for one
 //   open already; a passed-over line gives nothing;
@@ -61,7 +62,7 @@ unsigned const game_types[] = {10, 1, 11, 15};
 std::string const refusal_start = "Script line ";
 // An overlong line, as the cut input lists it.
 std::string const overlong_mark = "<overlong>";
-std::string const notice_start = "the board of table ";
+std::string const notice_start = ": the board of table ";
 std::string const unreadable = "unreadable: ";
 
 bool starts_with(std::string const& text, std::string const& start) {
@@ -135,7 +136,9 @@ public:
             fail("one line gave more than one error line", line + "\n" + errors.back());
         }
         std::string const error = errors.empty() ? "" : errors.front();
-        bool const is_refused = starts_with(error, refusal_start);
+        std::string const own_start = fmt::format("{}{}", refusal_start, m_line_number);
+        bool const is_notice = starts_with(error, own_start + notice_start);
+        bool const is_refused = !is_notice && starts_with(error, refusal_start);
         if (is_refused) {
             check_refusal(error, line, before, open);
         } else if (!error.empty()) {
@@ -153,9 +156,9 @@ public:
         if (error.empty()) {
             return "";
         }
-        return is_refused
-                   ? fmt::format("line {} refused: {}\n", number, error.substr(error.find(':') + 2))
-                   : error + "\n";
+        std::string const said = error.substr(error.find(':') + 2);
+        return is_refused ? fmt::format("line {} refused: {}\n", number, said)
+                          : fmt::format("line {}: {}\n", number, said);
     }
 
     // A line dropped as overlong before it was read: refused by its number.
@@ -217,14 +220,15 @@ private:
         }
     }
 
-    static void check_notice(std::string const& error, std::string const& line) {
+    void check_notice(std::string const& error, std::string const& line) const {
         gui::script_line read;
         try {
             read = gui::read_script_line(line);
         } catch (globals::exception const&) {
             fail("an unreadable line wrote a notice", error);
         }
-        if (read.verb != gui::script_verb::command || !starts_with(error, notice_start) ||
+        std::string const start = fmt::format("{}{}{}", refusal_start, m_line_number, notice_start);
+        if (read.verb != gui::script_verb::command || !starts_with(error, start) ||
             error.find(": send its board data first") == std::string::npos) {
             fail("a line wrote an error line that is neither a refusal nor the notice", error);
         }

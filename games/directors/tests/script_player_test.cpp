@@ -86,11 +86,22 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
          "the command is not for the table of table_7"},
         {"command naming its table twice",
          "command table_7 " + command_for(7, "cash_game").insert(1, R"("table":{},)"),
-         "the command is no JSON: nested too deep or a member named twice"},
+         "the command is no JSON: member \"table\" named twice"},
+        {"a name without its value in a step",
+         "command table_7 " + command_for(7, "cash_game").insert(100, R"("pad":"x","pad",)"),
+         "the command is no JSON: missing name separator at offset 116"},
         {"bad number", "end 7x", "table id \"7x\" is not a number from 1 to 4294967295"},
         {"overlong line", "end 7" + std::string(frontend::gui::max_script_line, ' '),
          "a line of 4194309 bytes, more than 4194304"},
-        {"refused data", R"(update 7 match {"seats":5})", "table 7 refused the data"},
+        {"refused data", R"(update 7 match {"seats":5})",
+         "table 7 refused the data: seats takes a list, not 5"},
+        {"a refused value", R"(update 7 board {"pips_1":"abc"})",
+         "table 7 refused the data: pips_1 takes a whole number from -2147483648 to 2147483647, "
+         "not \"abc\""},
+        {"a refused value in a record of a list",
+         R"(update 7 game {"seats":[{"score":"3"},{"score":true}]})",
+         "table 7 refused the data: seats[1].score takes a whole number from 0 to 4294967295, "
+         "not true"},
         {"data that is no JSON", R"(update 7 match {"seats":[)",
          "the data is no JSON: unterminated array at offset 10"},
         {"listener throwing", "command table_7 " + command_for(7, "cash_game"),
@@ -175,14 +186,14 @@ TEST_F(ScriptPlayer, RefusesEachDroppedCommandWithItsReasonAndLosesNothing) {
          "Command refused: event \"e_seka_step\" is no table action or step of the poker "
          "director (product 3)"},
         {"a step value refused", wager(1, R"("five")"),
-         "Command refused: event \"e_poker_step\" refuses \"args\" item 1 (its argument 2): "
-         R"({"current_player":1,"step_type":3,"values":[0,"five"]})"},
+         "Command refused: event \"e_poker_step\" refuses a value: args[0].values[1] takes a "
+         "finite number, not \"five\""},
         {"an action's value refused", poker_command("e_poker_straddle", R"([true,2])", bob),
          "Command refused: event \"e_poker_straddle\" takes 1 arguments after the table and "
          "player, not 2"},
         {"an action's argument refused", poker_command("e_poker_straddle", R"(["one"])", bob),
-         "Command refused: event \"e_poker_straddle\" refuses \"args\" item 1 (its argument "
-         R"(3): "one")"},
+         "Command refused: event \"e_poker_straddle\" refuses a value: args[0] takes a whole "
+         "number from 0 to 4294967295, not \"one\""},
         {"no product", poker_command("e_poker_step", step, "", ""),
          "Command refused: table owner cash_game of id 1 stands under several products; name "
          "its product"},
@@ -213,17 +224,17 @@ TEST_F(ScriptPlayer, SaysOnceATableWhenItsBoardHasNoSeats) {
     std::string const seka_step =
         R"(command table_8 {"event":"e_seka_step","table":{"owner":"cash_game","owner_id":1,)"
         R"("id":8,"product":4},"args":[{"current_player":1,"step_type":3,"values":[0,1]}]})";
-    EXPECT_EQ(
-        play({"table 3 7 2 11 41:100 42:100", "table 4 8 2 15 51:100 52:100", wager(1, "1"),
-              seka_step, wager(1, "1"), seka_step}),
-        (std::vector<std::string>{"the board of table 7 has no seats: send its board data first",
-                                  "the board of table 8 has no seats: send its board data first"}));
+    EXPECT_EQ(play({"table 3 7 2 11 41:100 42:100", "table 4 8 2 15 51:100 52:100", wager(1, "1"),
+                    seka_step, wager(1, "1"), seka_step}),
+              (std::vector<std::string>{
+                  "Script line 3: the board of table 7 has no seats: send its board data first",
+                  "Script line 4: the board of table 8 has no seats: send its board data first"}));
     // An action is no step: it needs no board seat.
-    EXPECT_EQ(
-        play({poker_command("e_poker_straddle", "[1]", R"(,"player":{"partner":1,"id":41})"),
-              R"(update 7 board {"seats":[{"is_free":"0"},{"is_free":"0"}]})", wager(1, "1"),
-              "end 7", "end 8", "table 3 7 2 11 41:100 42:100", wager(1, "1")}),
-        std::vector<std::string>{"the board of table 7 has no seats: send its board data first"});
+    EXPECT_EQ(play({poker_command("e_poker_straddle", "[1]", R"(,"player":{"partner":1,"id":41})"),
+                    R"(update 7 board {"seats":[{"is_free":"0"},{"is_free":"0"}]})", wager(1, "1"),
+                    "end 7", "end 8", "table 3 7 2 11 41:100 42:100", wager(1, "1")}),
+              std::vector<std::string>{
+                  "Script line 13: the board of table 7 has no seats: send its board data first"});
     ASSERT_EQ(m_output.size(), 2u);
     EXPECT_EQ(balances_of(m_output[0]), (std::vector<double>{99.0, 100.0}));
     EXPECT_EQ(balances_of(m_output[1]), (std::vector<double>{100.0, 100.0}));

@@ -28,27 +28,31 @@ class slave;
 // Standard input is cut into lines by script_input: the last line is played at
 // the end of the input whether or not a line end follows it, and the line "quit"
 // ends the script. Blank lines and lines starting with '#' are passed over. Every
-// line is outside input: a line that cannot be read or played is refused whole, and the script goes
-// on with the next line; nothing a line played before changed is lost. An end line
-// writes one JSON line on standard output: {"table", "product", "board", "match",
-// "game", "balances"}, the balances being what each seat holds as the line is
-// played: the running match's seats' for poker, whose match holds a hand's money,
-// else the table's accounts once the match has ended.
+// line is outside input: a line that cannot be read or played is refused whole,
+// and the script goes on with the next line; nothing a line played before changed
+// is lost. An end line writes one JSON line on standard output: {"table",
+// "product", "board", "match", "game", "balances"}, the balances being what each
+// seat holds as the line is played: the running match's seats' for poker, whose
+// match holds a hand's money, else the table's accounts once the match has ended.
 //
 // What a line writes on standard error (the errors writer), lines counted from 1,
 // passed-over and overlong ones included:
 // - A line refused: exactly one line, "Script line <n> refused: <reason>". Refused
 //   are a line that cannot be read (the reason names the part), one longer than
 //   max_script_line, a table line the session cannot open, a command or update for
-//   no open table, a command whose JSON does not parse or names another table than
+//   no open table, a command whose JSON does not parse (the parser's error and its
+//   offset, or the nesting or the member named twice) or names another table than
 //   its slave's, a command the slave drops (its reason as the slave's log line has
-//   it: an event that is no command of the table's director, an argument refused,
-//   named by its place in "args", a product the table address needs, a broken rule
-//   of a listener), data the object refuses, and any exception out of the line.
-// - A line played: nothing, but for the notice "the board of table <id> has no
-//   seats: send its board data first", given with the first command of a step
-//   event (a name ending in "_step") played at an open table whose board lists no
-//   seats, once per table opened, as such a step finds no seat to change.
+//   it: an event that is no command of the table's director, a value refused,
+//   named as the command writes it, "args[0]" or "args[0].values[1]", with what it
+//   takes, a product the table address needs, a broken rule of a listener), data
+//   the object refuses ("table <id> refused the data: <member> takes <what>, not
+//   <value>"), and any exception out of the line.
+// - A line played: nothing, but for the notice "Script line <n>: the board of
+//   table <id> has no seats: send its board data first", given with the first
+//   command of a step event (a name ending in "_step") played at an open table
+//   whose board lists no seats, once per table opened, as such a step finds no seat
+//   to change.
 // - The first line that is read (not passed over) may in addition give one line
 //   per director library that does not bind: "Director <library> not bound:
 //   <reason>".
