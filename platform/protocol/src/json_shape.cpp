@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -196,6 +198,84 @@ bool has_acceptable_shape(std::string_view text, int max_nesting) {
     return find_shape_fault(text, max_nesting).what == shape_fault::kind::none;
 }
 
+namespace {
+
+// A name of `length` plain characters that `taken` does not hold; none when every
+// one the tries make is taken.
+std::optional<std::string> free_name(std::size_t length, std::set<QString> const& taken) {
+    static char const digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    constexpr std::size_t base = sizeof digits - 1;
+    // Among one more name than `taken` holds, one is free, if there are that many.
+    for (std::size_t count = 0; count <= taken.size(); ++count) {
+        std::string name(length, digits[0]);
+        std::size_t rest = count;
+        for (std::size_t place = length; place > 0 && rest > 0; --place, rest /= base) {
+            name[place - 1] = digits[rest % base];
+        }
+        if (rest > 0) {
+            return std::nullopt;
+        }
+        if (taken.count(QString::fromLatin1(name.data(), static_cast<int>(name.size()))) == 0) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> with_names_made_unique(std::string_view text) {
+    struct open_container {
+        bool is_object;
+        bool expects_name;
+        std::set<QString> names;
+    };
+    std::vector<open_container> open;
+    std::string copy(text);
+    for (std::size_t position = 0; position < text.size();) {
+        char const character = text[position];
+        if (character == '"') {
+            bool const is_name = !open.empty() && open.back().expects_name;
+            QString name;
+            std::size_t const start = position + 1;
+            position = skip_string(text, start, is_name ? &name : nullptr);
+            // The parser stops at a string not closed, as at an unknown escape.
+            if (position == not_closed) {
+                return copy;
+            }
+            if (!is_name) {
+                continue;
+            }
+            open.back().expects_name = false;
+            std::set<QString>& names = open.back().names;
+            if (names.count(name) != 0) {
+                std::optional<std::string> const renamed =
+                    start + 1 < position ? free_name(position - 1 - start, names) : std::nullopt;
+                if (!renamed) {
+                    return std::nullopt;
+                }
+                copy.replace(start, renamed->size(), *renamed);
+                name = QString::fromLatin1(renamed->data(), static_cast<int>(renamed->size()));
+            }
+            names.insert(std::move(name));
+            continue;
+        }
+        if (character == '{' || character == '[') {
+            bool const is_object = character == '{';
+            open.push_back({is_object, is_object, {}});
+        } else if (character == '}' || character == ']') {
+            if (open.empty()) {
+                return copy;
+            }
+            open.pop_back();
+        } else if (character == ',' && !open.empty() && open.back().is_object) {
+            open.back().expects_name = true;
+        }
+        ++position;
+    }
+    return copy;
+}
+
 }  // namespace protocol::json_form
 
 namespace protocol::utilities {
@@ -204,13 +284,17 @@ bool is_parsable_json_text(std::string_view text, int max_nesting) {
     return json_form::has_acceptable_shape(text, max_nesting);
 }
 
-// Qt's parser reads any text safely (it stops at its own nesting limit); a text of
-// a shape we refuse is only read for its syntax error, and the document dropped.
+// A text of a shape we refuse is read by Qt's parser only for its syntax error, and
+// with its repeated names made unique: the parser loses memory over a repeated name.
+// It stops at its own nesting limit.
 std::string json_text_fault(std::string_view text, int max_nesting) {
+    std::optional<std::string> const readable = json_form::with_names_made_unique(text);
     QJsonParseError error{};
-    QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())),
-                            &error);
-    if (error.error != QJsonParseError::NoError) {
+    if (readable) {
+        QJsonDocument::fromJson(
+            QByteArray::fromRawData(readable->data(), static_cast<int>(readable->size())), &error);
+    }
+    if (readable && error.error != QJsonParseError::NoError) {
         return fmt::format("{} at offset {}", error.errorString().toStdString(), error.offset);
     }
     json_form::shape_fault const fault = json_form::find_shape_fault(text, max_nesting);

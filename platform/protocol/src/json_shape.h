@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <QString>
@@ -23,5 +25,13 @@ struct shape_fault {
     QString name;            // the name repeated
 };
 shape_fault find_shape_fault(std::string_view text, int max_nesting);
+
+// A copy of the text in which every name that an object gives again is replaced by
+// plain characters of the same length that the object does not give, so that Qt's
+// parser may read it for its syntax errors, at the same offsets, without meeting a
+// repeated name. None when a repeated name is empty or all its replacements are
+// taken. Past a string that is not closed, or a closing bracket with nothing open,
+// the text is left as it is: the parser stops there.
+std::optional<std::string> with_names_made_unique(std::string_view text);
 
 }  // namespace protocol::json_form

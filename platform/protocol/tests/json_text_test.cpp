@@ -33,6 +33,9 @@ TEST(JsonText, TellsWhyATextCannotBeRead) {
         {"65 deep", nested(65), "nested deeper than 64 at offset 64"},
         {"a name twice", R"({"a":1,"b":{"c":2},"a":3})", "member \"a\" named twice"},
         {"a name twice in an inner object", R"([{"c":{"d":1,"d":2}}])", "member \"d\" named twice"},
+        {"a name twice, then a syntax error", R"({"a":1,"a":2 "b":3})",
+         "unterminated object at offset 14"},
+        {"an empty name twice", R"({"":1,"":2})", "member \"\" named twice"},
     };
     for (fault_case const& c : cases) {
         SCOPED_TRACE(c.name);
