@@ -1,5 +1,6 @@
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <pineapple_ledger/game.h>
 #include <tavla_ledger/board.h>
 #include <tavla_ledger/step.h>
+#include <test_support/readme_tables.h>
 
 namespace {
 
@@ -238,6 +240,53 @@ TEST_F(ScriptPlayer, SaysOnceATableWhenItsBoardHasNoSeats) {
     ASSERT_EQ(m_output.size(), 2u);
     EXPECT_EQ(balances_of(m_output[0]), (std::vector<double>{99.0, 100.0}));
     EXPECT_EQ(balances_of(m_output[1]), (std::vector<double>{100.0, 100.0}));
+}
+
+// The README's examples of refusals are the player's own: each row's example is what
+// a line of its kind gets, and every row has its line here.
+TEST_F(ScriptPlayer, TheReadmesRefusalExamplesAreThePlayersOwn) {
+    ASSERT_EQ(play({"table 2 7 2 2 11:100 12:100", "table 3 8 2 11 41:100 42:100"}),
+              std::vector<std::string>{});
+    std::string const poker_address = R"({"owner":"cash_game","owner_id":1,"id":8,"product":3})";
+    std::string const oversized = command_for(7, "cash_game").insert(1, R"("pad":"",)");
+    std::string const too_long_command =
+        std::string(oversized).insert(8, std::string(1048600 - oversized.size(), 'x'));
+    std::map<std::string, std::string> const lines = {
+        {"a part that cannot be read", "end 7x"},
+        {"a line over 4 MiB (4194304 bytes)", ""},
+        {"a command over 1 MiB (1048576 bytes)", "command table_7 " + too_long_command},
+        {"JSON that does not parse: the parser's error and where it met it",
+         "command table_7 " + command_for(7, "cash_game").insert(148, R"(,"pad":"x")")},
+        {"JSON nested more than 64 deep or naming a member twice",
+         "command table_7 " + command_for(7, "cash_game").insert(149, R"(,"args":"x")")},
+        {"a command for another table than its slave's",
+         "command table_7 " + command_for(8, "cash_game")},
+        {"data the object cannot take", R"(update 7 board {"pips_1":"abc"})"},
+        {"a command value the event cannot take",
+         R"(command table_8 {"event":"e_poker_step","table":)" + poker_address +
+             R"(,"args":[{"current_player":1,"step_type":3,"values":[0,"five"]}]})"},
+        {"a command the slave drops for another reason: an event that is no command of the "
+         "table's director, a table address that needs its \"product\", a player who is not "
+         "known, a handler's broken rule",
+         R"(command table_8 {"event":"e_poker_straddle","table":)" + poker_address +
+             R"(,"player":{"partner":1,"id":99},"args":[1]})"},
+    };
+    std::vector<test_support::readme_row> const rows =
+        test_support::readme_table({"refused", "for example"});
+    EXPECT_EQ(rows.size(), lines.size());
+    for (test_support::readme_row const& row : rows) {
+        SCOPED_TRACE(row.front());
+        auto const line = lines.find(row.front());
+        ASSERT_NE(line, lines.end()) << "a README row without its line here";
+        m_errors.clear();
+        if (line->second.empty()) {
+            m_player.refuse_overlong_line();
+        } else {
+            play({line->second});
+        }
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_EQ(m_errors[0].substr(m_errors[0].find(" refused: ") + 10), row.at(1));
+    }
 }
 
 // At the end of the script each table still open is told, by the line that opened
