@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 
+#include <fmt/format.h>
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,15 +207,24 @@ bool starts_with(std::string const& text, std::string const& start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
-// The refusal of a text that is no JSON gives the reader's fault: a syntax error
-// when the parser finds one, else the shape.
+// The refusal of a text that is no JSON gives the reader's fault: where the text has
+// a shape Qt's parser may read (it loses memory over a repeated name), exactly the
+// parser's syntax error; elsewhere, where it is told by the shape, a shape that is
+// refused.
 void check_no_json(globals::byte_array const& bytes, std::string const& fault) {
-    QJsonParseError error{};
-    QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<int>(bytes.size())), &error);
-    bool const is_syntax_error = error.error != QJsonParseError::NoError;
     bool const is_told_as_shape = starts_with(fault, "nested deeper than ") ||
                                   fault.find("\" named twice") != std::string::npos;
-    if (is_syntax_error == is_told_as_shape) {
+    if (!protocol::utilities::is_parsable_json_text(bytes)) {
+        if (!is_told_as_shape && fault.find(" at offset ") == std::string::npos) {
+            fail("a command's JSON fault names no place", fault);
+        }
+        return;
+    }
+    QJsonParseError error{};
+    QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<int>(bytes.size())), &error);
+    std::string const told =
+        fmt::format("{} at offset {}", error.errorString().toStdString(), error.offset);
+    if (error.error == QJsonParseError::NoError || fault != told) {
         fail("a command's JSON fault was not told as the parser found it", fault);
     }
 }

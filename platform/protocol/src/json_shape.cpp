@@ -200,38 +200,51 @@ bool has_acceptable_shape(std::string_view text, int max_nesting) {
 
 namespace {
 
-// A name of `length` plain characters that `taken` does not hold; none when every
-// one the tries make is taken.
-std::optional<std::string> free_name(std::size_t length, std::set<QString> const& taken) {
+// A name of at least `length` plain characters that `taken` does not hold: of that
+// length where one is free, else longer.
+std::string free_name(std::size_t length, std::set<QString> const& taken) {
     static char const digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     constexpr std::size_t base = sizeof digits - 1;
-    // Among one more name than `taken` holds, one is free, if there are that many.
-    for (std::size_t count = 0; count <= taken.size(); ++count) {
-        std::string name(length, digits[0]);
+    // Among one more name than `taken` holds, one is free: counting them needs at
+    // most this many digits.
+    std::size_t digits_needed = 1;
+    for (std::size_t names = taken.size(); names >= base; names /= base) {
+        ++digits_needed;
+    }
+    std::size_t const width = std::max(length, digits_needed);
+    for (std::size_t count = 0;; ++count) {
+        std::string name(width, digits[0]);
         std::size_t rest = count;
-        for (std::size_t place = length; place > 0 && rest > 0; --place, rest /= base) {
+        for (std::size_t place = width; place > 0 && rest > 0; --place, rest /= base) {
             name[place - 1] = digits[rest % base];
-        }
-        if (rest > 0) {
-            return std::nullopt;
         }
         if (taken.count(QString::fromLatin1(name.data(), static_cast<int>(name.size()))) == 0) {
             return name;
         }
     }
-    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> with_names_made_unique(std::string_view text) {
+std::size_t renamed_text::offset_in_text(std::size_t offset) const {
+    std::size_t added_before = 0;
+    for (auto const& [at, added] : insertions) {
+        if (at >= offset) {
+            break;
+        }
+        added_before += std::min(added, offset - at);
+    }
+    return offset - added_before;
+}
+
+renamed_text with_names_made_unique(std::string_view text) {
     struct open_container {
         bool is_object;
         bool expects_name;
         std::set<QString> names;
     };
     std::vector<open_container> open;
-    std::string copy(text);
+    renamed_text renamed{std::string(text), {}};
     for (std::size_t position = 0; position < text.size();) {
         char const character = text[position];
         if (character == '"') {
@@ -241,7 +254,7 @@ std::optional<std::string> with_names_made_unique(std::string_view text) {
             position = skip_string(text, start, is_name ? &name : nullptr);
             // The parser stops at a string not closed, as at an unknown escape.
             if (position == not_closed) {
-                return copy;
+                return renamed;
             }
             if (!is_name) {
                 continue;
@@ -249,13 +262,14 @@ std::optional<std::string> with_names_made_unique(std::string_view text) {
             open.back().expects_name = false;
             std::set<QString>& names = open.back().names;
             if (names.count(name) != 0) {
-                std::optional<std::string> const renamed =
-                    start + 1 < position ? free_name(position - 1 - start, names) : std::nullopt;
-                if (!renamed) {
-                    return std::nullopt;
+                std::size_t const length = position - 1 - start;
+                std::string const free = free_name(length, names);
+                std::size_t const at = start + renamed.text.size() - text.size();
+                renamed.text.replace(at, length, free);
+                if (free.size() > length) {
+                    renamed.insertions.emplace_back(at + length, free.size() - length);
                 }
-                copy.replace(start, renamed->size(), *renamed);
-                name = QString::fromLatin1(renamed->data(), static_cast<int>(renamed->size()));
+                name = QString::fromLatin1(free.data(), static_cast<int>(free.size()));
             }
             names.insert(std::move(name));
             continue;
@@ -265,7 +279,7 @@ std::optional<std::string> with_names_made_unique(std::string_view text) {
             open.push_back({is_object, is_object, {}});
         } else if (character == '}' || character == ']') {
             if (open.empty()) {
-                return copy;
+                return renamed;
             }
             open.pop_back();
         } else if (character == ',' && !open.empty() && open.back().is_object) {
@@ -273,7 +287,7 @@ std::optional<std::string> with_names_made_unique(std::string_view text) {
         }
         ++position;
     }
-    return copy;
+    return renamed;
 }
 
 }  // namespace protocol::json_form
@@ -288,14 +302,14 @@ bool is_parsable_json_text(std::string_view text, int max_nesting) {
 // with its repeated names made unique: the parser loses memory over a repeated name.
 // It stops at its own nesting limit.
 std::string json_text_fault(std::string_view text, int max_nesting) {
-    std::optional<std::string> const readable = json_form::with_names_made_unique(text);
+    json_form::renamed_text const readable = json_form::with_names_made_unique(text);
     QJsonParseError error{};
-    if (readable) {
-        QJsonDocument::fromJson(
-            QByteArray::fromRawData(readable->data(), static_cast<int>(readable->size())), &error);
-    }
-    if (readable && error.error != QJsonParseError::NoError) {
-        return fmt::format("{} at offset {}", error.errorString().toStdString(), error.offset);
+    QJsonDocument::fromJson(
+        QByteArray::fromRawData(readable.text.data(), static_cast<int>(readable.text.size())),
+        &error);
+    if (error.error != QJsonParseError::NoError) {
+        return fmt::format("{} at offset {}", error.errorString().toStdString(),
+                           readable.offset_in_text(static_cast<std::size_t>(error.offset)));
     }
     json_form::shape_fault const fault = json_form::find_shape_fault(text, max_nesting);
     switch (fault.what) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -26,12 +27,22 @@ struct shape_fault {
 };
 shape_fault find_shape_fault(std::string_view text, int max_nesting);
 
+// A copy of a text with some names made longer, and where: each insertion is the
+// place in the copy after which characters were added, and how many.
+struct renamed_text {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> insertions;
+
+    // The offset in the text of an offset in the copy.
+    std::size_t offset_in_text(std::size_t offset) const;
+};
+
 // A copy of the text in which every name that an object gives again is replaced by
-// plain characters of the same length that the object does not give, so that Qt's
-// parser may read it for its syntax errors, at the same offsets, without meeting a
-// repeated name. None when a repeated name is empty or all its replacements are
-// taken. Past a string that is not closed, or a closing bracket with nothing open,
+// plain characters that the object does not give, so that Qt's parser may read it
+// for its syntax errors without meeting a repeated name (it loses memory over one).
+// A replacement keeps the name's length where it can (an empty name cannot keep
+// it). Past a string that is not closed, or a closing bracket with nothing open,
 // the text is left as it is: the parser stops there.
-std::optional<std::string> with_names_made_unique(std::string_view text);
+renamed_text with_names_made_unique(std::string_view text);
 
 }  // namespace protocol::json_form

@@ -12,6 +12,19 @@ std::string nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
 
+// Every name of one letter or digit, then each again: more repeated names than one
+// letter can tell apart.
+std::string many_names() {
+    std::string members;
+    for (int round = 0; round < 2; ++round) {
+        for (char const* letter = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+             *letter != '\0'; ++letter) {
+            members += std::string(members.empty() ? "" : ",") + "\"" + *letter + "\":1";
+        }
+    }
+    return members;
+}
+
 }  // namespace
 
 // A syntax error is told as Qt's parser finds it, also where the text's shape alone
@@ -36,6 +49,9 @@ TEST(JsonText, TellsWhyATextCannotBeRead) {
         {"a name twice, then a syntax error", R"({"a":1,"a":2 "b":3})",
          "unterminated object at offset 14"},
         {"an empty name twice", R"({"":1,"":2})", "member \"\" named twice"},
+        {"an empty name twice, then a syntax error", R"({"":1,"":2 "b":3})",
+         "unterminated object at offset 12"},
+        {"many one-letter names given again", "{" + many_names() + "}", "member \"0\" named twice"},
     };
     for (fault_case const& c : cases) {
         SCOPED_TRACE(c.name);
