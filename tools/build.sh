@@ -10,6 +10,8 @@
 # client     the client and the four game directors it loads, in build/client.
 # Prints the build's own output; with --quiet nothing when the flavour is up to date,
 # else one line on standard error while it builds and the build's log only if it fails.
+# With --quiet the log (build/<flavour>.log) is the last build's: a run with nothing to
+# build leaves it as it was.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -103,15 +105,20 @@ fail() {
     cat "$log" >&2
     exit 1
 }
+# The last build's log stays until a build runs: what the preparation says goes to a
+# scratch file, which becomes the log only once there is work to do (or it failed).
+scratch="$(mktemp "$log.XXXXXX")"
+trap 'rm -f "$scratch"' EXIT
 announced=false
 if ! configured; then
     announce
     announced=true
 fi
-prepare >"$log" 2>&1 || fail
+prepare >"$scratch" 2>&1 || { mv "$scratch" "$log"; fail; }
 if [ "$announced" = false ]; then
     plan="$(cmake --build "$build_dir" "${targets[@]}" -- -n 2>&1 || true)"
     grep -q '^ninja: no work to do' <<<"$plan" && exit 0
     announce
 fi
+mv "$scratch" "$log"
 cmake --build "$build_dir" "${targets[@]}" >>"$log" 2>&1 || fail

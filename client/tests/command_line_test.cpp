@@ -1,13 +1,16 @@
 #include "command_line.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <globals/logger.h>
+#include <test_support/readme_tables.h>
 #include <utilities/runner.h>
 
 #include "test_support.h"
@@ -154,4 +157,65 @@ TEST(PasswordArguments, AreOverwrittenInTheArgumentVector) {
         client::wipe_password_arguments(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.end()), c.expected);
     }
+}
+
+namespace {
+
+// An option as a user writes it: its names ("-r", "--reopen_number") and whether a value
+// follows it.
+struct written_option {
+    std::vector<std::string> names;
+    bool takes_value;
+    bool operator==(written_option const& other) const {
+        return names == other.names && takes_value == other.takes_value;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, written_option const& option) {
+    for (std::string const& name : option.names) {
+        out << name << ' ';
+    }
+    return out << (option.takes_value ? "<value>" : "");
+}
+
+// The parser's options as its help lists them: "  -r, --reopen_number <reopen_number>".
+// The help names the program, which takes an application object.
+std::vector<written_option> parsers_options() {
+    int argc = 1;
+    char program[] = "table_client";
+    char* argv[] = {program, nullptr};
+    QCoreApplication const application(argc, argv);
+    QCommandLineParser parser;
+    client::add_options(parser);
+    std::vector<written_option> found;
+    for (QString const& line : parser.helpText().split('\n')) {
+        QStringList const words = line.trimmed().split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty() || !words.front().startsWith('-')) {
+            continue;
+        }
+        written_option option{{}, false};
+        for (QString word : words) {
+            if (word.startsWith('<')) {
+                option.takes_value = true;
+            } else {
+                option.names.push_back(word.remove(',').toStdString());
+            }
+        }
+        found.push_back(option);
+    }
+    return found;
+}
+
+}  // namespace
+
+// The README's table of options is the parser's: every option, by all its names, and
+// whether it takes a value.
+TEST(CommandLineReadme, TheReadmesOptionsAreTheParsers) {
+    std::vector<written_option> listed;
+    for (test_support::readme_row const& row :
+         test_support::readme_table({"option", "value", "what it does"})) {
+        listed.push_back({test_support::listed(row.at(0)), !row.at(1).empty()});
+    }
+    EXPECT_EQ(listed, parsers_options());
+    EXPECT_EQ(listed.size(), 7u);
 }

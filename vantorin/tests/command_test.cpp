@@ -192,7 +192,7 @@ TEST_F(Command, ABadCommandThrowsAndRaisesNothing) {
         {"empty", "", "no JSON"},
         {"a member named twice",
          at_table("e_command_test_action") + bob + R"(,"args":["7"],"args":["8"]})",
-         "member named twice"},
+         "member \"args\" named twice"},
         {"a negative id",
          R"({"event":"e_command_test_action","table":{"owner":"cash_game",)"
          R"("owner_id":-5,"id":9}})",
@@ -210,12 +210,13 @@ TEST_F(Command, ABadCommandThrowsAndRaisesNothing) {
          R"("cash_game","owner_id":4294967301,"id":9}})",
          "\"owner_id\" of \"table\" is no id"},
         {"an argument refused", at_table("e_command_test_action") + bob + R"(,"args":["seven"]})",
-         "event \"e_command_test_action\" refuses \"args\" item 1 (its argument 3): \"seven\""},
+         "event \"e_command_test_action\" refuses a value: args[0] takes a whole number from 0 to "
+         "4294967295, not \"seven\""},
         {"a negative number", at_table("e_command_test_action") + bob + R"(,"args":[-1]})",
-         "refuses \"args\" item 1 (its argument 3): -1"},
+         "refuses a value: args[0] takes a whole number from 0 to 4294967295, not -1"},
         {"a step refused", at_table("e_command_test_step") + R"(,"args":[{"current_player":[]}]})",
-         "event \"e_command_test_step\" refuses \"args\" item 1 (its argument 2): "
-         "{\"current_player\":[]}"},
+         "event \"e_command_test_step\" refuses a value: args[0].current_player takes a whole "
+         "number from 0 to 4294967295, not []"},
         {"too few arguments", at_table("e_command_test_action") + bob + R"(,"args":[]})",
          "takes 1 arguments after the table and player, not 0"},
         {"too many arguments", at_table("e_command_test_action") + bob + R"(,"args":["1","2"]})",
@@ -303,7 +304,8 @@ TEST_F(Command, TheRefusalListenerHearsEachRefusalOnce) {
     EXPECT_EQ(heard, thrown);
     EXPECT_EQ(heard,
               (std::vector<std::string>{"Command refused: event \"e_command_test_action\" "
-                                        "refuses \"args\" item 1 (its argument 3): \"seven\"",
+                                        "refuses a value: args[0] takes a whole number from 0 "
+                                        "to 4294967295, not \"seven\"",
                                         "Unlucky number"}));
     EXPECT_TRUE(vantorin::controller::set_refusal_listener(nullptr));
     EXPECT_THROW(handle("no JSON"), globals::exception);
@@ -371,6 +373,6 @@ TEST_F(Command, EveryPriorityHearsTheValuesAListenerJoinedOnTheWayToo) {
     wrappers.at(manager::lowest)->leave(&joining);
 
     EXPECT_EQ(heard, (std::vector<std::string>{"high 2", "lowest 2", "high 3", "lowest 3"}));
-    EXPECT_EQ(m_recorder.m_seen, (std::vector<received>{{m_table, nullptr, "2/0"},
-                                                        {m_table, nullptr, "3/0"}}));
+    EXPECT_EQ(m_recorder.m_seen,
+              (std::vector<received>{{m_table, nullptr, "2/0"}, {m_table, nullptr, "3/0"}}));
 }

@@ -3,12 +3,17 @@
 // Nothing may crash or leak, and the player keeps its promises on standard error:
 // - a line gives at most one line there: a refusal "Script line <n> refused:
 //   <reason>" with its own number and a reason, or, for a command, the notice of a
-//   board without seats;
+//   board without seats, "Script line <n>: the board of table ...", with its own
+//   number too;
 // - a line that is not played is refused: one that cannot be read, a command for no
 //   open table's slave, an update or end for no open table, a table line for one
 //   open already; a passed-over line gives nothing;
 // - a refused line changes nothing: what the lines played before left on the open
-//   tables (board, match, game, options, seats) is still there after it.
+//   tables (board, match, game, options, seats) is still there after it;
+// - the input is cut into lines as standard input is (script_input, fed in small
+//   chunks): every line, the last one without its line end too, up to a "quit";
+// - at the end of the script each table still open is told once, in the order of
+//   the ids, with the line that opened it.
 //
 // One player serves the whole run, its directors bound once. After each input the
 // tables it left open are ended and the containers' options, which "update ...
@@ -55,7 +60,9 @@ container_word const containers[] = {{db::kind::cash_game, ":cash_game"},
 unsigned const game_types[] = {10, 1, 11, 15};
 
 std::string const refusal_start = "Script line ";
-std::string const notice_start = "the board of table ";
+// An overlong line, as the cut input lists it.
+std::string const overlong_mark = "<overlong>";
+std::string const notice_start = ": the board of table ";
 std::string const unreadable = "unreadable: ";
 
 bool starts_with(std::string const& text, std::string const& start) {
@@ -129,7 +136,9 @@ public:
             fail("one line gave more than one error line", line + "\n" + errors.back());
         }
         std::string const error = errors.empty() ? "" : errors.front();
-        bool const is_refused = starts_with(error, refusal_start);
+        std::string const own_start = fmt::format("{}{}", refusal_start, m_line_number);
+        bool const is_notice = starts_with(error, own_start + notice_start);
+        bool const is_refused = !is_notice && starts_with(error, refusal_start);
         if (is_refused) {
             check_refusal(error, line, before, open);
         } else if (!error.empty()) {
@@ -142,19 +151,33 @@ public:
             fail("a passed-over line wrote an error line", line + "\n" + error);
         }
         if (!is_refused) {
-            note_played(line, open);
+            note_played(line, number, open);
         }
         if (error.empty()) {
             return "";
         }
-        return is_refused
-                   ? fmt::format("line {} refused: {}\n", number, error.substr(error.find(':') + 2))
-                   : error + "\n";
+        std::string const said = error.substr(error.find(':') + 2);
+        return is_refused ? fmt::format("line {} refused: {}\n", number, said)
+                          : fmt::format("line {}: {}\n", number, said);
     }
 
-    // Ends the tables the input left open and brings the options back; gives what the
-    // input wrote on standard output.
+    // A line dropped as overlong before it was read: refused by its number.
+    std::string refuse_overlong(std::size_t number) {
+        m_errors.clear();
+        m_player.refuse_overlong_line();
+        ++m_line_number;
+        if (m_errors.size() != 1) {
+            fail("an overlong line was not refused once");
+        }
+        check_refusal(m_errors.front(), overlong_mark, std::nullopt, {});
+        return fmt::format("line {} refused as overlong\n", number);
+    }
+
+    // Ends the script, whose open tables are told, then ends those tables and brings the
+    // options back; gives what the end told, and what the input wrote on standard
+    // output.
     std::string finish(std::set<unsigned> const& open) {
+        std::string const told = tell_open_tables(open);
         for (unsigned const table : open) {
             if (!play_line(fmt::format("end {}", table)).empty()) {
                 fail("an open table could not be ended", std::to_string(table));
@@ -171,8 +194,9 @@ public:
                 fail("a container's options could not be brought back");
             }
         }
-        std::string written = std::move(m_output);
+        std::string written = told + m_output;
         m_output.clear();
+        m_opened.clear();
         return written;
     }
 
@@ -196,30 +220,54 @@ private:
         }
     }
 
-    static void check_notice(std::string const& error, std::string const& line) {
+    void check_notice(std::string const& error, std::string const& line) const {
         gui::script_line read;
         try {
             read = gui::read_script_line(line);
         } catch (globals::exception const&) {
             fail("an unreadable line wrote a notice", error);
         }
-        if (read.verb != gui::script_verb::command || !starts_with(error, notice_start) ||
+        std::string const start = fmt::format("{}{}{}", refusal_start, m_line_number, notice_start);
+        if (read.verb != gui::script_verb::command || !starts_with(error, start) ||
             error.find(": send its board data first") == std::string::npos) {
             fail("a line wrote an error line that is neither a refusal nor the notice", error);
         }
     }
 
-    // The tables a played line opens or ends.
-    static void note_played(std::string const& line, std::set<unsigned>& open) {
+    // The tables a played line (`number` within its input) opens or ends.
+    void note_played(std::string const& line, std::size_t number, std::set<unsigned>& open) {
         if (gui::is_passed_over(line)) {
             return;
         }
         gui::script_line const read = gui::read_script_line(line);
         if (read.verb == gui::script_verb::table) {
             open.insert(read.table_id);
+            m_opened[read.table_id] = {m_line_number, number};
         } else if (read.verb == gui::script_verb::end) {
             open.erase(read.table_id);
+            m_opened.erase(read.table_id);
         }
+    }
+
+    // The end of the script tells each open table once, by the line that opened it;
+    // what it told, numbered within the input.
+    std::string tell_open_tables(std::set<unsigned> const& open) {
+        m_errors.clear();
+        m_player.end_script();
+        std::vector<std::string> expected;
+        std::string told;
+        for (unsigned const table : open) {
+            auto const [player_number, input_number] = m_opened.at(table);
+            expected.push_back(fmt::format(
+                "table {}, opened on script line {}, was never ended and printed no end line",
+                table, player_number));
+            told += fmt::format("table {} of line {} never ended\n", table, input_number);
+        }
+        if (m_errors != expected) {
+            fail("the end of the script did not tell each open table once",
+                 m_errors.empty() ? "nothing told" : m_errors.front());
+        }
+        return told;
     }
 
     static db::table_options* options_at(db::kind kind, unsigned product) {
@@ -259,6 +307,8 @@ private:
     std::size_t m_line_number = 0;
     std::size_t m_tables = 0;
     std::map<std::tuple<db::kind, unsigned>, std::string> m_options;
+    // The open tables' opening lines: numbered by the player, and within the input.
+    std::map<unsigned, std::pair<std::size_t, std::size_t>> m_opened;
 };
 
 kept_player& player() {
@@ -266,16 +316,50 @@ kept_player& player() {
     return *made;
 }
 
+// The input's lines as standard input gives them: every line, the last one without
+// its line end too, overlong ones marked, up to a line that says "quit".
+std::vector<std::string> lines_of(std::string const& input) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < input.size();) {
+        std::size_t const end = std::min(input.find('\n', start), input.size());
+        std::string const line = input.substr(start, end - start);
+        start = end + 1;
+        std::size_t const first = line.find_first_not_of(" \t\n\v\f\r");
+        bool const is_quit =
+            first != std::string::npos &&
+            line.substr(first, line.find_last_not_of(" \t\n\v\f\r") - first + 1) == "quit";
+        if (line.size() <= gui::max_script_line && is_quit) {
+            break;
+        }
+        lines.push_back(line.size() > gui::max_script_line ? overlong_mark : line);
+    }
+    return lines;
+}
+
 std::string play(std::string const& input) {
     kept_player& kept = player();
     std::set<unsigned> open;
     std::string errors;
     std::size_t number = 0;
-    std::size_t start = 0;
-    while (start < input.size()) {
-        std::size_t const end = std::min(input.find('\n', start), input.size());
-        errors += kept.play(input.substr(start, end - start), ++number, open);
-        start = end + 1;
+    std::vector<std::string> handed;
+    gui::script_input lines({[&](std::string const& line) {
+                                 handed.push_back(line);
+                                 errors += kept.play(line, ++number, open);
+                             },
+                             [&] {
+                                 handed.push_back(overlong_mark);
+                                 errors += kept.refuse_overlong(++number);
+                             }});
+    // In small chunks, as a pipe may give them: lines cross the chunks' bounds.
+    constexpr std::size_t chunk = 61;
+    for (std::size_t start = 0; start < input.size(); start += chunk) {
+        if (!lines.take(input.data() + start, std::min(chunk, input.size() - start))) {
+            break;
+        }
+    }
+    lines.finish();
+    if (handed != lines_of(input)) {
+        fail("the input was not cut into its lines");
     }
     return fuzz_support::without_dates(errors + kept.finish(open));
 }

@@ -1,5 +1,6 @@
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include <events/manager.h>
 #include <gui/table_script.h>
 #include <pineapple_ledger/game.h>
+#include <tavla_ledger/board.h>
 #include <tavla_ledger/step.h>
+#include <test_support/readme_tables.h>
 
 namespace {
 
@@ -85,11 +88,22 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
          "the command is not for the table of table_7"},
         {"command naming its table twice",
          "command table_7 " + command_for(7, "cash_game").insert(1, R"("table":{},)"),
-         "the command is no JSON: nested too deep or a member named twice"},
+         "the command is no JSON: member \"table\" named twice"},
+        {"a name without its value in a step",
+         "command table_7 " + command_for(7, "cash_game").insert(100, R"("pad":"x","pad",)"),
+         "the command is no JSON: missing name separator at offset 116"},
         {"bad number", "end 7x", "table id \"7x\" is not a number from 1 to 4294967295"},
         {"overlong line", "end 7" + std::string(frontend::gui::max_script_line, ' '),
          "a line of 4194309 bytes, more than 4194304"},
-        {"refused data", R"(update 7 match {"seats":5})", "table 7 refused the data"},
+        {"refused data", R"(update 7 match {"seats":5})",
+         "table 7 refused the data: seats takes a list, not 5"},
+        {"a refused value", R"(update 7 board {"pips_1":"abc"})",
+         "table 7 refused the data: pips_1 takes a whole number from -2147483648 to 2147483647, "
+         "not \"abc\""},
+        {"a refused value in a record of a list",
+         R"(update 7 game {"seats":[{"score":"3"},{"score":true}]})",
+         "table 7 refused the data: seats[1].score takes a whole number from 0 to 4294967295, "
+         "not true"},
         {"data that is no JSON", R"(update 7 match {"seats":[)",
          "the data is no JSON: unterminated array at offset 10"},
         {"listener throwing", "command table_7 " + command_for(7, "cash_game"),
@@ -174,14 +188,14 @@ TEST_F(ScriptPlayer, RefusesEachDroppedCommandWithItsReasonAndLosesNothing) {
          "Command refused: event \"e_seka_step\" is no table action or step of the poker "
          "director (product 3)"},
         {"a step value refused", wager(1, R"("five")"),
-         "Command refused: event \"e_poker_step\" refuses \"args\" item 1 (its argument 2): "
-         R"({"current_player":1,"step_type":3,"values":[0,"five"]})"},
+         "Command refused: event \"e_poker_step\" refuses a value: args[0].values[1] takes a "
+         "finite number, not \"five\""},
         {"an action's value refused", poker_command("e_poker_straddle", R"([true,2])", bob),
          "Command refused: event \"e_poker_straddle\" takes 1 arguments after the table and "
          "player, not 2"},
         {"an action's argument refused", poker_command("e_poker_straddle", R"(["one"])", bob),
-         "Command refused: event \"e_poker_straddle\" refuses \"args\" item 1 (its argument "
-         R"(3): "one")"},
+         "Command refused: event \"e_poker_straddle\" refuses a value: args[0] takes a whole "
+         "number from 0 to 4294967295, not \"one\""},
         {"no product", poker_command("e_poker_step", step, "", ""),
          "Command refused: table owner cash_game of id 1 stands under several products; name "
          "its product"},
@@ -212,20 +226,83 @@ TEST_F(ScriptPlayer, SaysOnceATableWhenItsBoardHasNoSeats) {
     std::string const seka_step =
         R"(command table_8 {"event":"e_seka_step","table":{"owner":"cash_game","owner_id":1,)"
         R"("id":8,"product":4},"args":[{"current_player":1,"step_type":3,"values":[0,1]}]})";
-    EXPECT_EQ(
-        play({"table 3 7 2 11 41:100 42:100", "table 4 8 2 15 51:100 52:100", wager(1, "1"),
-              seka_step, wager(1, "1"), seka_step}),
-        (std::vector<std::string>{"the board of table 7 has no seats: send its board data first",
-                                  "the board of table 8 has no seats: send its board data first"}));
+    EXPECT_EQ(play({"table 3 7 2 11 41:100 42:100", "table 4 8 2 15 51:100 52:100", wager(1, "1"),
+                    seka_step, wager(1, "1"), seka_step}),
+              (std::vector<std::string>{
+                  "Script line 3: the board of table 7 has no seats: send its board data first",
+                  "Script line 4: the board of table 8 has no seats: send its board data first"}));
     // An action is no step: it needs no board seat.
-    EXPECT_EQ(
-        play({poker_command("e_poker_straddle", "[1]", R"(,"player":{"partner":1,"id":41})"),
-              R"(update 7 board {"seats":[{"is_free":"0"},{"is_free":"0"}]})", wager(1, "1"),
-              "end 7", "end 8", "table 3 7 2 11 41:100 42:100", wager(1, "1")}),
-        std::vector<std::string>{"the board of table 7 has no seats: send its board data first"});
+    EXPECT_EQ(play({poker_command("e_poker_straddle", "[1]", R"(,"player":{"partner":1,"id":41})"),
+                    R"(update 7 board {"seats":[{"is_free":"0"},{"is_free":"0"}]})", wager(1, "1"),
+                    "end 7", "end 8", "table 3 7 2 11 41:100 42:100", wager(1, "1")}),
+              std::vector<std::string>{
+                  "Script line 13: the board of table 7 has no seats: send its board data first"});
     ASSERT_EQ(m_output.size(), 2u);
     EXPECT_EQ(balances_of(m_output[0]), (std::vector<double>{99.0, 100.0}));
     EXPECT_EQ(balances_of(m_output[1]), (std::vector<double>{100.0, 100.0}));
+}
+
+// The README's examples of refusals are the player's own: each row's example is what
+// a line of its kind gets, and every row has its line here.
+TEST_F(ScriptPlayer, TheReadmesRefusalExamplesAreThePlayersOwn) {
+    ASSERT_EQ(play({"table 2 7 2 2 11:100 12:100", "table 3 8 2 11 41:100 42:100"}),
+              std::vector<std::string>{});
+    std::string const poker_address = R"({"owner":"cash_game","owner_id":1,"id":8,"product":3})";
+    std::string const oversized = command_for(7, "cash_game").insert(1, R"("pad":"",)");
+    std::string const too_long_command =
+        std::string(oversized).insert(8, std::string(1048600 - oversized.size(), 'x'));
+    std::map<std::string, std::string> const lines = {
+        {"a part that cannot be read", "end 7x"},
+        {"a line over 4 MiB (4194304 bytes)", ""},
+        {"a command over 1 MiB (1048576 bytes)", "command table_7 " + too_long_command},
+        {"JSON that does not parse: the parser's error and where it met it",
+         "command table_7 " + command_for(7, "cash_game").insert(148, R"(,"pad":"x")")},
+        {"JSON nested more than 64 deep or naming a member twice",
+         "command table_7 " + command_for(7, "cash_game").insert(149, R"(,"args":"x")")},
+        {"a command for another table than its slave's",
+         "command table_7 " + command_for(8, "cash_game")},
+        {"data the object cannot take", R"(update 7 board {"pips_1":"abc"})"},
+        {"a command value the event cannot take",
+         R"(command table_8 {"event":"e_poker_step","table":)" + poker_address +
+             R"(,"args":[{"current_player":1,"step_type":3,"values":[0,"five"]}]})"},
+        {"a command the slave drops for another reason: an event that is no command of the "
+         "table's director, a table address that needs its \"product\", a player who is not "
+         "known, a handler's broken rule",
+         R"(command table_8 {"event":"e_poker_straddle","table":)" + poker_address +
+             R"(,"player":{"partner":1,"id":99},"args":[1]})"},
+    };
+    std::vector<test_support::readme_row> const rows =
+        test_support::readme_table({"refused", "for example"});
+    EXPECT_EQ(rows.size(), lines.size());
+    for (test_support::readme_row const& row : rows) {
+        SCOPED_TRACE(row.front());
+        auto const line = lines.find(row.front());
+        ASSERT_NE(line, lines.end()) << "a README row without its line here";
+        m_errors.clear();
+        if (line->second.empty()) {
+            m_player.refuse_overlong_line();
+        } else {
+            play({line->second});
+        }
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_EQ(m_errors[0].substr(m_errors[0].find(" refused: ") + 10), row.at(1));
+    }
+}
+
+// At the end of the script each table still open is told, by the line that opened
+// it, in the order of the ids; it stays open until the player goes.
+TEST_F(ScriptPlayer, TellsEachTableTheScriptNeverEnded) {
+    ASSERT_EQ(play({"table 2 9 2 3 11:100 12:100", "# a comment", "table 2 7 2 3 21:100 22:100",
+                    "table 2 8 2 3 31 32", "end 8"}),
+              std::vector<std::string>{});
+    m_errors.clear();
+    m_player.end_script();
+    EXPECT_EQ(m_errors,
+              (std::vector<std::string>{
+                  "table 7, opened on script line 3, was never ended and printed no end line",
+                  "table 9, opened on script line 1, was never ended and printed no end line"}));
+    EXPECT_EQ(play({"end 7", "end 9"}), std::vector<std::string>{});
+    EXPECT_EQ(m_output.size(), 3u);
 }
 
 // A line dropped as too long before it was read counts and is told like any other.
@@ -237,6 +314,15 @@ TEST_F(ScriptPlayer, RefusesAnOverlongLineByItsNumber) {
     EXPECT_EQ(m_errors, (std::vector<std::string>{"Script line 3 refused: table 1 is not open",
                                                   "Script line 4 refused: a line longer than "
                                                   "4194304 bytes"}));
+}
+
+// The table of that id in container 1 of the product's containers of that kind.
+db::table* script_table(unsigned product, db::kind container_kind, unsigned table_id) {
+    auto const* const container = db::store::find(
+        container_kind, db::store::find(db::kind::product, db::store::root(), product), 1);
+    return container != nullptr
+               ? static_cast<db::table_container const*>(container)->get_table(table_id)
+               : nullptr;
 }
 
 std::vector<std::string> script_lines(char const* name) {
@@ -256,10 +342,7 @@ TEST_F(ScriptPlayer, TheOpenFaceScriptsScoresNormaliseAgainstTheShallowStack) {
     lines.pop_back();
     EXPECT_EQ(play(lines), std::vector<std::string>{});
 
-    auto const* const cash_game = db::store::find(
-        db::kind::cash_game, db::store::find(db::kind::product, db::store::root(), 1), 1);
-    ASSERT_NE(cash_game, nullptr);
-    db::table* const table = static_cast<db::table_container const*>(cash_game)->get_table(1);
+    db::table* const table = script_table(1, db::kind::cash_game, 1);
     ASSERT_NE(table, nullptr);
     auto* const game =
         dynamic_cast<ofc_poker::pineapple_ledger::game*>(table->get_match(0)->get_game(0));
@@ -281,6 +364,60 @@ TEST_F(ScriptPlayer, TheOpenFaceScriptsScoresNormaliseAgainstTheShallowStack) {
               "-3");
     EXPECT_EQ(seats[1].toObject()["scores"].toArray()[0].toObject()["compensation"].toString(),
               "3");
+}
+
+// Each roll of the backgammon example is played whole: its moves' played pairs, read by
+// the dice rules, leave every die of the roll played before the next roll comes. A roll
+// fills two slots, or four for a double.
+TEST_F(ScriptPlayer, TheBackgammonScriptPlaysEveryDieOfEachRoll) {
+    struct roll {
+        unsigned die_1;
+        unsigned die_2;
+    };
+    // The rolls the script's comments tell, in order.
+    std::vector<roll> const rolls = {{6, 6}, {5, 4}, {6, 5}, {6, 3}, {6, 6}, {4, 2}, {6, 5}};
+    std::vector<std::string> lines = script_lines("backgammon.script");
+    ASSERT_EQ(lines.back(), "end 1");
+    lines.pop_back();
+
+    std::size_t rolled = 0;
+    // The four dice slots of the example's table; none while it has no board.
+    auto const dice_left = [](db::table const* table) {
+        auto const* const board =
+            table != nullptr
+                ? dynamic_cast<backgammon::tavla_ledger::board const*>(table->get_board(0))
+                : nullptr;
+        std::vector<unsigned> found;
+        for (unsigned slot = 0; board != nullptr && slot < 4; ++slot) {
+            found.push_back(board->get_dice().get_dice(slot));
+        }
+        return found;
+    };
+    auto const expect_all_played = [&] {
+        SCOPED_TRACE("after the moves of roll " + std::to_string(rolled));
+        EXPECT_EQ(dice_left(script_table(2, db::kind::tournament, 1)),
+                  (std::vector<unsigned>{0, 0, 0, 0}));
+    };
+    for (std::string const& line : lines) {
+        bool const is_roll = line.find(R"("step_type":1,)") != std::string::npos;
+        if (is_roll && rolled > 0) {
+            expect_all_played();
+        }
+        ASSERT_EQ(play({line}), std::vector<std::string>{}) << line;
+        if (!is_roll) {
+            continue;
+        }
+        ASSERT_LT(rolled, rolls.size());
+        roll const& made = rolls[rolled++];
+        bool const is_double = made.die_1 == made.die_2;
+        SCOPED_TRACE("roll " + std::to_string(rolled));
+        EXPECT_EQ(dice_left(script_table(2, db::kind::tournament, 1)),
+                  (std::vector<unsigned>{made.die_1, made.die_2, is_double ? made.die_1 : 0,
+                                         is_double ? made.die_2 : 0}));
+    }
+    EXPECT_EQ(rolled, rolls.size());
+    expect_all_played();
+    EXPECT_EQ(play({"end 1"}), std::vector<std::string>{});
 }
 
 }  // namespace

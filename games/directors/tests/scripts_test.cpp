@@ -166,6 +166,11 @@ TEST(Scripts, BackgammonPlaysAHyperGameToTheMatchsEnd) {
     }
     EXPECT_EQ(board["pips_1"].toString(), "0");
     EXPECT_EQ(board["pips_2"].toString(), "51");
+    // The last roll, 6-5, with both dice played.
+    QJsonObject const dice = board["dice"].toObject();
+    EXPECT_EQ(dice["cube_1"].toString(), "6");
+    EXPECT_EQ(dice["cube_2"].toString(), "5");
+    EXPECT_EQ(texts(dice["dices"].toArray()), (std::vector<std::string>{"0", "0", "0", "0"}));
 
     // Arrange, then per turn a roll and its moves, with two pip counts.
     EXPECT_EQ(step_types(ended["game"].toObject()["steps"].toArray()),

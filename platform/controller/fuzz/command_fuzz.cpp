@@ -3,18 +3,24 @@
 // the store holds tables of every container kind. A refused command throws
 // globals::exception and must have raised nothing. An accepted one raises exactly
 // the event it names, once, for the table and player it names, with the argument it
-// carries where the command gives it plainly (a whole number, or a text).
+// carries where the command gives it plainly (a whole number, or a text). A refusal
+// says why as the command has it: text that is no JSON by the parser's own error
+// (or, where the parser would take it, by its nesting or a name given twice), a
+// refused value by a place that "args" has.
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
 
+#include <fmt/format.h>
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QJsonValue>
 
 #include <controller/command_events.h>
@@ -26,6 +32,7 @@
 #include <events/manager.h>
 #include <fuzz_support/reading.h>
 #include <globals/exception.h>
+#include <protocol/json_text.h>
 #include <session/table_session.h>
 
 namespace db = vantorin::database;
@@ -196,6 +203,60 @@ void check_accepted(globals::byte_array const& bytes) {
     }
 }
 
+bool starts_with(std::string const& text, std::string const& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// The refusal of a text that is no JSON gives the reader's fault: where the text has
+// a shape Qt's parser may read (it loses memory over a repeated name), exactly the
+// parser's syntax error; elsewhere, where it is told by the shape, a shape that is
+// refused.
+void check_no_json(globals::byte_array const& bytes, std::string const& fault) {
+    bool const is_told_as_shape = starts_with(fault, "nested deeper than ") ||
+                                  fault.find("\" named twice") != std::string::npos;
+    if (!protocol::utilities::is_parsable_json_text(bytes)) {
+        if (!is_told_as_shape && fault.find(" at offset ") == std::string::npos) {
+            fail("a command's JSON fault names no place", fault);
+        }
+        return;
+    }
+    QJsonParseError error{};
+    QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<int>(bytes.size())), &error);
+    std::string const told =
+        fmt::format("{} at offset {}", error.errorString().toStdString(), error.offset);
+    if (error.error == QJsonParseError::NoError || fault != told) {
+        fail("a command's JSON fault was not told as the parser found it", fault);
+    }
+}
+
+void check_refused(globals::byte_array const& bytes, std::string const& reason) {
+    if (reason.find(" bytes, more than ") != std::string::npos) {
+        return;
+    }
+    std::string const no_json = "Command refused: no JSON - ";
+    std::string fault;
+    QJsonDocument const document = protocol::utilities::read_json_text(bytes, fault);
+    if (starts_with(reason, no_json)) {
+        if (!document.isNull() || reason.substr(no_json.size()) != fault) {
+            fail("a command refused as no JSON does not give the reader's fault", reason);
+        }
+        check_no_json(bytes, fault);
+        return;
+    }
+    if (document.isNull()) {
+        fail("a command that is no JSON was refused for another reason", reason);
+    }
+    std::string const value_start = "refuses a value: args[";
+    std::size_t const at = reason.find(value_start);
+    if (at == std::string::npos) {
+        return;
+    }
+    int const index = std::atoi(reason.c_str() + at + value_start.size());
+    if (index < 0 || index >= document.object().value("args").toArray().size()) {
+        fail("a refused value is named by a place that \"args\" lacks", reason);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
@@ -208,10 +269,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     heard = action_listener{};
     try {
         slave.handle_command(command);
-    } catch (globals::exception const&) {
+    } catch (globals::exception const& error) {
         if (heard.actions + heard.steps != 0) {
             fail("a refused command raised its event");
         }
+        check_refused(sent, error.what());
         return 0;
     }
     check_accepted(sent);

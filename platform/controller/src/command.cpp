@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QString>
 
@@ -27,6 +26,7 @@
 #include <globals/vt_registrator.h>
 #include <protocol/json_text.h>
 #include <protocol/property.h>
+#include <protocol/read_refusal.h>
 
 namespace vantorin::controller::detail {
 namespace {
@@ -55,14 +55,11 @@ QJsonObject parse(globals::byte_array const& bytes) {
     if (bytes.size() > max_command_size) {
         refuse(fmt::format("{} bytes, more than {}", bytes.size(), max_command_size));
     }
-    if (!protocol::utilities::is_parsable_json_text(std::string_view(bytes.data(), bytes.size()))) {
-        refuse("no JSON - nested too deep or a member named twice");
-    }
-    QJsonParseError error{};
+    std::string fault;
     QJsonDocument const document =
-        QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<int>(bytes.size())), &error);
-    if (error.error != QJsonParseError::NoError) {
-        refuse("no JSON - " + error.errorString().toStdString());
+        protocol::utilities::read_json_text(std::string_view(bytes.data(), bytes.size()), fault);
+    if (document.isNull()) {
+        refuse("no JSON - " + fault);
     }
     if (!document.isObject()) {
         refuse("no JSON object");
@@ -254,11 +251,19 @@ std::string director_of(database::table const& table) {
 }
 
 // The command's "args" item of that index refused by the event's argument of that
-// number: named both ways, with what it holds.
-[[noreturn]] void refuse_argument(command const& read, int index, int number) {
-    refuse(fmt::format("event {} refuses \"args\" item {} (its argument {}): {}",
-                       quoted(read.event), index + 1, number,
-                       excerpt(read.arguments[static_cast<std::size_t>(index)], "")));
+// number, named as the command has it: "args[0]", and within a record the value
+// refused ("args[0].values[1]"), with what it takes.
+[[noreturn]] void refuse_argument(command const& read, int index, int number,
+                                  protocol::read_refusal_watch const& refusal) {
+    std::string const item = fmt::format("args[{}]", index);
+    std::string const argument = "argument_" + std::to_string(number);
+    std::string const& member = refusal.member();
+    if (member.compare(0, argument.size(), argument) != 0 || refusal.wanted().empty()) {
+        refuse(fmt::format("event {} refuses {}: {}", quoted(read.event), item,
+                           excerpt(read.arguments[static_cast<std::size_t>(index)], "")));
+    }
+    refuse(fmt::format("event {} refuses a value: {}{} takes {}, not {}", quoted(read.event), item,
+                       member.substr(argument.size()), refusal.wanted(), refusal.given()));
 }
 
 command resolve(globals::byte_array const& bytes) {
@@ -328,8 +333,9 @@ private:
 
     void read_value(events::base_event& event, std::size_t index) const {
         globals::byte_array value_text = texts[index];
+        protocol::read_refusal_watch const refusal;
         if (!event.deserialize(value_text)) {
-            refuse_argument(read, static_cast<int>(index), number_of(index));
+            refuse_argument(read, static_cast<int>(index), number_of(index), refusal);
         }
     }
 };

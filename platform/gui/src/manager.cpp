@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -29,14 +28,16 @@ utilities::runner* user_interface_runner = nullptr;
 int run_result = 0;
 std::function<void()> before_run;
 
-// Reads standard input line by line and plays each line as a table script line,
-// until the input ends or sends the line "quit". A line longer than
-// manager::max_input_line is dropped whole, up to its line end, so that input
-// without line ends cannot grow the buffer.
+// Reads standard input and plays each of its lines as a table script line, until
+// the input ends or sends the line "quit" (script_input cuts the lines); then the
+// player tells the tables the script never ended.
 class standard_input_reader {
 public:
     explicit standard_input_reader(table_script_player& player)
-        : m_player(player), m_notifier(STDIN_FILENO, QSocketNotifier::Read) {
+        : m_player(player),
+          m_input({[&player](std::string const& line) { player.play(line); },
+                   [&player] { player.refuse_overlong_line(); }}),
+          m_notifier(STDIN_FILENO, QSocketNotifier::Read) {
         QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { read_available(); });
     }
 
@@ -48,60 +49,22 @@ private:
             return;
         }
         if (count <= 0) {
+            m_input.finish();
             finish();
-            return;
-        }
-        int const searched = m_pending.size();
-        m_pending.append(buffer, static_cast<int>(count));
-        int start = 0;
-        for (int end = m_pending.indexOf('\n', searched); end >= 0;
-             end = m_pending.indexOf('\n', start)) {
-            QByteArray const line = m_pending.mid(start, end - start);
-            start = end + 1;
-            if (!take(line)) {
-                return;
-            }
-        }
-        m_pending.remove(0, start);
-        if (m_pending.size() > manager::max_input_line) {
-            drop_pending_line();
-        }
-    }
-
-    // Plays one whole line; false once the input said "quit".
-    bool take(QByteArray const& line) {
-        if (m_is_dropping_line) {
-            m_is_dropping_line = false;
-        } else if (line.size() > manager::max_input_line) {
-            report_dropped_line();
-        } else if (line.trimmed() == "quit") {
+        } else if (!m_input.take(buffer, static_cast<std::size_t>(count))) {
             finish();
-            return false;
-        } else {
-            m_player.play(line.toStdString());
         }
-        return true;
     }
-
-    void drop_pending_line() {
-        if (!m_is_dropping_line) {
-            report_dropped_line();
-        }
-        m_is_dropping_line = true;
-        m_pending.clear();
-    }
-
-    void report_dropped_line() { m_player.refuse_overlong_line(); }
 
     void finish() {
         m_notifier.setEnabled(false);
+        m_player.end_script();
         QCoreApplication::quit();
     }
 
     table_script_player& m_player;
+    script_input m_input;
     QSocketNotifier m_notifier;
-    QByteArray m_pending;
-    bool m_is_dropping_line = false;
 };
 
 void write_line(int descriptor, std::string const& line) {

@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QString>
 
@@ -21,6 +20,7 @@
 #include <globals/logger.h>
 #include <protocol/json_text.h>
 #include <protocol/protocol_type.h>
+#include <protocol/read_refusal.h>
 
 #include "script_refusal.h"
 
@@ -60,15 +60,10 @@ using detail::refuse;
 
 // The JSON object of outside text; otherwise refused, `what` and why it is none.
 QJsonObject json_object(std::string const& text, char const* what) {
-    if (!protocol::utilities::is_parsable_json_text(text)) {
-        refuse(fmt::format("{} is no JSON: nested too deep or a member named twice", what));
-    }
-    QJsonParseError error{};
-    QJsonDocument const document =
-        QJsonDocument::fromJson(QByteArray(text.data(), static_cast<int>(text.size())), &error);
-    if (error.error != QJsonParseError::NoError) {
-        refuse(fmt::format("{} is no JSON: {} at offset {}", what,
-                           error.errorString().toStdString(), error.offset));
+    std::string fault;
+    QJsonDocument const document = protocol::utilities::read_json_text(text, fault);
+    if (document.isNull()) {
+        refuse(fmt::format("{} is no JSON: {}", what, fault));
     }
     if (!document.isObject()) {
         refuse(fmt::format("{} is no JSON object", what));
@@ -162,6 +157,15 @@ void table_script_player::refuse_overlong_line() {
     report(fmt::format("a line longer than {} bytes", max_script_line));
 }
 
+void table_script_player::end_script() {
+    for (auto const& [id, table] : m_tables) {
+        warn(
+            fmt::format("table {}, opened on script line {}, was never ended and printed no "
+                        "end line",
+                        id, table.opened_on_line));
+    }
+}
+
 void table_script_player::play(std::string const& line) {
     ++m_line_number;
     try {
@@ -246,6 +250,7 @@ void table_script_player::open(script_line const& line) {
     open_table opened;
     opened.product = line.product;
     opened.slave_name = fmt::format("table_{}", line.table_id);
+    opened.opened_on_line = m_line_number;
     opened.table = m_session->open_table(setup);
     try {
         m_session->start_match(opened.table, first_match);
@@ -307,14 +312,17 @@ void table_script_player::check_board_seats(open_table& table) {
     }
     table.is_board_checked = true;
     if (has_no_seats(*board)) {
-        warn(fmt::format("the board of table {} has no seats: send its board data first",
-                         table.table->get_id()));
+        warn(
+            fmt::format("Script line {}: the board of table {} has no seats: send its board "
+                        "data first",
+                        m_line_number, table.table->get_id()));
     }
 }
 
 void table_script_player::update(script_line const& line) {
     db::table* const table = live_table(line.table_id).table;
     globals::byte_array const data(line.json);
+    protocol::read_refusal_watch const refusal;
     bool is_read = false;
     switch (line.object) {
         case script_object::board:
@@ -332,7 +340,8 @@ void table_script_player::update(script_line const& line) {
     }
     if (!is_read) {
         json_object(line.json, "the data");
-        refuse(fmt::format("table {} refused the data", line.table_id));
+        refuse(fmt::format("table {} refused the data{}", line.table_id,
+                           refusal.has_refusal() ? ": " + refusal.describe() : ""));
     }
 }
 

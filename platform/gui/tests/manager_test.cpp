@@ -49,6 +49,26 @@ protected:
         }
     }
 
+    // Runs the loop with standard error sent to a file; what the run wrote there.
+    std::string run_keeping_errors() {
+        std::FILE* const errors = std::tmpfile();
+        EXPECT_NE(errors, nullptr);
+        if (errors == nullptr) {
+            return std::string();
+        }
+        int const saved_errors = ::dup(STDERR_FILENO);
+        ::dup2(::fileno(errors), STDERR_FILENO);
+        EXPECT_EQ(manager::run(), 0);
+        ::dup2(saved_errors, STDERR_FILENO);
+        ::close(saved_errors);
+
+        std::string text(4096, '\0');
+        std::rewind(errors);
+        text.resize(std::fread(text.data(), 1, text.size(), errors));
+        std::fclose(errors);
+        return text;
+    }
+
     int m_saved_input = -1;
     int m_writer = -1;
 };
@@ -82,27 +102,26 @@ TEST_F(RunLoop, GivesTheSetResultAndCallsTheHookBeforeRunning) {
 // A line without an end cannot grow the input buffer without bound: past the
 // limit the line is dropped whole (even a "quit" at its end), once reported.
 TEST_F(RunLoop, AnOverlongLineIsDroppedWithALineOnStandardError) {
-    std::FILE* const errors = std::tmpfile();
-    ASSERT_NE(errors, nullptr);
-    int const saved_errors = ::dup(STDERR_FILENO);
-    ::dup2(::fileno(errors), STDERR_FILENO);
     // The pipe holds less than the line: a writer thread feeds the loop.
     std::thread writer([this] {
         send(std::string(2 * manager::max_input_line, 'x'));
         send(std::string(100, 'x') + "quit\n");
         send("quit\n");
     });
-    EXPECT_EQ(manager::run(), 0);
+    std::string const errors = run_keeping_errors();
     writer.join();
-    ::dup2(saved_errors, STDERR_FILENO);
-    ::close(saved_errors);
+    EXPECT_EQ(errors, "Script line 1 refused: a line longer than " +
+                          std::to_string(manager::max_input_line) + " bytes\n");
+}
 
-    std::string text(256, '\0');
-    std::rewind(errors);
-    text.resize(std::fread(text.data(), 1, text.size(), errors));
-    std::fclose(errors);
-    EXPECT_EQ(text, "Script line 1 refused: a line longer than " +
-                        std::to_string(manager::max_input_line) + " bytes\n");
+// The input's last line is played when the input ends, though no line end follows
+// it. Both lines are refused before any director is loaded.
+TEST_F(RunLoop, PlaysTheLastLineWithoutALineEnd) {
+    send("first line\nend");
+    close_writer();
+    EXPECT_EQ(
+        run_keeping_errors(),
+        "Script line 1 refused: unknown verb \"first\"\nScript line 2 refused: no table id\n");
 }
 
 TEST(ShutdownLogger, DropsSpdlogsLoggersButKeepsTheSharedLoggerUsable) {

@@ -22,6 +22,7 @@
 #include <protocol/accessor_base.h>
 #include <protocol/collection.h>
 #include <protocol/property.h>
+#include <protocol/read_refusal.h>
 
 #include "change_log.h"
 #include "json_form.h"
@@ -67,6 +68,10 @@ struct applying_member {
     bool has_copy_ended = false;
     // The change being applied, with the objects its bytes were written from.
     pending_set const* change = nullptr;
+    // The member whose read this one is nested in, and the element of this list
+    // being read: the path a refusal names.
+    applying_member const* outer = nullptr;
+    int element = -1;
 };
 
 // What the reads on this thread share: the log of the outermost read (null when
@@ -140,6 +145,77 @@ private:
 // A reference travels as its object's finder; a list of references is not read.
 bool is_reference(property const& value) {
     return !value.is_collection() && value.get_type() == property::serializer_pointer_type;
+}
+
+// A member of the object read now, by its path from the outermost object read:
+// "seats[1].bet".
+std::string path_to(applying_member const* innermost, std::string const& name, int element) {
+    std::vector<applying_member const*> chain;
+    for (applying_member const* member = innermost; member != nullptr; member = member->outer) {
+        chain.push_back(member);
+    }
+    std::string path;
+    auto const add = [&path](std::string const& part, int index) {
+        path += (path.empty() ? "" : ".") + part;
+        if (index >= 0) {
+            path += fmt::format("[{}]", index);
+        }
+    };
+    for (auto member = chain.rbegin(); member != chain.rend(); ++member) {
+        add((*member)->target->get_name(), (*member)->element);
+    }
+    add(name, element);
+    return path;
+}
+
+// What a property of the tag takes, for a refusal.
+char const* wanted_by(property::type tag) {
+    switch (tag) {
+        case property::boolean_type:
+            return "a flag, a whole number";
+        case property::integer_type:
+            return "a whole number from -2147483648 to 2147483647";
+        case property::linteger_type:
+            return "a whole number of 64 bits";
+        case property::uinteger_type:
+            return "a whole number from 0 to 4294967295";
+        case property::ullinteger_type:
+            return "a whole number from 0 to 18446744073709551615";
+        case property::real_type:
+            return "a finite number";
+        case property::string_type:
+            return "a text";
+        case property::stream_type:
+            return "base64 text";
+        case property::date_time_type:
+            return "a date and time, as 2024-01-31T12:00:00.000Z";
+        default:
+            return "an object";
+    }
+}
+
+// Outside JSON in a refusal: compact, at most 64 bytes of it.
+std::string shown_value(QJsonValue const& value) {
+    QByteArray const wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    std::string const text = wrapped.mid(1, wrapped.size() - 2).toStdString();
+    constexpr std::size_t shown = 64;
+    return text.size() <= shown ? text : text.substr(0, shown) + "...";
+}
+
+// Tells the watch, if one lives, which value was refused: the element of the member
+// `name` of the object read inside `innermost` (the outermost object: null).
+void note_refusal(applying_member const* innermost, std::string const& name, int element,
+                  std::string wanted, std::string given) {
+    read_refusal_watch* const watch = read_refusal_watch::innermost();
+    if (watch == nullptr || watch->has_refusal() || current_read.is_restoring) {
+        return;
+    }
+    watch->note(path_to(innermost, name, element), std::move(wanted), std::move(given));
+}
+
+// The same for a value of the object read now.
+void note_refusal(std::string const& name, int element, std::string wanted, std::string given) {
+    note_refusal(current_read.member, name, element, std::move(wanted), std::move(given));
 }
 
 // The member of that name; an ASCII name, as the properties' are, is looked up
@@ -312,14 +388,24 @@ std::optional<globals::byte_array> member_bytes(property const& target, QJsonVal
 // any element is converted.
 std::optional<std::vector<globals::byte_array>> list_elements(property const& list,
                                                               QJsonValue const& value) {
-    if (!value.isArray() || list.get_type() == property::serializer_pointer_type ||
-        static_cast<collection const&>(list).get_accessor() == nullptr) {
+    if (!value.isArray()) {
+        note_refusal(list.get_name(), -1, "a list", shown_value(value));
+        return std::nullopt;
+    }
+    if (list.get_type() == property::serializer_pointer_type) {
+        note_refusal(list.get_name(), -1, "no value: a list of references is not read",
+                     shown_value(value));
+        return std::nullopt;
+    }
+    if (static_cast<collection const&>(list).get_accessor() == nullptr) {
         return std::nullopt;
     }
     QJsonArray const array = value.toArray();
     if (array.size() > max_list_size && !current_read.is_restoring) {
         globals::logger->warn("Refused to read list '{}': {} elements, more than {}",
                               list.get_name(), array.size(), max_list_size);
+        note_refusal(list.get_name(), -1, fmt::format("at most {} elements", max_list_size),
+                     fmt::format("{}", array.size()));
         return std::nullopt;
     }
     std::vector<globals::byte_array> elements;
@@ -327,6 +413,8 @@ std::optional<std::vector<globals::byte_array>> list_elements(property const& li
     for (QJsonValue const element : array) {
         std::optional<globals::byte_array> bytes = member_bytes(list, element);
         if (!bytes) {
+            note_refusal(list.get_name(), static_cast<int>(elements.size()),
+                         wanted_by(list.get_type()), shown_value(element));
             return std::nullopt;
         }
         elements.push_back(std::move(*bytes));
@@ -365,6 +453,7 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
         }
         std::optional<globals::byte_array> bytes = member_bytes(*target, value);
         if (!bytes) {
+            note_refusal(name, -1, wanted_by(target->get_type()), shown_value(value));
             return std::nullopt;
         }
         plan.push_back({target.get(), std::move(*bytes)});
@@ -381,7 +470,11 @@ std::optional<std::vector<pending_set>> plan_reading(serializer::property_list c
 void read_list(property& list, std::vector<globals::byte_array>& elements) {
     accessor_base* const accessor = static_cast<collection&>(list).get_accessor();
     std::size_t const held = accessor->get_size();
+    applying_member* const reading = current_read.member;
     for (std::size_t index = 0; index < elements.size(); ++index) {
+        if (reading != nullptr && reading->target == &list) {
+            reading->element = static_cast<int>(index);
+        }
         if (index < held) {
             accessor->override_element(static_cast<unsigned>(index), &elements[index],
                                        list.get_type(), "");
@@ -452,6 +545,7 @@ bool apply_member(pending_set& change, bool is_keeping) {
     member.is_kept_inside = is_keeping && !is_list && !is_reference(*change.target);
     member.is_record = !is_list && change.target->get_type() == property::serializer_type;
     member.change = &change;
+    member.outer = current_read.member;
     member_scope const applying(member);
     if (is_keeping) {
         keep_prior(*current_read.log, member);
@@ -465,7 +559,12 @@ bool apply_member(pending_set& change, bool is_keeping) {
     if (member.has_copy_ended) {
         keep_copy_prior(member);
     }
-    return is_applied && !current_read.has_failed;
+    bool const is_taken = is_applied && !current_read.has_failed;
+    if (!is_taken) {
+        // A value read inside it has named itself first; else its property refused it.
+        note_refusal(member.outer, change.target->get_name(), member.element, "", "");
+    }
+    return is_taken;
 }
 
 bool apply(std::vector<pending_set>& plan) {

@@ -463,8 +463,8 @@ TEST_F(TableSession, TeardownLeavesNoListenerJoinedAndNoObjectAlive) {
                                 session::command_bytes("e_session_test_action", *table,
                                                        whole.get_player(11), R"(["eight"])")),
                   std::optional<std::string>(
-                      "Command refused: event \"e_session_test_action\" refuses \"args\" item 1 "
-                      "(its argument 3): \"eight\""));
+                      "Command refused: event \"e_session_test_action\" refuses a value: args[0] "
+                      "takes a whole number from 0 to 4294967295, not \"eight\""));
         EXPECT_EQ(whole.command("test_table_8", globals::byte_array("no JSON", -1)), std::nullopt);
         EXPECT_EQ(actions.size(), 1u);
 

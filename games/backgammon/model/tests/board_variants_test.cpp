@@ -16,8 +16,8 @@ namespace {
 
 using backgammon::tavla_ledger::board;
 using tavla_tests::backgammon_table;
-// Checkers per point of one side.
-using position = std::map<unsigned, unsigned>;
+using tavla_tests::position;
+using tavla_tests::side_on;
 using functions = std::vector<std::string>;
 
 using tavla_tests::side_1;
@@ -68,16 +68,6 @@ std::vector<variant_case> const variants = {
     {8, "tapa", {{24, 15}}, {{1, 15}}, 360, 2, 0, false},
     {9, "khachapuri", {{24, 4}, {6, 11}}, {{12, 4}, {18, 11}}, 162, 2, 1, true},
 };
-
-position side_on(board const& played, board::checker_type type) {
-    position found;
-    for (unsigned place = 0; place < 28; ++place) {
-        if (unsigned const count = played.get_number_of_checkers_in_point(type, place)) {
-            found[place] = count;
-        }
-    }
-    return found;
-}
 
 // Pips counted from a position: a side-1 checker on p counts p; a side-2 checker 25 - p, or,
 // where both sides run one way, p + 12 up to point 12 and p - 12 beyond.

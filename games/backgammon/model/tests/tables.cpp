@@ -56,6 +56,17 @@ tavla::match& backgammon_table::start_match(int id, std::string const& mode) {
     return dynamic_cast<tavla::match&>(*m_session.start_match(m_table, id, mode));
 }
 
+position side_on(backgammon::tavla_ledger::board const& played,
+                 backgammon::tavla_ledger::board::checker_type side) {
+    position found;
+    for (unsigned place = 0; place < 28; ++place) {
+        if (unsigned const count = played.get_number_of_checkers_in_point(side, place)) {
+            found[place] = count;
+        }
+    }
+    return found;
+}
+
 bool backgammon_table::update_options(char const* json) {
     globals::byte_array bytes(json, -1);
     return m_table->get_table_options(0)->deserialize(bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ table_choice whole_model(std::vector<session::seat_setup> seats = {{11, true}, {
 // The two sides of the board, as its places are owned.
 inline constexpr auto side_1 = backgammon::tavla_ledger::board::checker_1;
 inline constexpr auto side_2 = backgammon::tavla_ledger::board::checker_2;
+
+// Checkers per place of one side.
+using position = std::map<unsigned, unsigned>;
+
+// Where the side's checkers stand on the board, and how many.
+position side_on(backgammon::tavla_ledger::board const& played,
+                 backgammon::tavla_ledger::board::checker_type side);
 
 // The setup of a backgammon cash-game table of that choice; the board is initialized by the
 // test.

@@ -31,8 +31,9 @@ public:
     // finder). The event must be one allowed for the table's product
     // (<controller/command_events.h>). The command is outside input: every part of
     // it is checked before anything is raised, and a command refused for any reason
-    // throws globals::exception saying why (a refused value is named by its place
-    // in "args") and raises nothing. A listener's exception passes on.
+    // throws globals::exception saying why (a refused value is named as the command
+    // writes it, "args[0]" or "args[0].values[1]", with what it takes) and raises
+    // nothing. A listener's exception passes on.
     virtual void handle_command(globals::byte_array& command);
     // The connection's progress: each call is counted.
     virtual void connected();

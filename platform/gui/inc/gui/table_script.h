@@ -25,31 +25,40 @@ class slave;
 //   update <table id> board|match|game|options <json>
 //   end <table id>
 //
-// Blank lines and lines starting with '#' are passed over. Every line is outside
-// input: a line that cannot be read or played is refused whole, and the script goes
-// on with the next line; nothing a line played before changed is lost. An end line
-// writes one JSON line on standard output: {"table", "product", "board", "match",
-// "game", "balances"}, the balances being what each seat holds as the line is
-// played: the running match's seats' for poker, whose match holds a hand's money,
-// else the table's accounts once the match has ended.
+// Standard input is cut into lines by script_input: the last line is played at
+// the end of the input whether or not a line end follows it, and the line "quit"
+// ends the script. Blank lines and lines starting with '#' are passed over. Every
+// line is outside input: a line that cannot be read or played is refused whole,
+// and the script goes on with the next line; nothing a line played before changed
+// is lost. An end line writes one JSON line on standard output: {"table",
+// "product", "board", "match", "game", "balances"}, the balances being what each
+// seat holds as the line is played: the running match's seats' for poker, whose
+// match holds a hand's money, else the table's accounts once the match has ended.
 //
 // What a line writes on standard error (the errors writer), lines counted from 1,
 // passed-over and overlong ones included:
 // - A line refused: exactly one line, "Script line <n> refused: <reason>". Refused
 //   are a line that cannot be read (the reason names the part), one longer than
 //   max_script_line, a table line the session cannot open, a command or update for
-//   no open table, a command whose JSON does not parse or names another table than
+//   no open table, a command whose JSON does not parse (the parser's error and its
+//   offset, or the nesting or the member named twice) or names another table than
 //   its slave's, a command the slave drops (its reason as the slave's log line has
-//   it: an event that is no command of the table's director, an argument refused,
-//   named by its place in "args", a product the table address needs, a broken rule
-//   of a listener), data the object refuses, and any exception out of the line.
-// - A line played: nothing, but for the notice "the board of table <id> has no
-//   seats: send its board data first", given with the first command of a step
-//   event (a name ending in "_step") played at an open table whose board lists no
-//   seats, once per table opened, as such a step finds no seat to change.
+//   it: an event that is no command of the table's director, a value refused,
+//   named as the command writes it, "args[0]" or "args[0].values[1]", with what it
+//   takes, a product the table address needs, a broken rule of a listener), data
+//   the object refuses ("table <id> refused the data: <member> takes <what>, not
+//   <value>"), and any exception out of the line.
+// - A line played: nothing, but for the notice "Script line <n>: the board of
+//   table <id> has no seats: send its board data first", given with the first
+//   command of a step event (a name ending in "_step") played at an open table
+//   whose board lists no seats, once per table opened, as such a step finds no seat
+//   to change.
 // - The first line that is read (not passed over) may in addition give one line
 //   per director library that does not bind: "Director <library> not bound:
 //   <reason>".
+// - The end of the script: one line for each table still open, in the order of
+//   their ids, "table <id>, opened on script line <n>, was never ended and printed
+//   no end line".
 // Nothing else is written there. Each of these lines also goes to the log at
 // critical level.
 namespace frontend::gui {
@@ -113,6 +122,9 @@ public:
     // Refuses the next line of the script, which was longer than max_script_line and
     // dropped before it could be read whole.
     void refuse_overlong_line();
+    // The script has ended: tells each table still open, which printed no end line.
+    // The tables stay open until the player goes.
+    void end_script();
 
 private:
     struct open_table {
@@ -120,6 +132,7 @@ private:
         vantorin::database::table* table = nullptr;
         vantorin::controller::slave* slave = nullptr;
         std::string slave_name;
+        std::size_t opened_on_line = 0;
         // Whether its board's seats were looked at for a step: seen, or told missing.
         bool is_board_checked = false;
     };
@@ -144,6 +157,37 @@ private:
     std::unique_ptr<session::table_session> m_session;
     std::map<unsigned, session::director_binding> m_directors;  // by product
     std::map<unsigned, open_table> m_tables;                    // by table id
+};
+
+// Cuts the bytes of standard input into table script lines. A line is handed on as
+// its line end comes, and the last one when the input ends, whether or not a line
+// end follows it. A line longer than max_script_line is dropped whole, up to its
+// line end, and told once, so that input without line ends cannot grow the buffer.
+// The line "quit" (blanks around it allowed) ends the input: nothing after it is
+// handed on.
+class script_input {
+public:
+    struct receiver {
+        std::function<void(std::string const& line)> line;
+        std::function<void()> overlong_line;
+    };
+
+    explicit script_input(receiver to);
+
+    // Takes the next bytes of the input; false once a line said "quit".
+    bool take(char const* bytes, std::size_t count);
+    // The input has ended: hands on its last line when no line end closed it.
+    void finish();
+
+private:
+    // Hands on one whole line; false when it said "quit".
+    bool take_line(std::string const& line);
+    void drop_pending_line();
+
+    receiver m_to;
+    std::string m_pending;
+    bool m_is_dropping_line = false;
+    bool m_has_quit = false;
 };
 
 }  // namespace frontend::gui

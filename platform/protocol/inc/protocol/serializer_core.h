@@ -57,7 +57,8 @@ public:
     // member named twice, a value its property cannot hold, a number that is not
     // finite) is refused with false and the object left as it was. Unknown members
     // are ignored, absent properties kept. A read costs in proportion to its input
-    // and to what it changes.
+    // and to what it changes. A protocol::read_refusal_watch learns which value was
+    // refused.
     virtual bool deserialize(globals::byte_array& bytes);
     // Reads the member `name` of the bytes' object.
     virtual bool deserialize(globals::byte_array& bytes, std::string const& name);

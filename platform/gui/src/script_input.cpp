@@ -1,0 +1,75 @@
+#include <gui/table_script.h>
+
+#include <utility>
+
+namespace frontend::gui {
+namespace {
+
+// The line without the blanks around it, as a line that says "quit" may have.
+std::string without_surrounding_blanks(std::string const& line) {
+    char const* const blanks = " \t\n\v\f\r";
+    std::size_t const first = line.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return line.substr(first, line.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
+script_input::script_input(receiver to) : m_to(std::move(to)) {}
+
+bool script_input::take(char const* bytes, std::size_t count) {
+    if (m_has_quit) {
+        return false;
+    }
+    std::size_t const searched = m_pending.size();
+    m_pending.append(bytes, count);
+    std::size_t start = 0;
+    for (std::size_t end = m_pending.find('\n', searched); end != std::string::npos;
+         end = m_pending.find('\n', start)) {
+        std::string const line = m_pending.substr(start, end - start);
+        start = end + 1;
+        if (!take_line(line)) {
+            m_pending.clear();
+            return false;
+        }
+    }
+    m_pending.erase(0, start);
+    if (m_pending.size() > max_script_line) {
+        drop_pending_line();
+    }
+    return true;
+}
+
+void script_input::finish() {
+    if (!m_has_quit && !m_is_dropping_line && !m_pending.empty()) {
+        take_line(m_pending);
+    }
+    m_pending.clear();
+    m_is_dropping_line = false;
+}
+
+bool script_input::take_line(std::string const& line) {
+    if (m_is_dropping_line) {
+        m_is_dropping_line = false;
+    } else if (line.size() > max_script_line) {
+        m_to.overlong_line();
+    } else if (without_surrounding_blanks(line) == "quit") {
+        m_has_quit = true;
+        return false;
+    } else {
+        m_to.line(line);
+    }
+    return true;
+}
+
+void script_input::drop_pending_line() {
+    if (!m_is_dropping_line) {
+        m_to.overlong_line();
+    }
+    m_is_dropping_line = true;
+    m_pending.clear();
+}
+
+}  // namespace frontend::gui
