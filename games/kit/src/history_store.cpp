@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <game_kit/event_joining.h>
+
 namespace games::kit {
 
 namespace {
@@ -81,17 +83,21 @@ bool set_history_file_aside(QString const& path) {
 }
 
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts) {
+    // Unbuffered: a part left in a write buffer would meet a full disk only in commit(),
+    // which in Qt 5 puts the cut file in place all the same.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+    bool is_written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (auto part = parts.begin(); is_written && part != parts.end(); ++part) {
+        is_written = file.write(*part) == part->size();
     }
-    for (QByteArray const& part : parts) {
-        if (file.write(part) != part.size()) {
-            file.cancelWriting();
-            return false;
-        }
+    if (is_written && file.commit()) {
+        return true;
     }
-    return file.commit();
+    QString const reason = file.errorString();
+    file.cancelWriting();
+    log_refusal(("Hand-history file " + path + " not written").toUtf8().constData(),
+                reason.toUtf8().constData());
+    return false;
 }
 
 bool is_decimal_name(QString const& text, bool is_signed) {

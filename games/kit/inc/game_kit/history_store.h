@@ -32,7 +32,8 @@ history_reading read_history_file(QString const& path, history_file_rules const&
 bool set_history_file_aside(QString const& path);
 
 // Replaces the file's content whole with the parts, in order: the old content stays
-// unless every byte of the new one was written.
+// unless every byte of the new one was written, and a failure (a full disk) is logged at
+// critical.
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts);
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a

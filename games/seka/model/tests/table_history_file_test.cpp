@@ -15,6 +15,8 @@
 
 #include <database/seat.h>
 #include <game_kit/xml_depth.h>
+#include <test_support/captured_log.h>
+#include <test_support/file_size_limit.h>
 
 #include "seka_cards.h"
 #include "seka_history.h"
@@ -419,4 +421,42 @@ TEST_F(SekaHandHistoryFile, AReadOnlyFolderKeepsTheFile) {
     EXPECT_TRUE(read_file(history_file()) == before);
     EXPECT_EQ(history_files(), QStringList{"hand_history_17.xml"});
     EXPECT_EQ(m_history->matches().size(), 2u);
+}
+
+// The disk fills up while a save writes: in the part copied before the table's games, in
+// the middle of the copy, in the new hand, or in the closing tags that wait in a write
+// buffer. The file keeps every byte of its ten hands, the failure is logged, and the next
+// save adds its hand to them.
+TEST_F(SekaHandHistoryFile, AFullDiskKeepsTheOldFile) {
+    for (int id = 1; id <= 10; ++id) {
+        hand(id);
+    }
+    QByteArray const before = read_file(history_file());
+    hand(11);
+    qint64 const new_size = read_file(history_file()).size();
+    write_file(history_file(), before);
+    struct limit_case {
+        char const* name;
+        qint64 limit;
+    };
+    limit_case const cases[] = {
+        {"in the first part", 4},
+        {"in the middle", new_size / 2},
+        {"in the new hand", new_size - 100},
+        {"in the last small part", new_size - 3},
+    };
+    for (limit_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        {
+            test_support::file_size_limit const full_disk(static_cast<rlim_t>(c.limit));
+            hand(12);
+        }
+        EXPECT_TRUE(read_file(history_file()) == before);
+        EXPECT_EQ(history_files(), QStringList{"hand_history_17.xml"});
+        EXPECT_EQ(log.critical_lines().size(), 1u);
+    }
+    hand(13);
+    std::vector<std::uint32_t> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13};
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(), expected);
 }
