@@ -53,6 +53,14 @@ QString text_of(std::map<std::string, std::string> const& data, std::string cons
 
 games::kit::history_file_rules const file_rules{table_history::max_file_size};
 
+// The one verdict on a file's text, the restore's and the save's: whether Qt's DOM reads
+// it, nesting no deeper than the DOM can take, with ROOT on top; its document where it
+// does.
+bool parse_history(QByteArray const& bytes, QDomDocument& document) {
+    return games::kit::is_shallow_xml(bytes) && document.setContent(bytes) &&
+           document.documentElement().tagName() == table_history::m_rootLabel;
+}
+
 // Reads the hand-history document without changing the file. A file that cannot be
 // opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
 // top element is not ROOT is unreadable.
@@ -62,11 +70,7 @@ history_reading read_history_document(QString const& path, QDomDocument& documen
     if (state != history_reading::read) {
         return state;
     }
-    if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
-        document.documentElement().tagName() != table_history::m_rootLabel) {
-        return history_reading::damaged;
-    }
-    return history_reading::read;
+    return parse_history(bytes, document) ? history_reading::read : history_reading::damaged;
 }
 
 // A file as a save reads it: its bytes and their outline; empty for a new file.
@@ -92,22 +96,37 @@ bool is_named(QByteArray const& bytes, games::kit::xml_element const& element,
     return slice(bytes, element.name.begin, element.name.end) == name.toLatin1();
 }
 
-// A readable file that the single pass leaves to a full reader (a document type, another
-// encoding) in the form Qt's DOM writes it: its document element alone, in UTF-8. Empty
-// where the file is unreadable.
+// A reference to an entity declared outside the file, which Qt's DOM leaves unread, holds
+// nothing; written without the document type it would name an entity nowhere declared.
+void drop_unread_entities(QDomNode const& parent) {
+    for (QDomNode child = parent.firstChild(); !child.isNull();) {
+        QDomNode const next = child.nextSibling();
+        if (child.isEntityReference()) {
+            QDomNode(parent).removeChild(child);
+        } else {
+            drop_unread_entities(child);
+        }
+        child = next;
+    }
+}
+
+// A file the restore reads in the form Qt's DOM writes it: its document element alone, in
+// UTF-8. Empty where the restore would not read it.
 QByteArray plain_form(QByteArray const& bytes) {
     QDomDocument document;
-    if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
-        document.documentElement().tagName() != table_history::m_rootLabel) {
+    if (!parse_history(bytes, document)) {
         return QByteArray();
     }
     QDomDocument plain;
     plain.appendChild(plain.importNode(document.documentElement(), true));
+    drop_unread_entities(plain);
     return plain.toByteArray(1);
 }
 
 // False where the file is unreadable: past the size limit, not opened, not well-formed,
-// nesting deeper than the DOM can take, or with another top element than ROOT.
+// nesting deeper than the DOM can take, or with another top element than ROOT. The single
+// pass judges alone only what it judges as Qt's DOM does; the rest (a document type,
+// another encoding, names above ASCII) gets the restore's own verdict.
 bool read_for_saving(QString const& path, saved_file& file) {
     switch (games::kit::read_history_file(path, file_rules, file.bytes)) {
         case history_reading::missing:
@@ -118,7 +137,8 @@ bool read_for_saving(QString const& path, saved_file& file) {
             break;
     }
     file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
-    if (file.outline.verdict == games::kit::xml_verdict::unsupported) {
+    if (file.outline.verdict == games::kit::xml_verdict::unsupported ||
+        file.outline.has_wide_name) {
         file.bytes = plain_form(file.bytes);
         file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
     }
@@ -145,68 +165,83 @@ QByteArray opened_tag(QByteArray const& bytes, games::kit::xml_element const& el
     return bytes.mid(element.whole.begin, element.whole.end - 2 - element.whole.begin) + ">";
 }
 
-// The file's parts once the game is the last of its table's and that table the last in
-// ROOT: the bytes of every other table and game are copied untouched. What is added is
-// laid out as Qt's DOM lays out a document with an indent of 1.
+// Where the blanks that lead to the element begin, when they follow a tag: then they are
+// a node of their own, which leaves with the element. Blanks that end a text stay with it.
+int leading_blanks(QByteArray const& bytes, games::kit::xml_element const& element) {
+    int begin = element.whole.begin;
+    while (is_blank(bytes[begin - 1])) {
+        --begin;
+    }
+    return bytes[begin - 1] == '>' ? begin : element.whole.begin;
+}
+
+// ROOT's TABLE children of that id, in order.
+std::vector<games::kit::xml_element const*> tables_of_id(saved_file const& file,
+                                                         QString const& table_id) {
+    std::vector<games::kit::xml_element const*> tables;
+    for (games::kit::xml_element const& child : file.outline.children) {
+        if (is_named(file.bytes, child, table_history::m_tableLabel) &&
+            games::kit::xml_attribute(file.bytes, child, QLatin1String("id")) == table_id) {
+            tables.push_back(&child);
+        }
+    }
+    return tables;
+}
+
+// The file's parts once the game is the last of its table's and that table the last of
+// ROOT's: the bytes of every other table and game are copied untouched. The save and the
+// restore take the first table of an id; where other tables have its id, they follow it
+// to the end, so that it stays the first. What is added is laid out as Qt's DOM lays out
+// a document with an indent of 1.
 std::vector<QByteArray> with_game(saved_file const& file, QString const& table_id,
                                   QByteArray const& game) {
     QByteArray const& bytes = file.bytes;
     QByteArray const table_label = table_history::m_tableLabel.toLatin1();
+    QByteArray const root_label = table_history::m_rootLabel.toLatin1();
     QByteArray const new_table =
         "<" + table_label + attribute(table_history::m_idLabel, table_id) + ">";
     QByteArray const table_close = line(1) + "</" + table_label + ">";
     if (bytes.isEmpty()) {
-        QByteArray const root_label = table_history::m_rootLabel.toLatin1();
         return {"<" + root_label + ">" + line(1) + new_table + line(2) + game + table_close +
                 "\n</" + root_label + ">\n"};
     }
     games::kit::xml_element const& root = file.outline.document_element;
-    games::kit::xml_element const* table = nullptr;
-    for (games::kit::xml_element const& child : file.outline.children) {
-        if (is_named(bytes, child, table_history::m_tableLabel) &&
-            games::kit::xml_attribute(bytes, child, QLatin1String("id")) == table_id) {
-            table = &child;
-            break;
+    std::vector<games::kit::xml_element const*> const tables = tables_of_id(file, table_id);
+    int const size = bytes.size();
+    // ROOT's content without the tables that move, then those tables.
+    std::vector<QByteArray> parts;
+    std::vector<QByteArray> closing;
+    if (root.is_empty) {
+        parts = {slice(bytes, 0, root.whole.begin), opened_tag(bytes, root)};
+        closing = {"\n</" + root_label + ">", slice(bytes, root.whole.end, size)};
+    } else {
+        int kept_from = 0;
+        for (games::kit::xml_element const* table : tables) {
+            parts.push_back(slice(bytes, kept_from, leading_blanks(bytes, *table)));
+            kept_from = table->whole.end;
         }
+        int const tables_end = content_end(bytes, root);
+        parts.push_back(slice(bytes, kept_from, tables_end));
+        closing = {slice(bytes, tables_end, size)};
     }
+    parts.push_back(line(1));
     // The table's parts: only what is added is copied.
-    std::vector<QByteArray> table_parts;
+    games::kit::xml_element const* const table = tables.empty() ? nullptr : tables.front();
     if (table == nullptr) {
-        table_parts = {new_table + line(2) + game + table_close};
+        parts.push_back(new_table + line(2) + game + table_close);
     } else if (table->is_empty) {
-        table_parts = {opened_tag(bytes, *table) + line(2) + game + table_close};
+        parts.push_back(opened_tag(bytes, *table) + line(2) + game + table_close);
     } else {
         int const games_end = content_end(bytes, *table);
-        table_parts = {slice(bytes, table->whole.begin, games_end), line(2) + game,
-                       slice(bytes, games_end, table->whole.end)};
+        parts.insert(parts.end(), {slice(bytes, table->whole.begin, games_end), line(2) + game,
+                                   slice(bytes, games_end, table->whole.end)});
     }
-    int const size = bytes.size();
-    auto const around = [&table_parts](std::vector<QByteArray> before,
-                                       std::vector<QByteArray> const& after) {
-        before.insert(before.end(), table_parts.begin(), table_parts.end());
-        before.insert(before.end(), after.begin(), after.end());
-        return before;
-    };
-    if (root.is_empty) {
-        return around({slice(bytes, 0, root.whole.begin), opened_tag(bytes, root), line(1)},
-                      {"\n</" + table_history::m_rootLabel.toLatin1() + ">",
-                       slice(bytes, root.whole.end, size)});
+    for (std::size_t i = 1; i < tables.size(); ++i) {
+        parts.insert(parts.end(),
+                     {line(1), slice(bytes, tables[i]->whole.begin, tables[i]->whole.end)});
     }
-    int const tables_end = content_end(bytes, root);
-    if (table == nullptr) {
-        return around({slice(bytes, 0, tables_end), line(1)}, {slice(bytes, tables_end, size)});
-    }
-    if (table->whole.end == tables_end) {
-        return around({slice(bytes, 0, table->whole.begin)},
-                      {slice(bytes, table->whole.end, size)});
-    }
-    // The table moves to the end: the blanks that led to the next node lead to it no more.
-    int after = table->whole.end;
-    while (after < tables_end && is_blank(bytes[after])) {
-        ++after;
-    }
-    return around({slice(bytes, 0, table->whole.begin), slice(bytes, after, tables_end), line(1)},
-                  {slice(bytes, tables_end, size)});
+    parts.insert(parts.end(), closing.begin(), closing.end());
+    return parts;
 }
 
 QDomElement table_element(QDomElement const& root, QString const& table_id) {

@@ -29,34 +29,12 @@ using seka::trinka_ledger::testing::card_of;
 using seka::trinka_ledger::testing::cards_of;
 using seka::trinka_ledger::testing::open_card;
 using seka::trinka_ledger::testing::raise_step;
+using seka::trinka_ledger::testing::restored_hands;
 using seka::trinka_ledger::testing::step_of;
 using seka::trinka_ledger::testing::text_of;
 using seka::trinka_ledger::testing::two_players;
 
 namespace {
-
-// Frees the histories that restore_matches hands over, one per game.
-struct restored_hands {
-    explicit restored_hands(std::vector<table_history::restored_match> taken)
-        : hands(std::move(taken)) {}
-    ~restored_hands() {
-        match_history* last = nullptr;
-        for (auto const& hand : hands) {
-            if (std::get<3>(hand) != last) {
-                last = std::get<3>(hand);
-                delete last;
-            }
-        }
-    }
-    std::vector<std::uint32_t> game_ids() const {
-        std::vector<std::uint32_t> ids;
-        for (auto const& hand : hands) {
-            ids.push_back(std::get<0>(hand));
-        }
-        return ids;
-    }
-    std::vector<table_history::restored_match> hands;
-};
 
 QList<QVariant> numbers(std::vector<int> const& values) {
     QList<QVariant> list;
