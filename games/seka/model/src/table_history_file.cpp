@@ -20,6 +20,7 @@
 #include <globals/number_to_string.h>
 #include <trinka_ledger/board.h>
 
+#include "history_file_text.h"
 #include "source_traces.h"
 
 namespace seka::trinka_ledger {
@@ -73,29 +74,6 @@ history_reading read_history_document(QString const& path, QDomDocument& documen
     return parse_history(bytes, document) ? history_reading::read : history_reading::damaged;
 }
 
-// A file as a save reads it: its bytes and their outline; empty for a new file.
-struct saved_file {
-    QByteArray bytes;
-    games::kit::xml_outline outline;
-};
-
-QByteArray line(int depth) {
-    return "\n" + QByteArray(depth, ' ');
-}
-
-QByteArray attribute(QString const& name, QString const& value) {
-    return " " + name.toLatin1() + "=\"" + games::kit::xml_attribute_text(value) + "\"";
-}
-
-QByteArray slice(QByteArray const& bytes, int begin, int end) {
-    return QByteArray::fromRawData(bytes.constData() + begin, end - begin);
-}
-
-bool is_named(QByteArray const& bytes, games::kit::xml_element const& element,
-              QString const& name) {
-    return slice(bytes, element.name.begin, element.name.end) == name.toLatin1();
-}
-
 // A reference to an entity declared outside the file, which Qt's DOM leaves unread, holds
 // nothing; written without the document type it would name an entity nowhere declared.
 void drop_unread_entities(QDomNode const& parent) {
@@ -127,7 +105,7 @@ QByteArray plain_form(QByteArray const& bytes) {
 // nesting deeper than the DOM can take, or with another top element than ROOT. The single
 // pass judges alone only what it judges as Qt's DOM does; the rest (a document type,
 // another encoding, names above ASCII) gets the restore's own verdict.
-bool read_for_saving(QString const& path, saved_file& file) {
+bool read_for_saving(QString const& path, detail::saved_file& file) {
     switch (games::kit::read_history_file(path, file_rules, file.bytes)) {
         case history_reading::missing:
             return true;
@@ -143,105 +121,7 @@ bool read_for_saving(QString const& path, saved_file& file) {
         file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
     }
     return file.outline.verdict == games::kit::xml_verdict::well_formed &&
-           is_named(file.bytes, file.outline.document_element, table_history::m_rootLabel);
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Where the element's content ends, the blanks before its end tag left out.
-int content_end(QByteArray const& bytes, games::kit::xml_element const& element) {
-    int end = element.end_tag_begin;
-    while (end > element.start_tag_end && is_blank(bytes[end - 1])) {
-        --end;
-    }
-    return end;
-}
-
-// The start tag of an element written empty, as an opening tag: "<TABLE id="5"/>" gives
-// "<TABLE id="5">".
-QByteArray opened_tag(QByteArray const& bytes, games::kit::xml_element const& element) {
-    return bytes.mid(element.whole.begin, element.whole.end - 2 - element.whole.begin) + ">";
-}
-
-// Where the blanks that lead to the element begin, when they follow a tag: then they are
-// a node of their own, which leaves with the element. Blanks that end a text stay with it.
-int leading_blanks(QByteArray const& bytes, games::kit::xml_element const& element) {
-    int begin = element.whole.begin;
-    while (is_blank(bytes[begin - 1])) {
-        --begin;
-    }
-    return bytes[begin - 1] == '>' ? begin : element.whole.begin;
-}
-
-// ROOT's TABLE children of that id, in order.
-std::vector<games::kit::xml_element const*> tables_of_id(saved_file const& file,
-                                                         QString const& table_id) {
-    std::vector<games::kit::xml_element const*> tables;
-    for (games::kit::xml_element const& child : file.outline.children) {
-        if (is_named(file.bytes, child, table_history::m_tableLabel) &&
-            games::kit::xml_attribute(file.bytes, child, QLatin1String("id")) == table_id) {
-            tables.push_back(&child);
-        }
-    }
-    return tables;
-}
-
-// The file's parts once the game is the last of its table's and that table the last of
-// ROOT's: the bytes of every other table and game are copied untouched. The save and the
-// restore take the first table of an id; where other tables have its id, they follow it
-// to the end, so that it stays the first. What is added is laid out as Qt's DOM lays out
-// a document with an indent of 1.
-std::vector<QByteArray> with_game(saved_file const& file, QString const& table_id,
-                                  QByteArray const& game) {
-    QByteArray const& bytes = file.bytes;
-    QByteArray const table_label = table_history::m_tableLabel.toLatin1();
-    QByteArray const root_label = table_history::m_rootLabel.toLatin1();
-    QByteArray const new_table =
-        "<" + table_label + attribute(table_history::m_idLabel, table_id) + ">";
-    QByteArray const table_close = line(1) + "</" + table_label + ">";
-    if (bytes.isEmpty()) {
-        return {"<" + root_label + ">" + line(1) + new_table + line(2) + game + table_close +
-                "\n</" + root_label + ">\n"};
-    }
-    games::kit::xml_element const& root = file.outline.document_element;
-    std::vector<games::kit::xml_element const*> const tables = tables_of_id(file, table_id);
-    int const size = bytes.size();
-    // ROOT's content without the tables that move, then those tables.
-    std::vector<QByteArray> parts;
-    std::vector<QByteArray> closing;
-    if (root.is_empty) {
-        parts = {slice(bytes, 0, root.whole.begin), opened_tag(bytes, root)};
-        closing = {"\n</" + root_label + ">", slice(bytes, root.whole.end, size)};
-    } else {
-        int kept_from = 0;
-        for (games::kit::xml_element const* table : tables) {
-            parts.push_back(slice(bytes, kept_from, leading_blanks(bytes, *table)));
-            kept_from = table->whole.end;
-        }
-        int const tables_end = content_end(bytes, root);
-        parts.push_back(slice(bytes, kept_from, tables_end));
-        closing = {slice(bytes, tables_end, size)};
-    }
-    parts.push_back(line(1));
-    // The table's parts: only what is added is copied.
-    games::kit::xml_element const* const table = tables.empty() ? nullptr : tables.front();
-    if (table == nullptr) {
-        parts.push_back(new_table + line(2) + game + table_close);
-    } else if (table->is_empty) {
-        parts.push_back(opened_tag(bytes, *table) + line(2) + game + table_close);
-    } else {
-        int const games_end = content_end(bytes, *table);
-        parts.insert(parts.end(), {slice(bytes, table->whole.begin, games_end), line(2) + game,
-                                   slice(bytes, games_end, table->whole.end)});
-    }
-    for (std::size_t i = 1; i < tables.size(); ++i) {
-        parts.insert(parts.end(),
-                     {line(1), slice(bytes, tables[i]->whole.begin, tables[i]->whole.end)});
-    }
-    parts.insert(parts.end(), closing.begin(), closing.end());
-    return parts;
+           detail::is_named(file.bytes, file.outline.document_element, table_history::m_rootLabel);
 }
 
 QDomElement table_element(QDomElement const& root, QString const& table_id) {
@@ -273,7 +153,7 @@ void table_history::save_history_xml() {
     if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
     }
-    saved_file file;
+    detail::saved_file file;
     if (!read_for_saving(path, file)) {
         // The file is kept aside whole; without that the hand is not saved.
         file.bytes.clear();
@@ -283,13 +163,16 @@ void table_history::save_history_xml() {
     }
     QString const table_id = text_of(m_current_match_data, m_table_id_label);
 
+    using detail::history_attribute;
+    using detail::history_line;
     QByteArray game = "<" + m_gameLable.toLatin1() +
-                      attribute(m_idLabel, text_of(m_current_match_data, m_game_id_label));
+                      history_attribute(m_idLabel, text_of(m_current_match_data, m_game_id_label));
     if (auto const* const seka_board = dynamic_cast<board const*>(table->get_board(0))) {
-        game += attribute(m_totalPotLabel, QString::number(seka_board->get_total_pot(), 'g', 6));
+        game += history_attribute(m_totalPotLabel,
+                                  QString::number(seka_board->get_total_pot(), 'g', 6));
     }
-    game += ">" + line(3) + "<" + m_stepLabel.toLatin1() +
-            attribute(m_stepsAttribute, text_of(m_current_match_data, m_step_label)) + "/>";
+    game += ">" + history_line(3) + "<" + m_stepLabel.toLatin1() +
+            history_attribute(m_stepsAttribute, text_of(m_current_match_data, m_step_label)) + "/>";
 
     std::set<std::uint32_t> const active =
         dynamic_cast<match const*>(table->get_match(0)) == nullptr
@@ -304,21 +187,23 @@ void table_history::save_history_xml() {
         std::string const key =
             m_player_id_label + globals::number_to_string(player->get_id()) + " ";
         game +=
-            line(3) + "<" + m_playerLabel.toLatin1() +
-            attribute(m_idLabel,
-                      QString::fromStdString(globals::number_to_string(player->get_id()))) +
-            attribute(m_cardsAttribute, text_of(m_current_match_data, key + m_cards_label)) +
-            attribute(m_balanceAttribute, text_of(m_current_match_data, key + m_balance_label)) +
-            attribute(m_posAttribute, QString::number(i + 1)) +
-            attribute(
+            history_line(3) + "<" + m_playerLabel.toLatin1() +
+            history_attribute(m_idLabel,
+                              QString::fromStdString(globals::number_to_string(player->get_id()))) +
+            history_attribute(m_cardsAttribute,
+                              text_of(m_current_match_data, key + m_cards_label)) +
+            history_attribute(m_balanceAttribute,
+                              text_of(m_current_match_data, key + m_balance_label)) +
+            history_attribute(m_posAttribute, QString::number(i + 1)) +
+            history_attribute(
                 m_seatAttribute,
                 QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string())) +
             "/>";
     }
-    game += line(2) + "</" + m_gameLable.toLatin1() + ">";
+    game += history_line(2) + "</" + m_gameLable.toLatin1() + ">";
 
     // A failed write leaves the old file as it was.
-    games::kit::replace_history_file(path, with_game(file, table_id, game));
+    games::kit::replace_history_file(path, detail::with_game(file, table_id, game));
 }
 
 std::vector<table_history::restored_match> table_history::restore_matches() {
