@@ -70,16 +70,21 @@ history_reading read_history_file(QString const& path, history_file_rules const&
     return history_reading::read;
 }
 
-bool set_history_file_aside(QString const& path) {
+QString free_name_beside(QString const& path, QString const& word) {
     QString const stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
-    QString const aside = path + ".damaged-" + stamp;
+    QString const beside = path + "." + word + "-" + stamp;
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        QString const target = attempt == 1 ? aside : aside + "-" + QString::number(attempt);
-        if (!QFileInfo::exists(target)) {
-            return QFile::rename(path, target);
+        QString const name = attempt == 1 ? beside : beside + "-" + QString::number(attempt);
+        if (!QFileInfo::exists(name)) {
+            return name;
         }
     }
-    return false;
+    return QString();
+}
+
+bool set_history_file_aside(QString const& path) {
+    QString const aside = free_name_beside(path, "damaged");
+    return !aside.isEmpty() && QFile::rename(path, aside);
 }
 
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts) {

@@ -5,7 +5,10 @@
 // and the restore give one verdict on the file: the save sets aside exactly what Qt's DOM
 // does not read, and adds its hand to the table the restore reads, so that the restore
 // then gives the hands it gave before (but for the oldest, which leaves its window) and
-// the saved hand last. The input played twice leaves the same files.
+// the saved hand last. The cap is a few hands here, so that a save often moves the oldest
+// hands into an archive: the file then stays within the cap, and the file and the archive
+// hold every GAME of the input and the saved one. The input played twice leaves the same
+// files.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -19,7 +22,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDomDocument>
+#include <QDomNodeList>
 #include <QFile>
+#include <QStringList>
 
 #include <events/registration.h>
 #include <fuzz_support/memory_folder.h>
@@ -41,6 +46,7 @@ namespace {
 
 int const own_player = 17;
 std::uint32_t const saved_game = 7;
+std::int64_t const cap = 8 * 1024;
 
 // The data folder of every run, in memory, as every save syncs the file: the
 // hand-history files land in it.
@@ -93,18 +99,67 @@ std::vector<std::uint32_t> check_restored(
     return game_ids;
 }
 
-// After the save the restore gives what it gave before, but perhaps the oldest hand,
-// then the saved one.
+// After the save the restore gives the newest of the hands it gave before, then the saved
+// one: all of them but perhaps the oldest, unless older hands moved into an archive.
 void check_restored_after_save(std::vector<std::uint32_t> const& before,
-                               std::vector<std::uint32_t> after) {
+                               std::vector<std::uint32_t> after, bool is_moved) {
     if (after.empty() || after.back() != saved_game) {
         fuzz_support::fail("the restore does not read the saved hand");
     }
     after.pop_back();
-    bool const is_kept = after.size() + 1 >= before.size() && after.size() <= before.size() &&
-                         std::equal(after.begin(), after.end(), before.end() - after.size());
-    if (!is_kept) {
+    bool const is_newest = after.size() <= before.size() &&
+                           std::equal(after.begin(), after.end(), before.end() - after.size());
+    if (!is_newest || (!is_moved && after.size() + 1 < before.size())) {
         fuzz_support::fail("the save lost hands the restore read");
+    }
+}
+
+// An element and the elements in it as one text, attributes sorted (Qt's DOM orders them
+// as it likes): what a hand holds. Texts, comments and the like are left out, as a save
+// may lay them out anew.
+QString canonical(QDomElement const& element) {
+    QStringList attributes;
+    QDomNamedNodeMap const map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        attributes.append(map.item(i).nodeName() + "=[" + map.item(i).nodeValue() + "]");
+    }
+    attributes.sort();
+    QString text = "<" + element.tagName() + " " + attributes.join(' ') + ">";
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        text += canonical(child);
+    }
+    return text + "/";
+}
+
+// Every GAME element of the text, wherever it lies, as canonical texts.
+std::multiset<QString> games_in(QByteArray const& bytes) {
+    QDomDocument document;
+    document.setContent(bytes);
+    std::multiset<QString> games;
+    QDomNodeList const found = document.elementsByTagName("GAME");
+    for (int i = 0; i < found.count(); ++i) {
+        games.insert(canonical(found.item(i).toElement()));
+    }
+    return games;
+}
+
+// Where the save moved hands into archives: the file stays within the cap, and it and
+// the archives hold every GAME of the file before and the saved one.
+void check_moved(QByteArray const& before, QStringList const& archives) {
+    QByteArray const kept = read_file(history_file());
+    if (kept.size() > cap) {
+        fuzz_support::fail("the file passed its cap");
+    }
+    std::multiset<QString> after = games_in(kept);
+    for (QString const& name : archives) {
+        std::multiset<QString> const archived = games_in(read_file(history_folder() + "/" + name));
+        after.insert(archived.begin(), archived.end());
+    }
+    std::multiset<QString> const earlier = games_in(before);
+    if (after.size() != earlier.size() + 1 ||
+        !std::includes(after.begin(), after.end(), earlier.begin(), earlier.end())) {
+        fuzz_support::fail("hands were lost in moving them into an archive");
     }
 }
 
@@ -152,6 +207,7 @@ std::string play(QByteArray const& input) {
     db::table* const table = bench().renew(setup);
     auto* const history = bench().follow(std::make_unique<trinka::table_history>(table));
     history->set_self_player_id(own_player);
+    history->set_max_file_size(cap);
 
     std::vector<std::uint32_t> const restored = check_restored(history->restore_matches());
     if (read_file(history_file()) != input) {
@@ -171,9 +227,16 @@ std::string play(QByteArray const& input) {
     }
     bench().finish();
     check_saved(input);
+    QStringList const archives =
+        QDir(history_folder()).entryList({"hand_history_17.xml.archived-*"}, QDir::Files);
+    if (!archives.isEmpty()) {
+        check_moved(input, archives);
+    }
     trinka::table_history reader(table);
     reader.set_self_player_id(own_player);
-    check_restored_after_save(restored, check_restored(reader.restore_matches()));
+    reader.set_max_file_size(cap);
+    check_restored_after_save(restored, check_restored(reader.restore_matches()),
+                              !archives.isEmpty());
     std::string saved = read_file(history_file()).toStdString();
     for (QString const& name : QDir(history_folder()).entryList(QDir::Files, QDir::Name)) {
         saved += "\n" + name.section('-', 0, 0).toStdString();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -52,7 +53,10 @@ QString text_of(std::map<std::string, std::string> const& data, std::string cons
     return found == data.end() ? QString() : QString::fromStdString(found->second);
 }
 
-games::kit::history_file_rules const file_rules{table_history::max_file_size};
+// What is read of a file under that cap: up to past_cap_allowance beyond it.
+games::kit::history_file_rules file_rules(std::int64_t max_file_size) {
+    return {max_file_size + table_history::past_cap_allowance};
+}
 
 // The one verdict on a file's text, the restore's and the save's: whether Qt's DOM reads
 // it, nesting no deeper than the DOM can take, with ROOT on top; its document where it
@@ -65,9 +69,11 @@ bool parse_history(QByteArray const& bytes, QDomDocument& document) {
 // Reads the hand-history document without changing the file. A file that cannot be
 // opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
 // top element is not ROOT is unreadable.
-history_reading read_history_document(QString const& path, QDomDocument& document) {
+history_reading read_history_document(QString const& path,
+                                      games::kit::history_file_rules const& rules,
+                                      QDomDocument& document) {
     QByteArray bytes;
-    history_reading const state = games::kit::read_history_file(path, file_rules, bytes);
+    history_reading const state = games::kit::read_history_file(path, rules, bytes);
     if (state != history_reading::read) {
         return state;
     }
@@ -105,8 +111,9 @@ QByteArray plain_form(QByteArray const& bytes) {
 // nesting deeper than the DOM can take, or with another top element than ROOT. The single
 // pass judges alone only what it judges as Qt's DOM does; the rest (a document type,
 // another encoding, names above ASCII) gets the restore's own verdict.
-bool read_for_saving(QString const& path, detail::saved_file& file) {
-    switch (games::kit::read_history_file(path, file_rules, file.bytes)) {
+bool read_for_saving(QString const& path, games::kit::history_file_rules const& rules,
+                     detail::saved_file& file) {
+    switch (games::kit::read_history_file(path, rules, file.bytes)) {
         case history_reading::missing:
             return true;
         case history_reading::damaged:
@@ -122,6 +129,76 @@ bool read_for_saving(QString const& path, detail::saved_file& file) {
     }
     return file.outline.verdict == games::kit::xml_verdict::well_formed &&
            detail::is_named(file.bytes, file.outline.document_element, table_history::m_rootLabel);
+}
+
+// The hand in progress as a GAME element.
+QByteArray game_text(table_history const& history, vantorin::database::table const& table) {
+    using detail::history_attribute;
+    using detail::history_line;
+    std::map<std::string, std::string> const& data = history.get_current_match_data();
+    QByteArray game =
+        "<" + table_history::m_gameLable.toLatin1() +
+        history_attribute(table_history::m_idLabel, text_of(data, table_history::m_game_id_label));
+    if (auto const* const seka_board = dynamic_cast<board const*>(table.get_board(0))) {
+        game += history_attribute(table_history::m_totalPotLabel,
+                                  QString::number(seka_board->get_total_pot(), 'g', 6));
+    }
+    game += ">" + history_line(3) + "<" + table_history::m_stepLabel.toLatin1() +
+            history_attribute(table_history::m_stepsAttribute,
+                              text_of(data, table_history::m_step_label)) +
+            "/>";
+
+    auto const* const seka_match = dynamic_cast<match const*>(table.get_match(0));
+    std::set<std::uint32_t> const active = seka_match == nullptr
+                                               ? std::set<std::uint32_t>()
+                                               : history.get_active_player_ids(seka_match);
+    std::vector<vantorin::database::table::seat> const& seats = *table.get_seats();
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        vantorin::database::player const* const player = seats[i].player;
+        if (player == nullptr || active.count(player->get_id()) == 0) {
+            continue;
+        }
+        std::string const key =
+            table_history::m_player_id_label + globals::number_to_string(player->get_id()) + " ";
+        game +=
+            history_line(3) + "<" + table_history::m_playerLabel.toLatin1() +
+            history_attribute(table_history::m_idLabel,
+                              QString::fromStdString(globals::number_to_string(player->get_id()))) +
+            history_attribute(table_history::m_cardsAttribute,
+                              text_of(data, key + table_history::m_cards_label)) +
+            history_attribute(table_history::m_balanceAttribute,
+                              text_of(data, key + table_history::m_balance_label)) +
+            history_attribute(table_history::m_posAttribute, QString::number(i + 1)) +
+            history_attribute(
+                table_history::m_seatAttribute,
+                QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string())) +
+            "/>";
+    }
+    return game + history_line(2) + "</" + table_history::m_gameLable.toLatin1() + ">";
+}
+
+// A file that would pass its cap keeps its newest hands within half of it, so that the
+// next move is far off; the others move into a new archive beside it, written before the
+// file changes. False, with the file as it was, where a write fails.
+bool save_moving_oldest_hands(QString const& path, std::vector<QByteArray> const& parts,
+                              std::int64_t max_file_size) {
+    QByteArray whole;
+    whole.reserve(static_cast<int>(detail::size_of(parts)));
+    for (QByteArray const& part : parts) {
+        whole += part;
+    }
+    std::optional<detail::history_split> const split =
+        detail::split_oldest_hands(whole, max_file_size / 2, table_history::max_restored_games);
+    QString const archive = games::kit::free_name_beside(path, "archived");
+    if (!split || archive.isEmpty() || !games::kit::replace_history_file(archive, {split->moved})) {
+        return false;
+    }
+    if (!games::kit::replace_history_file(path, {split->kept})) {
+        // Every hand of the archive is still in the file.
+        QFile::remove(archive);
+        return false;
+    }
+    return true;
 }
 
 QDomElement table_element(QDomElement const& root, QString const& table_id) {
@@ -154,7 +231,7 @@ void table_history::save_history_xml() {
         return;
     }
     detail::saved_file file;
-    if (!read_for_saving(path, file)) {
+    if (!read_for_saving(path, file_rules(m_max_file_size), file)) {
         // The file is kept aside whole; without that the hand is not saved.
         file.bytes.clear();
         if (!games::kit::set_history_file_aside(path)) {
@@ -162,48 +239,14 @@ void table_history::save_history_xml() {
         }
     }
     QString const table_id = text_of(m_current_match_data, m_table_id_label);
-
-    using detail::history_attribute;
-    using detail::history_line;
-    QByteArray game = "<" + m_gameLable.toLatin1() +
-                      history_attribute(m_idLabel, text_of(m_current_match_data, m_game_id_label));
-    if (auto const* const seka_board = dynamic_cast<board const*>(table->get_board(0))) {
-        game += history_attribute(m_totalPotLabel,
-                                  QString::number(seka_board->get_total_pot(), 'g', 6));
-    }
-    game += ">" + history_line(3) + "<" + m_stepLabel.toLatin1() +
-            history_attribute(m_stepsAttribute, text_of(m_current_match_data, m_step_label)) + "/>";
-
-    std::set<std::uint32_t> const active =
-        dynamic_cast<match const*>(table->get_match(0)) == nullptr
-            ? std::set<std::uint32_t>()
-            : get_active_player_ids(dynamic_cast<match const*>(table->get_match(0)));
-    std::vector<vantorin::database::table::seat> const& seats = *table->get_seats();
-    for (std::size_t i = 0; i < seats.size(); ++i) {
-        vantorin::database::player const* const player = seats[i].player;
-        if (player == nullptr || active.count(player->get_id()) == 0) {
-            continue;
-        }
-        std::string const key =
-            m_player_id_label + globals::number_to_string(player->get_id()) + " ";
-        game +=
-            history_line(3) + "<" + m_playerLabel.toLatin1() +
-            history_attribute(m_idLabel,
-                              QString::fromStdString(globals::number_to_string(player->get_id()))) +
-            history_attribute(m_cardsAttribute,
-                              text_of(m_current_match_data, key + m_cards_label)) +
-            history_attribute(m_balanceAttribute,
-                              text_of(m_current_match_data, key + m_balance_label)) +
-            history_attribute(m_posAttribute, QString::number(i + 1)) +
-            history_attribute(
-                m_seatAttribute,
-                QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string())) +
-            "/>";
-    }
-    game += history_line(2) + "</" + m_gameLable.toLatin1() + ">";
-
+    std::vector<QByteArray> const parts =
+        detail::with_game(file, table_id, game_text(*this, *table));
     // A failed write leaves the old file as it was.
-    games::kit::replace_history_file(path, detail::with_game(file, table_id, game));
+    if (detail::size_of(parts) <= m_max_file_size) {
+        games::kit::replace_history_file(path, parts);
+    } else if (!save_moving_oldest_hands(path, parts, m_max_file_size)) {
+        table_history_trace.entry(__LINE__, "save_history_xml");
+    }
 }
 
 std::vector<table_history::restored_match> table_history::restore_matches() {
@@ -215,7 +258,8 @@ std::vector<table_history::restored_match> table_history::restore_matches() {
     }
     QString const path = history_file_path();
     QDomDocument document;
-    if (path.isEmpty() || read_history_document(path, document) != history_reading::read) {
+    if (path.isEmpty() || read_history_document(path, file_rules(m_max_file_size), document) !=
+                              history_reading::read) {
         return restored;
     }
     QDomElement const table_node =

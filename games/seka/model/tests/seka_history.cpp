@@ -63,6 +63,18 @@ void SekaHistory::play_hand(vantorin::database::table* table, int match_id,
     m_session->end_match(table);
 }
 
+void SekaOwnHistory::SetUp() {
+    SekaHistory::SetUp();
+    m_table = open_table(two_players());
+    m_history = std::make_unique<table_history>(m_table);
+    m_history->set_self_player_id(17);
+}
+
+void SekaOwnHistory::TearDown() {
+    m_history.reset();
+    SekaHistory::TearDown();
+}
+
 restored_hands::~restored_hands() {
     match_history* last = nullptr;
     for (auto const& hand : hands) {

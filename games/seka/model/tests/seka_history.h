@@ -39,6 +39,16 @@ protected:
     QTemporaryDir m_folder;
 };
 
+// Table 1 with two_players() and the own player 17's table history of it.
+class SekaOwnHistory : public SekaHistory {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    vantorin::database::table* m_table = nullptr;
+    std::unique_ptr<table_history> m_history;
+};
+
 // Frees the histories that restore_matches hands over, one per game.
 struct restored_hands {
     explicit restored_hands(std::vector<table_history::restored_match> taken)

@@ -44,20 +44,8 @@ QList<QVariant> numbers(std::vector<int> const& values) {
     return list;
 }
 
-class SekaHandHistoryFile : public seka::trinka_ledger::testing::SekaHistory {
+class SekaHandHistoryFile : public seka::trinka_ledger::testing::SekaOwnHistory {
 protected:
-    void SetUp() override {
-        SekaHistory::SetUp();
-        m_table = open_table(two_players());
-        m_history = std::make_unique<table_history>(m_table);
-        m_history->set_self_player_id(17);
-    }
-
-    void TearDown() override {
-        m_history.reset();
-        SekaHistory::TearDown();
-    }
-
     // A hand whose total pot is `total`: own cards heart ace, spade ten, club jack. A game
     // without steps is not read back.
     void hand(int match_id, double total = 0.0,
@@ -95,9 +83,6 @@ protected:
         }
         return game;
     }
-
-    vantorin::database::table* m_table = nullptr;
-    std::unique_ptr<table_history> m_history;
 };
 
 bool is_root() {
@@ -346,10 +331,11 @@ TEST_F(SekaHandHistoryFile, AnUnreadableFileIsSetAsideWhole) {
         {"another top element", [] { return QByteArray("<OTHER><TABLE id=\"1\"/></OTHER>"); },
          false},
         {"unreadable", [] { return QByteArray("<ROOT/>"); }, true},
-        {"past 64 MiB",
+        {"past 65 MiB, the cap and what an earlier version could add to it",
          [] {
              QByteArray big("<ROOT><!--");
-             big.append(QByteArray(table_history::max_file_size, ' '));
+             big.append(
+                 QByteArray(table_history::max_file_size + table_history::past_cap_allowance, ' '));
              big.append("--></ROOT>");
              return big;
          },
