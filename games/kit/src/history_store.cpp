@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <game_kit/event_joining.h>
+
 namespace games::kit {
 
 namespace {
@@ -68,30 +70,39 @@ history_reading read_history_file(QString const& path, history_file_rules const&
     return history_reading::read;
 }
 
-bool set_history_file_aside(QString const& path) {
+QString free_name_beside(QString const& path, QString const& word) {
     QString const stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
-    QString const aside = path + ".damaged-" + stamp;
+    QString const beside = path + "." + word + "-" + stamp;
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        QString const target = attempt == 1 ? aside : aside + "-" + QString::number(attempt);
-        if (!QFileInfo::exists(target)) {
-            return QFile::rename(path, target);
+        QString const name = attempt == 1 ? beside : beside + "-" + QString::number(attempt);
+        if (!QFileInfo::exists(name)) {
+            return name;
         }
     }
-    return false;
+    return QString();
+}
+
+bool set_history_file_aside(QString const& path) {
+    QString const aside = free_name_beside(path, "damaged");
+    return !aside.isEmpty() && QFile::rename(path, aside);
 }
 
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts) {
+    // Unbuffered: a part left in a write buffer would meet a full disk only in commit(),
+    // which in Qt 5 puts the cut file in place all the same.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+    bool is_written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (auto part = parts.begin(); is_written && part != parts.end(); ++part) {
+        is_written = file.write(*part) == part->size();
     }
-    for (QByteArray const& part : parts) {
-        if (file.write(part) != part.size()) {
-            file.cancelWriting();
-            return false;
-        }
+    if (is_written && file.commit()) {
+        return true;
     }
-    return file.commit();
+    QString const reason = file.errorString();
+    file.cancelWriting();
+    log_refusal(("Hand-history file " + path + " not written").toUtf8().constData(),
+                reason.toUtf8().constData());
+    return false;
 }
 
 bool is_decimal_name(QString const& text, bool is_signed) {

@@ -69,9 +69,12 @@ public:
         if (!elements() || !misc() || m_pos != m_size) {
             return m_verdict;
         }
-        // Which characters above ASCII a name may hold is the full reader's to judge.
-        return m_has_wide_name ? xml_verdict::unsupported : xml_verdict::well_formed;
+        return xml_verdict::well_formed;
     }
+
+    // Whether a name holds a character above ASCII: which of those a name may hold is
+    // the full reader's to judge.
+    bool has_wide_name() const { return m_has_wide_name; }
 
 private:
     unsigned at(int pos) const { return pos < m_size ? static_cast<unsigned>(m_text[pos]) : 0U; }
@@ -244,11 +247,13 @@ private:
         return past("]]>");
     }
 
-    // A pseudo-attribute of the XML declaration: name, '=', a quoted value; the value's
-    // range.
+    // A pseudo-attribute of the XML declaration: blanks, name, '=', a quoted value; the
+    // value's range. Without the blanks before it there is none: Qt's readers refuse
+    // "version='1.0'encoding='UTF-8'".
     bool declared(char const* wanted, xml_range& value) {
+        int const start = m_pos;
         skip_blanks();
-        if (!looking_at(wanted)) {
+        if (m_pos == start || !looking_at(wanted)) {
             return false;
         }
         m_pos += static_cast<int>(std::strlen(wanted));
@@ -537,12 +542,22 @@ byte_scanner bytes_of(QByteArray const& xml, int max_depth, xml_outline* outline
                         max_depth, outline);
 }
 
+template <typename Unit>
+xml_verdict verdict_of(scanner<Unit> walk) {
+    xml_verdict const verdict = walk.run();
+    return verdict == xml_verdict::well_formed && walk.has_wide_name() ? xml_verdict::unsupported
+                                                                       : verdict;
+}
+
 }  // namespace
 
 xml_outline outline_xml(QByteArray const& xml, int max_depth) {
     xml_outline outline;
-    outline.verdict = bytes_of(xml, max_depth, &outline).run();
-    if (outline.verdict != xml_verdict::well_formed) {
+    byte_scanner walk = bytes_of(xml, max_depth, &outline);
+    outline.verdict = walk.run();
+    if (outline.verdict == xml_verdict::well_formed) {
+        outline.has_wide_name = walk.has_wide_name();
+    } else {
         outline.document_element = xml_element();
         outline.children.clear();
     }
@@ -550,13 +565,12 @@ xml_outline outline_xml(QByteArray const& xml, int max_depth) {
 }
 
 xml_verdict check_xml(QByteArray const& xml, int max_depth) {
-    return bytes_of(xml, max_depth, nullptr).run();
+    return verdict_of(bytes_of(xml, max_depth, nullptr));
 }
 
 xml_verdict check_xml(QString const& xml, int max_depth) {
-    return scanner<char16_t>(reinterpret_cast<char16_t const*>(xml.utf16()), xml.size(), max_depth,
-                             nullptr)
-        .run();
+    return verdict_of(scanner<char16_t>(reinterpret_cast<char16_t const*>(xml.utf16()), xml.size(),
+                                        max_depth, nullptr));
 }
 
 }  // namespace games::kit

@@ -1,5 +1,8 @@
 #include <game_kit/history_store.h>
 
+#include <string>
+#include <vector>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <test_support/captured_log.h>
+#include <test_support/file_size_limit.h>
 
 namespace {
 
@@ -135,6 +141,47 @@ TEST_F(HistoryStore, ReplacesTheFileWithItsPartsInOrder) {
                                                  {"<ROOT>", QByteArray(), "<TABLE/>", "</ROOT>"}));
     EXPECT_EQ(read(path("history.xml")), QByteArray("<ROOT><TABLE/></ROOT>"));
     EXPECT_EQ(names(), QStringList({"history.xml"}));
+}
+
+// A disk that fills up at any point of the new content, also in a part small enough to
+// wait in a write buffer until the end: the old file stays byte for byte, nothing is left
+// beside it, and the failure is logged.
+TEST_F(HistoryStore, AFullDiskKeepsTheOldFile) {
+    std::vector<QByteArray> const parts = {QByteArray(5000, 'a'), QByteArray(20000, 'b'),
+                                           QByteArray(3000, 'c'), "</ROOT>\n"};
+    struct limit_case {
+        char const* name;
+        rlim_t limit;
+    };
+    limit_case const cases[] = {
+        {"in the first part", 100},
+        {"in a middle part", 15000},
+        {"in the part before last", 26000},
+        {"in the last small part", 28004},
+        {"one byte short", 28007},
+    };
+    QByteArray const old_content = "<ROOT>old content</ROOT>\n";
+    for (limit_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path("history.xml"), old_content);
+        test_support::captured_log log;
+        bool replaced = true;
+        {
+            test_support::file_size_limit const full_disk(c.limit);
+            replaced = games::kit::replace_history_file(path("history.xml"), parts);
+        }
+        EXPECT_FALSE(replaced);
+        EXPECT_TRUE(read(path("history.xml")) == old_content);
+        EXPECT_EQ(names(), QStringList({"history.xml"}));
+        std::vector<std::string> const logged = log.critical_lines();
+        EXPECT_EQ(logged.size(), 1u);
+        for (std::string const& line : logged) {
+            EXPECT_NE(line.find("history.xml"), std::string::npos) << line;
+        }
+    }
+    test_support::file_size_limit const room_enough(28008);
+    EXPECT_TRUE(games::kit::replace_history_file(path("history.xml"), parts));
+    EXPECT_EQ(read(path("history.xml")).size(), 28008);
 }
 
 TEST_F(HistoryStore, AFailedReplacementKeepsTheOldFile) {

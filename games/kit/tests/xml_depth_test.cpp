@@ -80,6 +80,7 @@ TEST(XmlDepth, RefusesTextThatIsNotWellFormed) {
         "<ROOT>&undefined;</ROOT>",
         "<ROOT>\x01</ROOT>",
         "<?xml version=\"2.0\"?><ROOT/>",
+        "<?xml version=\"1.0\"encoding=\"UTF-8\"?><ROOT/>",
     };
     for (char const* const xml : cases) {
         SCOPED_TRACE(xml);

@@ -85,6 +85,8 @@ TEST(XmlOutline, LeavesWhatANewDocumentMayChangeToAFullReader) {
         "<!DOCTYPE R [<!ENTITY e \"<a/>\">]><R>&e;</R>",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R/>",
         "<?xml version=\"1.1\"?><R/>",
+        "<?xml version=\"1.0\"encoding=\"UTF-8\"?><R/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"standalone=\"yes\"?><R/>",
         "<R><?XML not a declaration?></R>",
         "<R><\xC3\x97/></R>",
         "<R a\xC3\xA9=\"1\"/>",
@@ -181,6 +183,22 @@ TEST(XmlOutline, OutlinesTheDocumentElementAndItsChildren) {
     EXPECT_EQ(second.end_tag_begin, second.whole.end);
 
     EXPECT_TRUE(games::kit::outline_xml("<ROOT>", depth_bound).children.empty());
+}
+
+// Which characters above ASCII a name may hold is Qt's to judge; a text whose names it
+// took is outlined all the same.
+TEST(XmlOutline, OutlinesNamesAboveAsciiForAReaderThatJudgedThem) {
+    QByteArray const xml =
+        "<ROOT><TABLE id=\"2\" \xC3\xA9t\xC3\xA9=\"1\"/><\xC3\x89T\xC3\x89/></ROOT>";
+    EXPECT_EQ(games::kit::check_xml(xml, depth_bound), xml_verdict::unsupported);
+    games::kit::xml_outline const outline = games::kit::outline_xml(xml, depth_bound);
+    ASSERT_EQ(outline.verdict, xml_verdict::well_formed);
+    EXPECT_TRUE(outline.has_wide_name);
+    ASSERT_EQ(outline.children.size(), 2U);
+    EXPECT_EQ(text_of(xml, outline.children[0].name), "TABLE");
+    EXPECT_EQ(games::kit::xml_attribute(xml, outline.children[0], QLatin1String("id")), "2");
+    EXPECT_EQ(text_of(xml, outline.children[1].whole), "<\xC3\x89T\xC3\x89/>");
+    EXPECT_FALSE(games::kit::outline_xml("<ROOT><TABLE/></ROOT>", depth_bound).has_wide_name);
 }
 
 TEST(XmlOutline, ReadsAttributesAsQtsDomGivesThem) {

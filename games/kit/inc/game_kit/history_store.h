@@ -27,12 +27,17 @@ enum class history_reading { missing, read, damaged };
 history_reading read_history_file(QString const& path, history_file_rules const& rules,
                                   QByteArray& bytes);
 
+// A name beside the file that no file bears yet: "<name>.<word>-<UTC time>", with "-<n>"
+// after it where that is taken. Empty when none is found.
+QString free_name_beside(QString const& path, QString const& word);
+
 // Renames a damaged file beside itself as "<name>.damaged-<UTC time>", never over another
 // file, so that nothing of it is lost; false when it stays where it is.
 bool set_history_file_aside(QString const& path);
 
 // Replaces the file's content whole with the parts, in order: the old content stays
-// unless every byte of the new one was written.
+// unless every byte of the new one was written, and a failure (a full disk) is logged at
+// critical.
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts);
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a

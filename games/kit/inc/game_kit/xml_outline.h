@@ -16,9 +16,10 @@
 // sections, processing instructions, characters outside XML's range and the nesting depth.
 // It does not check the UTF-8 sequences. What it leaves to a full XML reader it reports
 // as unsupported: a document type, whose declarations may change what the text holds; an
-// XML declaration other than version 1.0 in UTF-8; a name with a character above ASCII;
-// a text whose bytes are not ASCII-compatible (NUL bytes) or that begins with a
-// byte-order mark other than UTF-8's.
+// XML declaration it does not read as version 1.0 in UTF-8; a name with a character above
+// ASCII (an outline gives such a text as well-formed with `has_wide_name` set, so that
+// a reader that judged the names may still outline it); a text whose bytes are not
+// ASCII-compatible (NUL bytes) or that begins with a byte-order mark other than UTF-8's.
 namespace games::kit {
 
 enum class xml_verdict { well_formed, too_deep, malformed, unsupported };
@@ -41,7 +42,10 @@ struct xml_element {
 
 struct xml_outline {
     xml_verdict verdict = xml_verdict::malformed;
-    // Set only where the verdict is well_formed.
+    // The rest is set only where the verdict is well_formed. A name with a character
+    // above ASCII leaves the verdict well-formed as far as the pass can tell, and
+    // check_xml calls that text unsupported.
+    bool has_wide_name = false;
     xml_element document_element;
     std::vector<xml_element> children;
 };

@@ -21,6 +21,7 @@
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
 #include <test_support/captured_log.h>
+#include <test_support/file_size_limit.h>
 
 #include "hand_history_files.h"
 #include "poker_steps.h"
@@ -447,4 +448,42 @@ TEST_F(HandHistoryFile, SurvivesMutatedFiles) {
     }
     EXPECT_EQ(db::store::count(db::kind::player), players);
     EXPECT_EQ(db::store::count(db::kind::table), tables);
+}
+
+// The disk fills up while the encrypted file is written, a file small enough to wait in a
+// write buffer whole: it keeps every byte of its ten hands, the failure is logged, and the
+// next hand is added to them.
+TEST_F(HandHistoryFile, AFullDiskKeepsTheOldFile) {
+    db::table* const table = open_followed();
+    for (int id = 1; id <= 10; ++id) {
+        play_hand(table, id);
+    }
+    QString const file = cash_file(table);
+    QByteArray const before = read_bytes(file);
+    play_hand(table, 11);
+    qint64 const new_size = read_bytes(file).size();
+    write_bytes(file, before);
+    struct limit_case {
+        char const* name;
+        qint64 limit;
+    };
+    limit_case const cases[] = {
+        {"at the start", 4},
+        {"in the middle", new_size / 2},
+        {"at the end", new_size - 3},
+    };
+    for (limit_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        {
+            test_support::file_size_limit const full_disk(static_cast<rlim_t>(c.limit));
+            play_hand(table, 12);
+        }
+        EXPECT_TRUE(read_bytes(file) == before);
+        EXPECT_EQ(hand_history_folder::files_beside(file), QStringList{"1.xml"});
+        EXPECT_EQ(log.critical_lines().size(), 1u);
+    }
+    play_hand(table, 13);
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13}));
 }

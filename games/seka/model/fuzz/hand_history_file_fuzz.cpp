@@ -1,8 +1,15 @@
 // The own player's hand-history file as it could lie on disk: the input is the file.
 // Restoring the table's hands must leave the file byte for byte, and every restored
 // hand must carry a game id, a finite total pot and its history. The next save must
-// leave a readable file behind and keep an unreadable one aside, byte for byte. The
-// input played twice leaves the same files.
+// leave a readable file behind and keep an unreadable one aside, byte for byte. The save
+// and the restore give one verdict on the file: the save sets aside exactly what Qt's DOM
+// does not read, and adds its hand to the table the restore reads, so that the restore
+// then gives the hands it gave before (but for the oldest, which leaves its window) and
+// the saved hand last. The cap is a few hands here, so that a save often moves the oldest
+// hands into an archive: the file then stays within the cap, and the file and the archive
+// hold every GAME of the input and the saved one. The input played twice leaves the same
+// files.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,13 +22,19 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDomDocument>
+#include <QDomNodeList>
 #include <QFile>
+#include <QStringList>
 
+#include <events/registration.h>
 #include <fuzz_support/memory_folder.h>
 #include <fuzz_support/reading.h>
 #include <fuzz_support/same_twice.h>
 #include <fuzz_support/table_bench.h>
 #include <game_kit/xml_depth.h>
+#include <trinka_ledger/board.h>
+#include <trinka_ledger/card.h>
+#include <trinka_ledger/step.h>
 #include <trinka_ledger/table_history.h>
 
 #include "seka_fuzz_table.h"
@@ -32,6 +45,8 @@ namespace trinka = seka::trinka_ledger;
 namespace {
 
 int const own_player = 17;
+std::uint32_t const saved_game = 7;
+std::int64_t const cap = 8 * 1024;
 
 // The data folder of every run, in memory, as every save syncs the file: the
 // hand-history files land in it.
@@ -64,18 +79,87 @@ bool is_readable_history(QByteArray const& bytes) {
            document.documentElement().tagName() == "ROOT";
 }
 
-void check_restored(std::vector<trinka::table_history::restored_match> const& restored) {
+// The game ids of the restored hands, oldest first.
+std::vector<std::uint32_t> check_restored(
+    std::vector<trinka::table_history::restored_match> const& restored) {
     std::set<trinka::match_history*> histories;
+    std::vector<std::uint32_t> game_ids;
     for (auto const& [game_id, cards, total_pot, history] : restored) {
         if (game_id == 0 || history == nullptr || !std::isfinite(total_pot) || total_pot == 0.0 ||
             cards.size() % 2 != 0) {
             fuzz_support::fail("a restored hand is incomplete");
         }
         histories.insert(history);
+        game_ids.push_back(game_id);
     }
     for (trinka::match_history* const history : histories) {
         history->get_steps(history->get_count_of_steps());
         delete history;
+    }
+    return game_ids;
+}
+
+// After the save the restore gives the newest of the hands it gave before, then the saved
+// one: all of them but perhaps the oldest, unless older hands moved into an archive.
+void check_restored_after_save(std::vector<std::uint32_t> const& before,
+                               std::vector<std::uint32_t> after, bool is_moved) {
+    if (after.empty() || after.back() != saved_game) {
+        fuzz_support::fail("the restore does not read the saved hand");
+    }
+    after.pop_back();
+    bool const is_newest = after.size() <= before.size() &&
+                           std::equal(after.begin(), after.end(), before.end() - after.size());
+    if (!is_newest || (!is_moved && after.size() + 1 < before.size())) {
+        fuzz_support::fail("the save lost hands the restore read");
+    }
+}
+
+// An element and the elements in it as one text, attributes sorted (Qt's DOM orders them
+// as it likes): what a hand holds. Texts, comments and the like are left out, as a save
+// may lay them out anew.
+QString canonical(QDomElement const& element) {
+    QStringList attributes;
+    QDomNamedNodeMap const map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        attributes.append(map.item(i).nodeName() + "=[" + map.item(i).nodeValue() + "]");
+    }
+    attributes.sort();
+    QString text = "<" + element.tagName() + " " + attributes.join(' ') + ">";
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        text += canonical(child);
+    }
+    return text + "/";
+}
+
+// Every GAME element of the text, wherever it lies, as canonical texts.
+std::multiset<QString> games_in(QByteArray const& bytes) {
+    QDomDocument document;
+    document.setContent(bytes);
+    std::multiset<QString> games;
+    QDomNodeList const found = document.elementsByTagName("GAME");
+    for (int i = 0; i < found.count(); ++i) {
+        games.insert(canonical(found.item(i).toElement()));
+    }
+    return games;
+}
+
+// Where the save moved hands into archives: the file stays within the cap, and it and
+// the archives hold every GAME of the file before and the saved one.
+void check_moved(QByteArray const& before, QStringList const& archives) {
+    QByteArray const kept = read_file(history_file());
+    if (kept.size() > cap) {
+        fuzz_support::fail("the file passed its cap");
+    }
+    std::multiset<QString> after = games_in(kept);
+    for (QString const& name : archives) {
+        std::multiset<QString> const archived = games_in(read_file(history_folder() + "/" + name));
+        after.insert(archived.begin(), archived.end());
+    }
+    std::multiset<QString> const earlier = games_in(before);
+    if (after.size() != earlier.size() + 1 ||
+        !std::includes(after.begin(), after.end(), earlier.begin(), earlier.end())) {
+        fuzz_support::fail("hands were lost in moving them into an archive");
     }
 }
 
@@ -123,18 +207,36 @@ std::string play(QByteArray const& input) {
     db::table* const table = bench().renew(setup);
     auto* const history = bench().follow(std::make_unique<trinka::table_history>(table));
     history->set_self_player_id(own_player);
+    history->set_max_file_size(cap);
 
-    check_restored(history->restore_matches());
+    std::vector<std::uint32_t> const restored = check_restored(history->restore_matches());
     if (read_file(history_file()) != input) {
         fuzz_support::fail("restoring changed the file");
     }
 
-    bench().start_match(7);
+    // A hand the restore reads back: a step, and cards for both players.
+    bench().start_match(static_cast<int>(saved_game));
     if (auto* const seka_board = dynamic_cast<trinka::board*>(table->get_board(0))) {
         seka_board->reset();
+        trinka::step fold;
+        fold.set_type(trinka::step::fold);
+        fold.set_current_player(3);
+        events::utilities::raise<db::table const*, trinka::step>("e_seka_step", table, fold);
+        *seka_board->get_cards(1) = {trinka::card(trinka::card::heart, trinka::card::ace)};
+        *seka_board->get_cards(3) = {trinka::card(trinka::card::spade, trinka::card::king)};
     }
     bench().finish();
     check_saved(input);
+    QStringList const archives =
+        QDir(history_folder()).entryList({"hand_history_17.xml.archived-*"}, QDir::Files);
+    if (!archives.isEmpty()) {
+        check_moved(input, archives);
+    }
+    trinka::table_history reader(table);
+    reader.set_self_player_id(own_player);
+    reader.set_max_file_size(cap);
+    check_restored_after_save(restored, check_restored(reader.restore_matches()),
+                              !archives.isEmpty());
     std::string saved = read_file(history_file()).toStdString();
     for (QString const& name : QDir(history_folder()).entryList(QDir::Files, QDir::Name)) {
         saved += "\n" + name.section('-', 0, 0).toStdString();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -20,6 +21,7 @@
 #include <globals/number_to_string.h>
 #include <trinka_ledger/board.h>
 
+#include "history_file_text.h"
 #include "source_traces.h"
 
 namespace seka::trinka_ledger {
@@ -51,65 +53,67 @@ QString text_of(std::map<std::string, std::string> const& data, std::string cons
     return found == data.end() ? QString() : QString::fromStdString(found->second);
 }
 
-games::kit::history_file_rules const file_rules{table_history::max_file_size};
+// What is read of a file under that cap: up to past_cap_allowance beyond it.
+games::kit::history_file_rules file_rules(std::int64_t max_file_size) {
+    return {max_file_size + table_history::past_cap_allowance};
+}
+
+// The one verdict on a file's text, the restore's and the save's: whether Qt's DOM reads
+// it, nesting no deeper than the DOM can take, with ROOT on top; its document where it
+// does.
+bool parse_history(QByteArray const& bytes, QDomDocument& document) {
+    return games::kit::is_shallow_xml(bytes) && document.setContent(bytes) &&
+           document.documentElement().tagName() == table_history::m_rootLabel;
+}
 
 // Reads the hand-history document without changing the file. A file that cannot be
 // opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
 // top element is not ROOT is unreadable.
-history_reading read_history_document(QString const& path, QDomDocument& document) {
+history_reading read_history_document(QString const& path,
+                                      games::kit::history_file_rules const& rules,
+                                      QDomDocument& document) {
     QByteArray bytes;
-    history_reading const state = games::kit::read_history_file(path, file_rules, bytes);
+    history_reading const state = games::kit::read_history_file(path, rules, bytes);
     if (state != history_reading::read) {
         return state;
     }
-    if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
-        document.documentElement().tagName() != table_history::m_rootLabel) {
-        return history_reading::damaged;
+    return parse_history(bytes, document) ? history_reading::read : history_reading::damaged;
+}
+
+// A reference to an entity declared outside the file, which Qt's DOM leaves unread, holds
+// nothing; written without the document type it would name an entity nowhere declared.
+void drop_unread_entities(QDomNode const& parent) {
+    for (QDomNode child = parent.firstChild(); !child.isNull();) {
+        QDomNode const next = child.nextSibling();
+        if (child.isEntityReference()) {
+            QDomNode(parent).removeChild(child);
+        } else {
+            drop_unread_entities(child);
+        }
+        child = next;
     }
-    return history_reading::read;
 }
 
-// A file as a save reads it: its bytes and their outline; empty for a new file.
-struct saved_file {
-    QByteArray bytes;
-    games::kit::xml_outline outline;
-};
-
-QByteArray line(int depth) {
-    return "\n" + QByteArray(depth, ' ');
-}
-
-QByteArray attribute(QString const& name, QString const& value) {
-    return " " + name.toLatin1() + "=\"" + games::kit::xml_attribute_text(value) + "\"";
-}
-
-QByteArray slice(QByteArray const& bytes, int begin, int end) {
-    return QByteArray::fromRawData(bytes.constData() + begin, end - begin);
-}
-
-bool is_named(QByteArray const& bytes, games::kit::xml_element const& element,
-              QString const& name) {
-    return slice(bytes, element.name.begin, element.name.end) == name.toLatin1();
-}
-
-// A readable file that the single pass leaves to a full reader (a document type, another
-// encoding) in the form Qt's DOM writes it: its document element alone, in UTF-8. Empty
-// where the file is unreadable.
+// A file the restore reads in the form Qt's DOM writes it: its document element alone, in
+// UTF-8. Empty where the restore would not read it.
 QByteArray plain_form(QByteArray const& bytes) {
     QDomDocument document;
-    if (!games::kit::is_shallow_xml(bytes) || !document.setContent(bytes) ||
-        document.documentElement().tagName() != table_history::m_rootLabel) {
+    if (!parse_history(bytes, document)) {
         return QByteArray();
     }
     QDomDocument plain;
     plain.appendChild(plain.importNode(document.documentElement(), true));
+    drop_unread_entities(plain);
     return plain.toByteArray(1);
 }
 
 // False where the file is unreadable: past the size limit, not opened, not well-formed,
-// nesting deeper than the DOM can take, or with another top element than ROOT.
-bool read_for_saving(QString const& path, saved_file& file) {
-    switch (games::kit::read_history_file(path, file_rules, file.bytes)) {
+// nesting deeper than the DOM can take, or with another top element than ROOT. The single
+// pass judges alone only what it judges as Qt's DOM does; the rest (a document type,
+// another encoding, names above ASCII) gets the restore's own verdict.
+bool read_for_saving(QString const& path, games::kit::history_file_rules const& rules,
+                     detail::saved_file& file) {
+    switch (games::kit::read_history_file(path, rules, file.bytes)) {
         case history_reading::missing:
             return true;
         case history_reading::damaged:
@@ -118,95 +122,83 @@ bool read_for_saving(QString const& path, saved_file& file) {
             break;
     }
     file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
-    if (file.outline.verdict == games::kit::xml_verdict::unsupported) {
+    if (file.outline.verdict == games::kit::xml_verdict::unsupported ||
+        file.outline.has_wide_name) {
         file.bytes = plain_form(file.bytes);
         file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
     }
     return file.outline.verdict == games::kit::xml_verdict::well_formed &&
-           is_named(file.bytes, file.outline.document_element, table_history::m_rootLabel);
+           detail::is_named(file.bytes, file.outline.document_element, table_history::m_rootLabel);
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Where the element's content ends, the blanks before its end tag left out.
-int content_end(QByteArray const& bytes, games::kit::xml_element const& element) {
-    int end = element.end_tag_begin;
-    while (end > element.start_tag_end && is_blank(bytes[end - 1])) {
-        --end;
+// The hand in progress as a GAME element.
+QByteArray game_text(table_history const& history, vantorin::database::table const& table) {
+    using detail::history_attribute;
+    using detail::history_line;
+    std::map<std::string, std::string> const& data = history.get_current_match_data();
+    QByteArray game =
+        "<" + table_history::m_gameLable.toLatin1() +
+        history_attribute(table_history::m_idLabel, text_of(data, table_history::m_game_id_label));
+    if (auto const* const seka_board = dynamic_cast<board const*>(table.get_board(0))) {
+        game += history_attribute(table_history::m_totalPotLabel,
+                                  QString::number(seka_board->get_total_pot(), 'g', 6));
     }
-    return end;
-}
+    game += ">" + history_line(3) + "<" + table_history::m_stepLabel.toLatin1() +
+            history_attribute(table_history::m_stepsAttribute,
+                              text_of(data, table_history::m_step_label)) +
+            "/>";
 
-// The start tag of an element written empty, as an opening tag: "<TABLE id="5"/>" gives
-// "<TABLE id="5">".
-QByteArray opened_tag(QByteArray const& bytes, games::kit::xml_element const& element) {
-    return bytes.mid(element.whole.begin, element.whole.end - 2 - element.whole.begin) + ">";
-}
-
-// The file's parts once the game is the last of its table's and that table the last in
-// ROOT: the bytes of every other table and game are copied untouched. What is added is
-// laid out as Qt's DOM lays out a document with an indent of 1.
-std::vector<QByteArray> with_game(saved_file const& file, QString const& table_id,
-                                  QByteArray const& game) {
-    QByteArray const& bytes = file.bytes;
-    QByteArray const table_label = table_history::m_tableLabel.toLatin1();
-    QByteArray const new_table =
-        "<" + table_label + attribute(table_history::m_idLabel, table_id) + ">";
-    QByteArray const table_close = line(1) + "</" + table_label + ">";
-    if (bytes.isEmpty()) {
-        QByteArray const root_label = table_history::m_rootLabel.toLatin1();
-        return {"<" + root_label + ">" + line(1) + new_table + line(2) + game + table_close +
-                "\n</" + root_label + ">\n"};
-    }
-    games::kit::xml_element const& root = file.outline.document_element;
-    games::kit::xml_element const* table = nullptr;
-    for (games::kit::xml_element const& child : file.outline.children) {
-        if (is_named(bytes, child, table_history::m_tableLabel) &&
-            games::kit::xml_attribute(bytes, child, QLatin1String("id")) == table_id) {
-            table = &child;
-            break;
+    auto const* const seka_match = dynamic_cast<match const*>(table.get_match(0));
+    std::set<std::uint32_t> const active = seka_match == nullptr
+                                               ? std::set<std::uint32_t>()
+                                               : history.get_active_player_ids(seka_match);
+    std::vector<vantorin::database::table::seat> const& seats = *table.get_seats();
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        vantorin::database::player const* const player = seats[i].player;
+        if (player == nullptr || active.count(player->get_id()) == 0) {
+            continue;
         }
+        std::string const key =
+            table_history::m_player_id_label + globals::number_to_string(player->get_id()) + " ";
+        game +=
+            history_line(3) + "<" + table_history::m_playerLabel.toLatin1() +
+            history_attribute(table_history::m_idLabel,
+                              QString::fromStdString(globals::number_to_string(player->get_id()))) +
+            history_attribute(table_history::m_cardsAttribute,
+                              text_of(data, key + table_history::m_cards_label)) +
+            history_attribute(table_history::m_balanceAttribute,
+                              text_of(data, key + table_history::m_balance_label)) +
+            history_attribute(table_history::m_posAttribute, QString::number(i + 1)) +
+            history_attribute(
+                table_history::m_seatAttribute,
+                QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string())) +
+            "/>";
     }
-    // The table's parts: only what is added is copied.
-    std::vector<QByteArray> table_parts;
-    if (table == nullptr) {
-        table_parts = {new_table + line(2) + game + table_close};
-    } else if (table->is_empty) {
-        table_parts = {opened_tag(bytes, *table) + line(2) + game + table_close};
-    } else {
-        int const games_end = content_end(bytes, *table);
-        table_parts = {slice(bytes, table->whole.begin, games_end), line(2) + game,
-                       slice(bytes, games_end, table->whole.end)};
+    return game + history_line(2) + "</" + table_history::m_gameLable.toLatin1() + ">";
+}
+
+// A file that would pass its cap keeps its newest hands within half of it, so that the
+// next move is far off; the others move into a new archive beside it, written before the
+// file changes. False, with the file as it was, where a write fails.
+bool save_moving_oldest_hands(QString const& path, std::vector<QByteArray> const& parts,
+                              std::int64_t max_file_size) {
+    QByteArray whole;
+    whole.reserve(static_cast<int>(detail::size_of(parts)));
+    for (QByteArray const& part : parts) {
+        whole += part;
     }
-    int const size = bytes.size();
-    auto const around = [&table_parts](std::vector<QByteArray> before,
-                                       std::vector<QByteArray> const& after) {
-        before.insert(before.end(), table_parts.begin(), table_parts.end());
-        before.insert(before.end(), after.begin(), after.end());
-        return before;
-    };
-    if (root.is_empty) {
-        return around({slice(bytes, 0, root.whole.begin), opened_tag(bytes, root), line(1)},
-                      {"\n</" + table_history::m_rootLabel.toLatin1() + ">",
-                       slice(bytes, root.whole.end, size)});
+    std::optional<detail::history_split> const split =
+        detail::split_oldest_hands(whole, max_file_size / 2, table_history::max_restored_games);
+    QString const archive = games::kit::free_name_beside(path, "archived");
+    if (!split || archive.isEmpty() || !games::kit::replace_history_file(archive, {split->moved})) {
+        return false;
     }
-    int const tables_end = content_end(bytes, root);
-    if (table == nullptr) {
-        return around({slice(bytes, 0, tables_end), line(1)}, {slice(bytes, tables_end, size)});
+    if (!games::kit::replace_history_file(path, {split->kept})) {
+        // Every hand of the archive is still in the file.
+        QFile::remove(archive);
+        return false;
     }
-    if (table->whole.end == tables_end) {
-        return around({slice(bytes, 0, table->whole.begin)},
-                      {slice(bytes, table->whole.end, size)});
-    }
-    // The table moves to the end: the blanks that led to the next node lead to it no more.
-    int after = table->whole.end;
-    while (after < tables_end && is_blank(bytes[after])) {
-        ++after;
-    }
-    return around({slice(bytes, 0, table->whole.begin), slice(bytes, after, tables_end), line(1)},
-                  {slice(bytes, tables_end, size)});
+    return true;
 }
 
 QDomElement table_element(QDomElement const& root, QString const& table_id) {
@@ -238,8 +230,8 @@ void table_history::save_history_xml() {
     if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
     }
-    saved_file file;
-    if (!read_for_saving(path, file)) {
+    detail::saved_file file;
+    if (!read_for_saving(path, file_rules(m_max_file_size), file)) {
         // The file is kept aside whole; without that the hand is not saved.
         file.bytes.clear();
         if (!games::kit::set_history_file_aside(path)) {
@@ -247,43 +239,14 @@ void table_history::save_history_xml() {
         }
     }
     QString const table_id = text_of(m_current_match_data, m_table_id_label);
-
-    QByteArray game = "<" + m_gameLable.toLatin1() +
-                      attribute(m_idLabel, text_of(m_current_match_data, m_game_id_label));
-    if (auto const* const seka_board = dynamic_cast<board const*>(table->get_board(0))) {
-        game += attribute(m_totalPotLabel, QString::number(seka_board->get_total_pot(), 'g', 6));
-    }
-    game += ">" + line(3) + "<" + m_stepLabel.toLatin1() +
-            attribute(m_stepsAttribute, text_of(m_current_match_data, m_step_label)) + "/>";
-
-    std::set<std::uint32_t> const active =
-        dynamic_cast<match const*>(table->get_match(0)) == nullptr
-            ? std::set<std::uint32_t>()
-            : get_active_player_ids(dynamic_cast<match const*>(table->get_match(0)));
-    std::vector<vantorin::database::table::seat> const& seats = *table->get_seats();
-    for (std::size_t i = 0; i < seats.size(); ++i) {
-        vantorin::database::player const* const player = seats[i].player;
-        if (player == nullptr || active.count(player->get_id()) == 0) {
-            continue;
-        }
-        std::string const key =
-            m_player_id_label + globals::number_to_string(player->get_id()) + " ";
-        game +=
-            line(3) + "<" + m_playerLabel.toLatin1() +
-            attribute(m_idLabel,
-                      QString::fromStdString(globals::number_to_string(player->get_id()))) +
-            attribute(m_cardsAttribute, text_of(m_current_match_data, key + m_cards_label)) +
-            attribute(m_balanceAttribute, text_of(m_current_match_data, key + m_balance_label)) +
-            attribute(m_posAttribute, QString::number(i + 1)) +
-            attribute(
-                m_seatAttribute,
-                QString::fromStdString(seats[i].serialize(protocol::utilities::text).to_string())) +
-            "/>";
-    }
-    game += line(2) + "</" + m_gameLable.toLatin1() + ">";
-
+    std::vector<QByteArray> const parts =
+        detail::with_game(file, table_id, game_text(*this, *table));
     // A failed write leaves the old file as it was.
-    games::kit::replace_history_file(path, with_game(file, table_id, game));
+    if (detail::size_of(parts) <= m_max_file_size) {
+        games::kit::replace_history_file(path, parts);
+    } else if (!save_moving_oldest_hands(path, parts, m_max_file_size)) {
+        table_history_trace.entry(__LINE__, "save_history_xml");
+    }
 }
 
 std::vector<table_history::restored_match> table_history::restore_matches() {
@@ -295,7 +258,8 @@ std::vector<table_history::restored_match> table_history::restore_matches() {
     }
     QString const path = history_file_path();
     QDomDocument document;
-    if (path.isEmpty() || read_history_document(path, document) != history_reading::read) {
+    if (path.isEmpty() || read_history_document(path, file_rules(m_max_file_size), document) !=
+                              history_reading::read) {
         return restored;
     }
     QDomElement const table_node =

@@ -63,6 +63,36 @@ void SekaHistory::play_hand(vantorin::database::table* table, int match_id,
     m_session->end_match(table);
 }
 
+void SekaOwnHistory::SetUp() {
+    SekaHistory::SetUp();
+    m_table = open_table(two_players());
+    m_history = std::make_unique<table_history>(m_table);
+    m_history->set_self_player_id(17);
+}
+
+void SekaOwnHistory::TearDown() {
+    m_history.reset();
+    SekaHistory::TearDown();
+}
+
+restored_hands::~restored_hands() {
+    match_history* last = nullptr;
+    for (auto const& hand : hands) {
+        if (std::get<3>(hand) != last) {
+            last = std::get<3>(hand);
+            delete last;
+        }
+    }
+}
+
+std::vector<std::uint32_t> restored_hands::game_ids() const {
+    std::vector<std::uint32_t> ids;
+    for (auto const& hand : hands) {
+        ids.push_back(std::get<0>(hand));
+    }
+    return ids;
+}
+
 std::vector<session::seat_setup> two_players() {
     return {{17, true, 0, 1500.0}, {0, false, 0, 0.0}, {18, true, 0, 800.0}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,29 @@ protected:
                    std::vector<std::vector<card>> const& final_cards);
 
     QTemporaryDir m_folder;
+};
+
+// Table 1 with two_players() and the own player 17's table history of it.
+class SekaOwnHistory : public SekaHistory {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    vantorin::database::table* m_table = nullptr;
+    std::unique_ptr<table_history> m_history;
+};
+
+// Frees the histories that restore_matches hands over, one per game.
+struct restored_hands {
+    explicit restored_hands(std::vector<table_history::restored_match> taken)
+        : hands(std::move(taken)) {}
+    ~restored_hands();
+    restored_hands(restored_hands const&) = delete;
+    restored_hands& operator=(restored_hands const&) = delete;
+
+    std::vector<std::uint32_t> game_ids() const;
+
+    std::vector<table_history::restored_match> hands;
 };
 
 // Player 17 on seat 1 with 1500, player 18 on seat 3 with 800, seat 2 empty.

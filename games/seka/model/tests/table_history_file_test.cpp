@@ -15,6 +15,8 @@
 
 #include <database/seat.h>
 #include <game_kit/xml_depth.h>
+#include <test_support/captured_log.h>
+#include <test_support/file_size_limit.h>
 
 #include "seka_cards.h"
 #include "seka_history.h"
@@ -27,34 +29,12 @@ using seka::trinka_ledger::testing::card_of;
 using seka::trinka_ledger::testing::cards_of;
 using seka::trinka_ledger::testing::open_card;
 using seka::trinka_ledger::testing::raise_step;
+using seka::trinka_ledger::testing::restored_hands;
 using seka::trinka_ledger::testing::step_of;
 using seka::trinka_ledger::testing::text_of;
 using seka::trinka_ledger::testing::two_players;
 
 namespace {
-
-// Frees the histories that restore_matches hands over, one per game.
-struct restored_hands {
-    explicit restored_hands(std::vector<table_history::restored_match> taken)
-        : hands(std::move(taken)) {}
-    ~restored_hands() {
-        match_history* last = nullptr;
-        for (auto const& hand : hands) {
-            if (std::get<3>(hand) != last) {
-                last = std::get<3>(hand);
-                delete last;
-            }
-        }
-    }
-    std::vector<std::uint32_t> game_ids() const {
-        std::vector<std::uint32_t> ids;
-        for (auto const& hand : hands) {
-            ids.push_back(std::get<0>(hand));
-        }
-        return ids;
-    }
-    std::vector<table_history::restored_match> hands;
-};
 
 QList<QVariant> numbers(std::vector<int> const& values) {
     QList<QVariant> list;
@@ -64,20 +44,8 @@ QList<QVariant> numbers(std::vector<int> const& values) {
     return list;
 }
 
-class SekaHandHistoryFile : public seka::trinka_ledger::testing::SekaHistory {
+class SekaHandHistoryFile : public seka::trinka_ledger::testing::SekaOwnHistory {
 protected:
-    void SetUp() override {
-        SekaHistory::SetUp();
-        m_table = open_table(two_players());
-        m_history = std::make_unique<table_history>(m_table);
-        m_history->set_self_player_id(17);
-    }
-
-    void TearDown() override {
-        m_history.reset();
-        SekaHistory::TearDown();
-    }
-
     // A hand whose total pot is `total`: own cards heart ace, spade ten, club jack. A game
     // without steps is not read back.
     void hand(int match_id, double total = 0.0,
@@ -115,9 +83,6 @@ protected:
         }
         return game;
     }
-
-    vantorin::database::table* m_table = nullptr;
-    std::unique_ptr<table_history> m_history;
 };
 
 bool is_root() {
@@ -366,10 +331,11 @@ TEST_F(SekaHandHistoryFile, AnUnreadableFileIsSetAsideWhole) {
         {"another top element", [] { return QByteArray("<OTHER><TABLE id=\"1\"/></OTHER>"); },
          false},
         {"unreadable", [] { return QByteArray("<ROOT/>"); }, true},
-        {"past 64 MiB",
+        {"past 65 MiB, the cap and what an earlier version could add to it",
          [] {
              QByteArray big("<ROOT><!--");
-             big.append(QByteArray(table_history::max_file_size, ' '));
+             big.append(
+                 QByteArray(table_history::max_file_size + table_history::past_cap_allowance, ' '));
              big.append("--></ROOT>");
              return big;
          },
@@ -419,4 +385,42 @@ TEST_F(SekaHandHistoryFile, AReadOnlyFolderKeepsTheFile) {
     EXPECT_TRUE(read_file(history_file()) == before);
     EXPECT_EQ(history_files(), QStringList{"hand_history_17.xml"});
     EXPECT_EQ(m_history->matches().size(), 2u);
+}
+
+// The disk fills up while a save writes: in the part copied before the table's games, in
+// the middle of the copy, in the new hand, or in the closing tags that wait in a write
+// buffer. The file keeps every byte of its ten hands, the failure is logged, and the next
+// save adds its hand to them.
+TEST_F(SekaHandHistoryFile, AFullDiskKeepsTheOldFile) {
+    for (int id = 1; id <= 10; ++id) {
+        hand(id);
+    }
+    QByteArray const before = read_file(history_file());
+    hand(11);
+    qint64 const new_size = read_file(history_file()).size();
+    write_file(history_file(), before);
+    struct limit_case {
+        char const* name;
+        qint64 limit;
+    };
+    limit_case const cases[] = {
+        {"in the first part", 4},
+        {"in the middle", new_size / 2},
+        {"in the new hand", new_size - 100},
+        {"in the last small part", new_size - 3},
+    };
+    for (limit_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        {
+            test_support::file_size_limit const full_disk(static_cast<rlim_t>(c.limit));
+            hand(12);
+        }
+        EXPECT_TRUE(read_file(history_file()) == before);
+        EXPECT_EQ(history_files(), QStringList{"hand_history_17.xml"});
+        EXPECT_EQ(log.critical_lines().size(), 1u);
+    }
+    hand(13);
+    std::vector<std::uint32_t> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13};
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(), expected);
 }

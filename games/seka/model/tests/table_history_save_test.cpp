@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <QDir>
 #include <QDomDocument>
 #include <QStringList>
 
@@ -19,6 +21,7 @@ using seka::trinka_ledger::step;
 using seka::trinka_ledger::table_history;
 using seka::trinka_ledger::testing::cards_of;
 using seka::trinka_ledger::testing::raise_step;
+using seka::trinka_ledger::testing::restored_hands;
 using seka::trinka_ledger::testing::step_of;
 using seka::trinka_ledger::testing::two_players;
 
@@ -73,7 +76,8 @@ protected:
         SekaHistory::TearDown();
     }
 
-    // A hand in progress at the table, with a pot, cards and a step.
+    // A hand in progress at the table, with a pot, a step and both players' cards: a hand
+    // the restore reads back.
     void hand_in_progress(int match_id) {
         history();
         start_match(m_table, match_id);
@@ -82,10 +86,12 @@ protected:
         raise_step(m_table, step_of(step::wager, {1, 25}, 1));
         seka_board->get_pots()->at(0).value = 100.0 + match_id;
         *seka_board->get_cards(1) = cards_of("Ah Ts Jc");
+        *seka_board->get_cards(3) = cards_of("Kd Qd Jd");
     }
 
     // What the DOM writer made of the file for the hand in progress: the file parsed, the
-    // hand added as the last GAME of its TABLE, that TABLE moved to the end of ROOT.
+    // hand added as the last GAME of the first TABLE of its id, that TABLE moved to the end
+    // of ROOT, and the later TABLEs of its id after it, so that it stays the first.
     QDomDocument written_through_a_dom(QByteArray const& before) {
         std::map<std::string, std::string> const& data = history().get_current_match_data();
         QDomDocument document;
@@ -129,7 +135,17 @@ protected:
             game.appendChild(player);
         }
         table_node.appendChild(game);
+        std::vector<QDomElement> same_id;
+        for (QDomElement later = table_node.nextSiblingElement("TABLE"); !later.isNull();
+             later = later.nextSiblingElement("TABLE")) {
+            if (later.attribute("id") == table_id) {
+                same_id.push_back(later);
+            }
+        }
         root.appendChild(table_node);
+        for (QDomElement& later : same_id) {
+            root.appendChild(later);
+        }
         return document;
     }
 
@@ -183,6 +199,12 @@ TEST_F(SekaHandHistorySave, HoldsWhatTheDomWriterWrote) {
                  "<ROOT><TABLE id=\"01\"/><TABLE id='&#49;'><GAME id='2'/></TABLE>"
                  "<TABLE id=\"1\"><GAME id='3'/></TABLE></ROOT>");
          }},
+        {"the table's id on two tables, another between",
+         [] {
+             return QByteArray(
+                 "<ROOT>\n <TABLE id=\"1\">\n  <GAME id=\"4\"/>\n </TABLE>\n <TABLE id=\"2\"/>\n"
+                 " <TABLE id=\"1\"><GAME id=\"5\"/></TABLE>\n <TABLE id=\"3\"/>\n</ROOT>\n");
+         }},
         {"markup a writer of our own never makes",
          [] {
              return QByteArray(
@@ -231,4 +253,77 @@ TEST_F(SekaHandHistorySave, CopiesTheOtherTablesByteForByte) {
         << saved.toStdString();
     EXPECT_TRUE(saved.endsWith("\n  </GAME>\n </TABLE>\n</ROOT>\n")) << saved.toStdString();
     m_session->end_match(m_table);
+}
+
+// The save and the restore give one verdict on a file: the save sets aside exactly the
+// files the restore cannot read, and adds its hand to the table the restore reads. Each
+// case holds hand 1 of table 1; the restore gives it back where the file is readable,
+// and after the save hand 9 with it, or hand 9 alone beside the file set aside.
+TEST_F(SekaHandHistorySave, JudgesAFileAsTheRestoreDoes) {
+    hand_in_progress(1);
+    m_session->end_match(m_table);
+    QByteArray const saved = read_file(history_file());
+    auto const changed = [&saved](char const* from, QByteArray const& to) {
+        return QByteArray(saved).replace(from, to);
+    };
+    auto const other_table = [&changed](QByteArray const& other) {
+        return changed("</ROOT>", " " + other + "\n</ROOT>");
+    };
+    struct file_case {
+        char const* name;
+        QByteArray bytes;
+        bool is_readable;
+    };
+    file_case const cases[] = {
+        {"as saved", saved, true},
+        {"a declaration", "<?xml version='1.0' encoding='UTF-8' standalone='no'?>\n" + saved, true},
+        {"no blank between version and encoding",
+         "<?xml version=\"1.0\"encoding=\"UTF-8\"?>\n" + saved, false},
+        {"no blank before standalone",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"standalone=\"yes\"?>\n" + saved, false},
+        {"an attribute name above ASCII at another table",
+         other_table("<TABLE id=\"2\" \xC3\xA9t\xC3\xA9=\"1\"/>"), true},
+        {"an element name above ASCII", other_table("<\xC3\x89T\xC3\x89 a=\"1\"/>"), true},
+        {"a name character XML does not allow", other_table("<TABLE id=\"2\" \xC3\x97=\"1\"/>"),
+         false},
+        {"the table's id on a second table",
+         other_table("<TABLE id=\"1\"><GAME id=\"5\"/></TABLE>"), true},
+        {"comments",
+         "<!-- <ROOT> -->\n" +
+             changed("<TABLE id=\"1\">", "<!-- <TABLE id=\"2\"> --><TABLE id=\"1\"><!-- -->"),
+         true},
+        {"processing instructions",
+         "<?pi <ROOT>?>" + changed("<TABLE id=\"1\">", "<?pi?><TABLE id=\"1\"><?pi <GAME/>?>"),
+         true},
+        {"CDATA", changed("<TABLE id=\"1\">", "<TABLE id=\"1\"><![CDATA[<GAME id=\"3\">]]>"), true},
+        {"references", changed("<TABLE id=\"1\">", "<TABLE id=\"&#49;\" a=\"&amp;&lt;&#x3E;\">"),
+         true},
+        {"an undefined reference", other_table("<TABLE id=\"&two;\"/>"), false},
+        {"a byte-order mark", "\xEF\xBB\xBF" + saved, true},
+        {"CR LF line ends", changed("\n", "\r\n"), true},
+        {"a document type", "<!DOCTYPE ROOT>\n" + saved, true},
+        {"an entity declared outside the file",
+         "<!DOCTYPE ROOT SYSTEM \"none.dtd\">\n" +
+             changed("<TABLE id=\"1\">", "<TABLE id=\"1\"><NOTE>a &outside; b</NOTE>"),
+         true},
+        {"a comment holding --", other_table("<!-- a -- b -->"), false},
+        {"a character XML does not hold", other_table("<TABLE id=\"\xEF\xBF\xBE\"/>"), false},
+    };
+    for (file_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(history_folder()).removeRecursively();
+        write_file(history_file(), c.bytes);
+        std::vector<std::uint32_t> hands;
+        if (c.is_readable) {
+            hands.push_back(1);
+        }
+        EXPECT_EQ(restored_hands(history().restore_matches()).game_ids(), hands);
+
+        hand_in_progress(9);
+        m_session->end_match(m_table);
+        EXPECT_EQ(history_files().size(), c.is_readable ? 1 : 2)
+            << history_files().join(" ").toStdString();
+        hands.push_back(9);
+        EXPECT_EQ(restored_hands(history().restore_matches()).game_ids(), hands);
+    }
 }

@@ -74,8 +74,13 @@ public:
     static QString const m_seatAttribute;
     static QString const m_totalPotLabel;
 
-    // A file past this size is set aside, never read.
+    // The file's cap, which keeps a read bounded: a save that would pass it first moves
+    // the oldest hands into a new file beside it, "hand_history_<id>.xml.archived-<UTC
+    // time>", which is never read. A file up to past_cap_allowance beyond the cap, as
+    // earlier versions left it by adding a hand to a file within it, is still read; a
+    // larger one is set aside.
     static constexpr std::int64_t max_file_size = 64 * 1024 * 1024;
+    static constexpr std::int64_t past_cap_allowance = 1024 * 1024;
     // restore_matches reads at most this many games of a table, the last ones.
     static constexpr int max_restored_games = 50;
 
@@ -84,6 +89,8 @@ public:
 
     void set_self_player_id(int id) { m_self_player_id = id; }
     int get_self_player_id() const { return m_self_player_id; }
+    // Another cap than max_file_size, for tests.
+    void set_max_file_size(std::int64_t bytes) { m_max_file_size = bytes; }
 
     bool does_current_match_exist() const override;
     void persist_current_state() override;
@@ -132,6 +139,7 @@ private:
     match_history* m_current_match = nullptr;
     std::map<std::string, std::string> m_current_match_data;
     int m_self_player_id = 0;
+    std::int64_t m_max_file_size = max_file_size;
     // What the history joined, so that it leaves exactly that.
     bool m_joined_match_create = false;
     bool m_joined_match_delete = false;
