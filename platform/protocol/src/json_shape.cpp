@@ -77,10 +77,17 @@ escape read_escape(std::string_view text, std::size_t position) {
     return {static_cast<ushort>(unit), 5};
 }
 
+// How a member name is read. Ours refuses what JSON does not allow in one: an unknown
+// escape, a raw control character. Qt's parser reads on: it takes an unknown escape's
+// byte as the character (but stops at a "\u" without its four hex digits) and a raw
+// control character as itself.
+enum class name_reading { ours, as_qt_reads_it };
+
 // Walks the string whose opening quote is just before `position` and returns the
 // position after its closing quote, or not_closed. A member name is decoded into
 // `name` as UTF-16, as the parser keeps it; other strings are only skipped.
-std::size_t skip_string(std::string_view text, std::size_t position, QString* name) {
+std::size_t skip_string(std::string_view text, std::size_t position, QString* name,
+                        name_reading reading = name_reading::ours) {
     std::size_t plain_start = position;
     auto const take_plain = [&](std::size_t end) {
         if (name != nullptr && end > plain_start) {
@@ -94,6 +101,10 @@ std::size_t skip_string(std::string_view text, std::size_t position, QString* na
             take_plain(position);
             return position + 1;
         }
+        if (name != nullptr && reading == name_reading::ours &&
+            static_cast<unsigned char>(character) < 0x20) {
+            return not_closed;
+        }
         if (character != '\\') {
             ++position;
             continue;
@@ -106,7 +117,11 @@ std::size_t skip_string(std::string_view text, std::size_t position, QString* na
             continue;
         }
         take_plain(position);
-        escape const decoded = read_escape(text, position + 1);
+        escape decoded = read_escape(text, position + 1);
+        if (decoded.length == 0 && reading == name_reading::as_qt_reads_it &&
+            text[position + 1] != 'u') {
+            decoded = {static_cast<unsigned char>(text[position + 1]), 1};
+        }
         if (decoded.length == 0) {
             return not_closed;
         }
@@ -251,8 +266,9 @@ renamed_text with_names_made_unique(std::string_view text) {
             bool const is_name = !open.empty() && open.back().expects_name;
             QString name;
             std::size_t const start = position + 1;
-            position = skip_string(text, start, is_name ? &name : nullptr);
-            // The parser stops at a string not closed, as at an unknown escape.
+            position = skip_string(text, start, is_name ? &name : nullptr,
+                                   name_reading::as_qt_reads_it);
+            // The parser stops at a string not closed, as at a "\u" without its digits.
             if (position == not_closed) {
                 return renamed;
             }
@@ -261,8 +277,9 @@ renamed_text with_names_made_unique(std::string_view text) {
             }
             open.back().expects_name = false;
             std::set<QString>& names = open.back().names;
-            if (names.count(name) != 0) {
-                std::size_t const length = position - 1 - start;
+            std::size_t const length = position - 1 - start;
+            // The parser compares names that hold a raw NUL only up to it.
+            if (names.count(name) != 0 || text.substr(start, length).find('\0') != text.npos) {
                 std::string const free = free_name(length, names);
                 std::size_t const at = start + renamed.text.size() - text.size();
                 renamed.text.replace(at, length, free);

@@ -15,7 +15,8 @@ namespace protocol::json_form {
 // escapes decoded). Runs before the parser, in time and memory in proportion to
 // the text: Qt 5.15's parser loses the value that a repeated name replaces, and
 // our writer never repeats one. Whether the text is JSON is left to the parser;
-// a string that is not closed, or a name with an unknown escape, is refused here.
+// a string that is not closed, or a name with an unknown escape or a raw control
+// character (which JSON does not allow there), is refused here.
 bool has_acceptable_shape(std::string_view text, int max_nesting);
 
 // The first thing has_acceptable_shape refuses, with where it stands.
@@ -37,9 +38,10 @@ struct renamed_text {
     std::size_t offset_in_text(std::size_t offset) const;
 };
 
-// A copy of the text in which every name that an object gives again is replaced by
-// plain characters that the object does not give, so that Qt's parser may read it
-// for its syntax errors without meeting a repeated name (it loses memory over one).
+// A copy of the text in which every name that an object gives again, or that holds a
+// raw NUL, is replaced by plain characters that the object does not give, so that Qt's
+// parser may read it for its syntax errors without meeting a repeated name (it loses
+// memory over one).
 // A replacement keeps the name's length where it can (an empty name cannot keep
 // it). Past a string that is not closed, or a closing bracket with nothing open,
 // the text is left as it is: the parser stops there.

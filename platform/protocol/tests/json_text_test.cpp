@@ -52,6 +52,15 @@ TEST(JsonText, TellsWhyATextCannotBeRead) {
         {"an empty name twice, then a syntax error", R"({"":1,"":2 "b":3})",
          "unterminated object at offset 12"},
         {"many one-letter names given again", "{" + many_names() + "}", "member \"0\" named twice"},
+        // Qt's parser reads "\q" as "q", so that the two names are one to it; ours
+        // refuses the escape.
+        {"a name with an unknown escape, given again", R"({"a\q":{"b":1},"aq":{"c":2}})",
+         "no JSON at offset 1"},
+        {"a name with an unknown escape, given again, then a syntax error",
+         R"({"a\q":{"b":1},"aq":{"c":2} "d":3})", "unterminated object at offset 29"},
+        // And a raw NUL ends what it compares of a name.
+        {"names with a raw NUL", std::string("{\"b\0r\":{\"\":1},\"b\0x\":{\"\":2}}", 27),
+         "no JSON at offset 1"},
     };
     for (fault_case const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -249,6 +249,10 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
         {"a name repeated through an escape", R"({"number":"1","numb\u0065r":"2"})"},
         {"a name repeated through a surrogate pair",
          "{\"\\ud83c\\udca1\":1,\"\xf0\x9f\x82\xa1\":2}"},
+        // Qt's parser compares names holding a raw NUL only up to it: "b<NUL>r" and
+        // "b<NUL>x" are one name to it.
+        {"names with a raw NUL", std::string("{\"b\0r\":{\"\":1},\"b\0x\":{\"\":2}}", 27)},
+        {"a name with a raw control character", "{\"number\x01\":\"1\"}"},
         {"a bad nested value over a form past 4 MiB",
          R"({"number":"9","text":"new","nested":{"value":"x"}})", long_text},
     };
