@@ -246,12 +246,15 @@ void check_refused(globals::byte_array const& bytes, std::string const& reason) 
     if (document.isNull()) {
         fail("a command that is no JSON was refused for another reason", reason);
     }
-    std::string const value_start = "refuses a value: args[";
-    std::size_t const at = reason.find(value_start);
-    if (at == std::string::npos) {
+    // Only a registered event refuses a value, and its short name stands whole in the
+    // message: text of the command's own that looks like a refusal is not one.
+    std::string const event = document.object().value("event").toString().toStdString();
+    std::string const value_start =
+        "Command refused: event \"" + event + "\" refuses a value: args[";
+    if (!starts_with(reason, value_start)) {
         return;
     }
-    int const index = std::atoi(reason.c_str() + at + value_start.size());
+    int const index = std::atoi(reason.c_str() + value_start.size());
     if (index < 0 || index >= document.object().value("args").toArray().size()) {
         fail("a refused value is named by a place that \"args\" lacks", reason);
     }
