@@ -48,6 +48,7 @@ namespace gui = frontend::gui;
 namespace {
 
 using fuzz_support::fail;
+using fuzz_support::starts_with;
 
 struct container_word {
     db::kind kind;
@@ -64,10 +65,6 @@ std::string const refusal_start = "Script line ";
 std::string const overlong_mark = "<overlong>";
 std::string const notice_start = ": the board of table ";
 std::string const unreadable = "unreadable: ";
-
-bool starts_with(std::string const& text, std::string const& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
 
 // What the open tables hold, by id.
 using table_states = std::map<unsigned, std::string>;

@@ -40,6 +40,7 @@ namespace db = vantorin::database;
 namespace {
 
 using fuzz_support::fail;
+using fuzz_support::starts_with;
 
 // What reached the actions' listeners.
 struct action_listener {
@@ -201,10 +202,6 @@ void check_accepted(globals::byte_array const& bytes) {
         fail("an accepted command raised another number than it carries",
              std::to_string(heard.last_number) + " for " + bytes.to_string());
     }
-}
-
-bool starts_with(std::string const& text, std::string const& start) {
-    return text.compare(0, start.size(), start) == 0;
 }
 
 // The refusal of a text that is no JSON gives the reader's fault: where the text has

@@ -19,6 +19,10 @@ namespace fuzz_support {
     std::abort();
 }
 
+inline bool starts_with(std::string const& text, std::string const& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
 inline globals::byte_array bytes_of(std::uint8_t const* data, std::size_t size) {
     return globals::byte_array(std::string(reinterpret_cast<char const*>(data), size));
 }
