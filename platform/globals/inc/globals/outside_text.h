@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Outside text (a script line, a name read from JSON, a file name) as a message or a
+// log line shows it. Written raw, such text could break one line into two and forge
+// the second, drive the terminal with escape sequences, or cut the message short at
+// a NUL byte.
+namespace globals {
+
+// How many bytes of an outside text a message quotes.
+inline constexpr std::size_t quoted_text_limit = 64;
+
+// The text with every control character (C0, DEL, C1), every byte that is no part of
+// well-formed UTF-8 and every backslash written as an escape: "\n", "\r", "\t", "\\",
+// "\xHH" for a byte, "\u0085" for a C1 character. The result is valid UTF-8 and holds
+// no control byte.
+std::string escaped_text(std::string_view text);
+
+// At most `limit` bytes of the text, cut between two characters (a byte that is no
+// UTF-8 counts as one), escaped as escaped_text does.
+std::string escaped_text(std::string_view text, std::size_t limit);
+
+// The text escaped in double quotes; a text longer than `limit` bytes is cut as above,
+// marked by "..." and followed by its length: "abc..." (1000 bytes).
+std::string quoted_text(std::string_view text, std::size_t limit = quoted_text_limit);
+
+}  // namespace globals
