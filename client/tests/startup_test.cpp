@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,16 @@ using client_test::read_text;
 
 namespace {
 
-// Runs the whole client in a forked child with `arguments`; before the user
-// interface runs, the child writes the call-trace ring (newest first) and whether
-// the user interface got the client's runner to "before_run.txt".
+// Runs the whole client in a forked child with `arguments` and the settings given in
+// its environment; before the user interface runs, the child writes the call-trace
+// ring (newest first) and whether the user interface got the client's runner to
+// "before_run.txt".
 client_test::child_end run_client_in_child(client_test::test_folder const& folder,
-                                           std::vector<std::string> arguments, int run_result) {
-    return client_test::run_in_child(folder.path(), folder.client_environment("startup"), [&] {
+                                           std::vector<std::string> arguments, int run_result,
+                                           std::map<std::string, std::string> settings = {}) {
+    std::map<std::string, std::string> environment = folder.client_environment("startup");
+    environment.insert(settings.begin(), settings.end());
+    return client_test::run_in_child(folder.path(), environment, [&] {
         client_test::record_starts_in(folder.file("detached.log"));
         std::string const report = folder.file("before_run.txt").toStdString();
         frontend::gui::manager::set_run_result(run_result);
@@ -52,6 +57,10 @@ client_test::child_end run_client_in_child(client_test::test_folder const& folde
 QStringList log_files(QString const& folder) {
     return QDir(folder + "/log").entryList(QDir::Files);
 }
+
+constexpr char key_forms[] =
+    "; it takes a number from 0 to 18446744073709551615: decimal digits, or 0x and "
+    "hexadecimal digits, or 0 and octal digits\n";
 
 }  // namespace
 
@@ -119,4 +128,46 @@ TEST(Startup, TheDefaultLocaleRefusesGroupSeparators) {
     EXPECT_EQ(locale.toInt("1000", &is_number), 1000);
     EXPECT_TRUE(is_number);
     QLocale::setDefault(saved);
+}
+
+// A key setting that holds no key stops the client before it writes anything: no log
+// (even with "--log"), no single-instance lock, one line that names the setting and
+// what is wrong, and never the value, which may be one character off the real key.
+TEST(Startup, AHandHistoryKeyThatIsNoKeyStopsTheClientBeforeItWritesAnything) {
+    struct key_case {
+        char const* name;
+        char const* value;
+        char const* problem;  // "": the client runs
+    };
+    key_case const cases[] = {
+        {"one stray character", "12345678901234567890x",
+         "holds a character that is no digit at place 21"},
+        {"empty", "", "is empty"},
+        {"past the largest number", "99999999999999999999", "is past the largest number"},
+        {"prefix alone", "0x", "holds no digits"},
+        {"stray hexadecimal digit", " 0x7c4e1a93d05b26g8",
+         "holds a character that is no hexadecimal digit at place 18"},
+        {"decimal", "8970011133445566", ""},
+        {"hexadecimal", "0x7c4e1a93d05b26f8", ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        client_test::child_end const end = run_client_in_child(
+            folder, {"table_client", "--log"}, 3, {{"TABLE_CLIENT_HAND_HISTORY_KEY", c.value}});
+        EXPECT_EQ(end.output, "");
+        if (*c.problem == '\0') {
+            EXPECT_EQ(end.code, 3);
+            EXPECT_EQ(end.errors, "");
+            continue;
+        }
+        EXPECT_EQ(end.code, 1);
+        EXPECT_EQ(end.errors, std::string("The setting TABLE_CLIENT_HAND_HISTORY_KEY ") +
+                                  c.problem + key_forms);
+        // Only what the test itself made: the child's output and its start record.
+        QStringList const made =
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        EXPECT_EQ(made.join(' ').toStdString(), ".stderr .stdout detached.log");
+    }
 }

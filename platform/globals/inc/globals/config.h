@@ -6,6 +6,9 @@
 
 namespace globals {
 
+// The setting the poker hand histories' key is stored under.
+inline constexpr char hand_history_key_setting[] = "HAND_HISTORY_KEY";
+
 // Where a setting was found.
 enum class setting_source { absent, environment, settings_file };
 
