@@ -36,6 +36,10 @@ VTStackLoggerInserter main_trace(int line) {
 }  // namespace
 
 bool check_settings(std::ostream& errors) {
+    std::string const level_warning = globals::log_level_setting_warning();
+    if (!level_warning.empty()) {
+        errors << level_warning << std::endl;
+    }
     std::string const key_problem =
         SimpleCrypt::key_setting_problem(globals::hand_history_key_setting);
     if (!key_problem.empty()) {

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <spdlog/spdlog.h>
+
+#include <globals/logger.h>
 #include <globals/vt_registrator.h>
 #include <gui/manager.h>
 
@@ -25,7 +28,7 @@ namespace {
 // Runs the whole client in a forked child with `arguments` and the settings given in
 // its environment; before the user interface runs, the child writes the call-trace
 // ring (newest first) and whether the user interface got the client's runner to
-// "before_run.txt".
+// "before_run.txt", and the shared logger's level to "level.txt".
 client_test::child_end run_client_in_child(client_test::test_folder const& folder,
                                            std::vector<std::string> arguments, int run_result,
                                            std::map<std::string, std::string> settings = {}) {
@@ -34,14 +37,16 @@ client_test::child_end run_client_in_child(client_test::test_folder const& folde
     return client_test::run_in_child(folder.path(), environment, [&] {
         client_test::record_starts_in(folder.file("detached.log"));
         std::string const report = folder.file("before_run.txt").toStdString();
+        std::string const level = folder.file("level.txt").toStdString();
         frontend::gui::manager::set_run_result(run_result);
-        frontend::gui::manager::set_before_run([report] {
+        frontend::gui::manager::set_before_run([report, level] {
             std::ofstream out(report);
             for (VTLogInfo const& record : vt_registrator::current_traces()) {
                 out << record.file << ' ' << record.function << ' ' << record.line << '\n';
             }
             out << "runner handed over: "
                 << (frontend::gui::manager::current_runner() == &client::runner) << '\n';
+            std::ofstream(level) << spdlog::level::to_string_view(globals::logger->level()).data();
         });
         std::vector<char*> argv;
         for (auto& argument : arguments) {
@@ -169,5 +174,40 @@ TEST(Startup, AHandHistoryKeyThatIsNoKeyStopsTheClientBeforeItWritesAnything) {
             QDir(folder.path())
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
         EXPECT_EQ(made.join(' ').toStdString(), ".stderr .stdout detached.log");
+    }
+}
+
+// A log level setting that names no level is told once, at the start, and the log goes
+// on at info; the client runs.
+TEST(Startup, ALogLevelThatNamesNoLevelIsToldOnceAndTheLogGoesOnAtInfo) {
+    struct level_case {
+        char const* name;
+        char const* value;
+        char const* level;
+        char const* warning;  // "": none
+    };
+    level_case const cases[] = {
+        {"unknown word", "loud", "info", "\"loud\""},
+        {"empty", "", "info", "\"\""},
+        {"escape sequence", "de\x1b[2Jbug", "info", "\"de\\x1b[2Jbug\""},
+        {"capitals and white space", " Warning\n", "warning", ""},
+        {"spdlog's short name", "err", "error", ""},
+        {"off", "off", "off", ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        client_test::child_end const end = run_client_in_child(
+            folder, {"table_client", "--log"}, 0, {{"TABLE_CLIENT_LOG_LEVEL", c.value}});
+        EXPECT_EQ(end.code, 0);
+        EXPECT_EQ(end.output, "");
+        std::string const expected =
+            *c.warning == '\0'
+                ? std::string()
+                : std::string("The setting TABLE_CLIENT_LOG_LEVEL ") + c.warning +
+                      " names no level; it takes trace, debug, info, warning, error, critical or "
+                      "off: the log goes on at info\n";
+        EXPECT_EQ(end.errors, expected);
+        EXPECT_EQ(read_text(folder.file("level.txt")), c.level);
     }
 }
