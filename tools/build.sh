@@ -8,10 +8,12 @@
 # tsan       only the thread sanitizer harnesses, in build/tsan;
 # release    the optimised libraries, client and benchmarks, in build/release;
 # client     the client and the four game directors it loads, in build/client.
-# Prints the build's own output; with --quiet nothing when the flavour is up to date,
-# else one line on standard error while it builds and the build's log only if it fails.
-# With --quiet the log (build/<flavour>.log) is the last build's: a run with nothing to
-# build leaves it as it was.
+# Prints the build's own output. With --quiet, standard output stays untouched: nothing
+# is said when the flavour is up to date; else standard error gets one line naming the
+# build, then its progress (ninja's step lines: on a terminal one line rewritten at each
+# step, otherwise a line a step), and the build's log only if it fails. The log
+# (build/<flavour>.log) is the last build's: a run with nothing to build leaves it as it
+# was.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -101,9 +103,35 @@ fi
 announce() {
     echo "Building the $flavour flavour in build/$folder; its log goes to build/$folder.log" >&2
 }
+# Standard error is a terminal that can rewrite a line in place.
+is_terminal=false
+[ -t 2 ] && [ "${TERM:-dumb}" != dumb ] && is_terminal=true
+clear_progress() {
+    [ "$is_terminal" = false ] || printf '\r\033[K' >&2
+}
 fail() {
+    clear_progress
     cat "$log" >&2
     exit 1
+}
+# Shows ninja's step lines ("[12/52] Building CXX object ...") from the build's output
+# on standard error, the rest being for the log only. On a terminal each step rewrites
+# the one line, cut to the terminal's width: a line that wraps can no longer be
+# rewritten.
+show_progress() {
+    local line width=0
+    if [ "$is_terminal" = true ]; then
+        width="$(stty size <&2 2>/dev/null | cut -d' ' -f2)" || true
+        [[ "$width" =~ ^[1-9][0-9]*$ ]] || width=80
+    fi
+    while IFS= read -r line || [ -n "$line" ]; do
+        [[ "$line" =~ ^\[[0-9]+/[0-9]+\]\  ]] || continue
+        if [ "$is_terminal" = true ]; then
+            printf '\r%s\033[K' "${line:0:width-1}" >&2
+        else
+            echo "$line" >&2
+        fi
+    done
 }
 # The last build's log stays until a build runs: what the preparation says goes to a
 # scratch file, which becomes the log only once there is work to do (or it failed).
@@ -121,4 +149,7 @@ if [ "$announced" = false ]; then
     announce
 fi
 mv "$scratch" "$log"
-cmake --build "$build_dir" "${targets[@]}" >>"$log" 2>&1 || fail
+# ninja's own step line, whatever the caller's NINJA_STATUS: show_progress reads it.
+NINJA_STATUS='[%f/%t] ' cmake --build "$build_dir" "${targets[@]}" 2>&1 \
+    | tee -a "$log" | show_progress || fail
+clear_progress

@@ -4,13 +4,17 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include <QLocale>
 
 #include <spdlog/spdlog.h>
 
+#include <globals/config.h>
 #include <globals/logger.h>
 #include <globals/logging_level_updater.h>
+#include <globals/simple_crypt.h>
 #include <globals/stack_tracer.h>
 #include <gui/manager.h>
 
@@ -31,6 +35,20 @@ VTStackLoggerInserter main_trace(int line) {
 
 }  // namespace
 
+bool check_settings(std::ostream& errors) {
+    std::string const level_warning = globals::log_level_setting_warning();
+    if (!level_warning.empty()) {
+        errors << level_warning << std::endl;
+    }
+    std::string const key_problem =
+        SimpleCrypt::key_setting_problem(globals::hand_history_key_setting);
+    if (!key_problem.empty()) {
+        errors << key_problem << std::endl;
+        return false;
+    }
+    return true;
+}
+
 void set_up_logging() {
     try {
         spdlog::flush_every(std::chrono::seconds(5));
@@ -48,6 +66,9 @@ void set_number_locale() {
 }
 
 int run_client(int& argc, char** argv) {
+    if (!check_settings(std::cerr)) {
+        return 1;
+    }
     auto const logging_set_up = main_trace(215);
     set_up_logging();
     auto const locale_set = main_trace(238);

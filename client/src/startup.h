@@ -1,6 +1,14 @@
 #pragma once
 
+#include <iosfwd>
+
 namespace client {
+
+// The settings that must not fall back in silence, checked before anything is written:
+// a hand-history key setting that holds no key gives its line on `errors` and false,
+// and the client ends with 1; a log level setting that names no level gives a warning
+// line there and true, and the log goes on at info.
+bool check_settings(std::ostream& errors);
 
 // Sets up the shared daily log "log/daily_file_logger_<date>" (rotation at 23:59),
 // whose file opens with the first message, and registers globals::logger with
@@ -12,9 +20,9 @@ void set_up_logging();
 // The C locale, refusing group separators, as Qt's default.
 void set_number_locale();
 
-// The whole life of the client: start-up, the user interface until the user
-// quits, shut-down. Gives the exit code. While the user interface runs, the
-// start-up steps stand on the call-trace ring.
+// The whole life of the client: the settings' check, start-up, the user interface
+// until the user quits, shut-down. Gives the exit code. While the user interface
+// runs, the start-up steps stand on the call-trace ring.
 int run_client(int& argc, char** argv);
 
 }  // namespace client

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <spdlog/spdlog.h>
+
+#include <globals/logger.h>
 #include <globals/vt_registrator.h>
 #include <gui/manager.h>
 
@@ -21,22 +25,28 @@ using client_test::read_text;
 
 namespace {
 
-// Runs the whole client in a forked child with `arguments`; before the user
-// interface runs, the child writes the call-trace ring (newest first) and whether
-// the user interface got the client's runner to "before_run.txt".
+// Runs the whole client in a forked child with `arguments` and the settings given in
+// its environment; before the user interface runs, the child writes the call-trace
+// ring (newest first) and whether the user interface got the client's runner to
+// "before_run.txt", and the shared logger's level to "level.txt".
 client_test::child_end run_client_in_child(client_test::test_folder const& folder,
-                                           std::vector<std::string> arguments, int run_result) {
-    return client_test::run_in_child(folder.path(), folder.client_environment("startup"), [&] {
+                                           std::vector<std::string> arguments, int run_result,
+                                           std::map<std::string, std::string> settings = {}) {
+    std::map<std::string, std::string> environment = folder.client_environment("startup");
+    environment.insert(settings.begin(), settings.end());
+    return client_test::run_in_child(folder.path(), environment, [&] {
         client_test::record_starts_in(folder.file("detached.log"));
         std::string const report = folder.file("before_run.txt").toStdString();
+        std::string const level = folder.file("level.txt").toStdString();
         frontend::gui::manager::set_run_result(run_result);
-        frontend::gui::manager::set_before_run([report] {
+        frontend::gui::manager::set_before_run([report, level] {
             std::ofstream out(report);
             for (VTLogInfo const& record : vt_registrator::current_traces()) {
                 out << record.file << ' ' << record.function << ' ' << record.line << '\n';
             }
             out << "runner handed over: "
                 << (frontend::gui::manager::current_runner() == &client::runner) << '\n';
+            std::ofstream(level) << spdlog::level::to_string_view(globals::logger->level()).data();
         });
         std::vector<char*> argv;
         for (auto& argument : arguments) {
@@ -52,6 +62,10 @@ client_test::child_end run_client_in_child(client_test::test_folder const& folde
 QStringList log_files(QString const& folder) {
     return QDir(folder + "/log").entryList(QDir::Files);
 }
+
+constexpr char key_forms[] =
+    "; it takes a number from 0 to 18446744073709551615: decimal digits, or 0x and "
+    "hexadecimal digits, or 0 and octal digits\n";
 
 }  // namespace
 
@@ -119,4 +133,81 @@ TEST(Startup, TheDefaultLocaleRefusesGroupSeparators) {
     EXPECT_EQ(locale.toInt("1000", &is_number), 1000);
     EXPECT_TRUE(is_number);
     QLocale::setDefault(saved);
+}
+
+// A key setting that holds no key stops the client before it writes anything: no log
+// (even with "--log"), no single-instance lock, one line that names the setting and
+// what is wrong, and never the value, which may be one character off the real key.
+TEST(Startup, AHandHistoryKeyThatIsNoKeyStopsTheClientBeforeItWritesAnything) {
+    struct key_case {
+        char const* name;
+        char const* value;
+        char const* problem;  // "": the client runs
+    };
+    key_case const cases[] = {
+        {"one stray character", "12345678901234567890x",
+         "holds a character that is no digit at place 21"},
+        {"empty", "", "is empty"},
+        {"past the largest number", "99999999999999999999", "is past the largest number"},
+        {"prefix alone", "0x", "holds no digits"},
+        {"stray hexadecimal digit", " 0x7c4e1a93d05b26g8",
+         "holds a character that is no hexadecimal digit at place 18"},
+        {"decimal", "8970011133445566", ""},
+        {"hexadecimal", "0x7c4e1a93d05b26f8", ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        client_test::child_end const end = run_client_in_child(
+            folder, {"table_client", "--log"}, 3, {{"TABLE_CLIENT_HAND_HISTORY_KEY", c.value}});
+        EXPECT_EQ(end.output, "");
+        if (*c.problem == '\0') {
+            EXPECT_EQ(end.code, 3);
+            EXPECT_EQ(end.errors, "");
+            continue;
+        }
+        EXPECT_EQ(end.code, 1);
+        EXPECT_EQ(end.errors, std::string("The setting TABLE_CLIENT_HAND_HISTORY_KEY ") +
+                                  c.problem + key_forms);
+        // Only what the test itself made: the child's output and its start record.
+        QStringList const made =
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        EXPECT_EQ(made.join(' ').toStdString(), ".stderr .stdout detached.log");
+    }
+}
+
+// A log level setting that names no level is told once, at the start, and the log goes
+// on at info; the client runs.
+TEST(Startup, ALogLevelThatNamesNoLevelIsToldOnceAndTheLogGoesOnAtInfo) {
+    struct level_case {
+        char const* name;
+        char const* value;
+        char const* level;
+        char const* warning;  // "": none
+    };
+    level_case const cases[] = {
+        {"unknown word", "loud", "info", "\"loud\""},
+        {"empty", "", "info", "\"\""},
+        {"escape sequence", "de\x1b[2Jbug", "info", "\"de\\x1b[2Jbug\""},
+        {"capitals and white space", " Warning\n", "warning", ""},
+        {"spdlog's short name", "err", "error", ""},
+        {"off", "off", "off", ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        client_test::child_end const end = run_client_in_child(
+            folder, {"table_client", "--log"}, 0, {{"TABLE_CLIENT_LOG_LEVEL", c.value}});
+        EXPECT_EQ(end.code, 0);
+        EXPECT_EQ(end.output, "");
+        std::string const expected =
+            *c.warning == '\0'
+                ? std::string()
+                : std::string("The setting TABLE_CLIENT_LOG_LEVEL ") + c.warning +
+                      " names no level; it takes trace, debug, info, warning, error, critical or "
+                      "off: the log goes on at info\n";
+        EXPECT_EQ(end.errors, expected);
+        EXPECT_EQ(read_text(folder.file("level.txt")), c.level);
+    }
 }

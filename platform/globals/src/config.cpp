@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
 
 #include <globals/logger.h>
 
@@ -30,17 +31,18 @@ bool is_writable_folder(QString const& folder) {
 
 }  // namespace
 
+setting read_setting(QString const& key) {
+    return detail::read_setting(key, executable_folder());
+}
+
 QString config_value(QString const& key) {
-    QByteArray const variable = "TABLE_CLIENT_" + key.toUtf8();
-    if (qEnvironmentVariableIsSet(variable.constData())) {
-        return qEnvironmentVariable(variable.constData());
-    }
-    QString const folder = executable_folder();
-    if (folder.isEmpty()) {
-        return QString();
-    }
-    QSettings settings(folder + "/table_client.ini", QSettings::IniFormat);
-    return settings.value(key).toString();
+    return read_setting(key).value;
+}
+
+std::string setting_name(QString const& key, setting_source source) {
+    std::string const name = key.toStdString();
+    return source == setting_source::settings_file ? name + " in table_client.ini"
+                                                   : "TABLE_CLIENT_" + name;
 }
 
 QString data_folder() {
@@ -48,6 +50,25 @@ QString data_folder() {
 }
 
 namespace detail {
+
+setting read_setting(QString const& key, QString const& settings_folder) {
+    QByteArray const variable = "TABLE_CLIENT_" + key.toUtf8();
+    if (qEnvironmentVariableIsSet(variable.constData())) {
+        return {setting_source::environment, qEnvironmentVariable(variable.constData())};
+    }
+    if (settings_folder.isEmpty()) {
+        return {};
+    }
+    QSettings const settings(settings_folder + "/table_client.ini", QSettings::IniFormat);
+    if (!settings.contains(key)) {
+        return {};
+    }
+    QVariant const value = settings.value(key);
+    // QVariant gives no text for a list of more than one item: "1,000" would read as "".
+    QString const text =
+        value.type() == QVariant::StringList ? value.toStringList().join(',') : value.toString();
+    return {setting_source::settings_file, text};
+}
 
 QString data_folder(QString const& application_folder) {
     QString const setting = config_value("DATA_DIR");

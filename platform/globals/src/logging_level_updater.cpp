@@ -7,20 +7,41 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
+
+#include <globals/outside_text.h>
 
 namespace globals {
 namespace {
 
-// spdlog's names ("warning", "error", also "warn", "err"), in any case and with
-// white space around; any other text gives the default, info.
+constexpr char level_variable[] = "TABLE_CLIENT_LOG_LEVEL";
+
 spdlog::level::level_enum level_from_text(QString const& text) {
-    std::string const name = text.trimmed().toLower().toStdString();
-    spdlog::level::level_enum const level = spdlog::level::from_str(name);
-    return level == spdlog::level::off && name != "off" ? spdlog::level::info : level;
+    return log_level_named(text).value_or(spdlog::level::info);
 }
 
 }  // namespace
+
+std::optional<spdlog::level::level_enum> log_level_named(QString const& text) {
+    std::string const name = text.trimmed().toLower().toStdString();
+    spdlog::level::level_enum const level = spdlog::level::from_str(name);
+    if (level == spdlog::level::off && name != "off") {
+        return std::nullopt;
+    }
+    return level;
+}
+
+std::string log_level_setting_warning() {
+    if (!qEnvironmentVariableIsSet(level_variable) ||
+        log_level_named(qEnvironmentVariable(level_variable))) {
+        return std::string();
+    }
+    return fmt::format(
+        "The setting {} {} names no level; it takes trace, debug, info, warning, error, "
+        "critical or off: the log goes on at info",
+        level_variable, quoted_text(qgetenv(level_variable).toStdString()));
+}
 
 LoggingLevelUpdater::LoggingLevelUpdater(std::string name)
     : m_name(std::move(name)),
@@ -35,8 +56,8 @@ void LoggingLevelUpdater::update() {
     if (!target) {
         return;
     }
-    if (qEnvironmentVariableIsSet("TABLE_CLIENT_LOG_LEVEL")) {
-        target->set_level(level_from_text(qEnvironmentVariable("TABLE_CLIENT_LOG_LEVEL")));
+    if (qEnvironmentVariableIsSet(level_variable)) {
+        target->set_level(level_from_text(qEnvironmentVariable(level_variable)));
         return;
     }
     QFile file(m_level_file);

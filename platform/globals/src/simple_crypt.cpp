@@ -2,13 +2,35 @@
 
 #include <sodium.h>
 
+#include <limits>
+
 #include <QByteArray>
+
+#include <fmt/format.h>
 
 #include <globals/config.h>
 
 namespace {
 
 constexpr unsigned char format_version = 1;
+
+constexpr char key_forms[] =
+    "it takes a number from 0 to 18446744073709551615: decimal digits, or 0x and "
+    "hexadecimal digits, or 0 and octal digits";
+
+// The value of an ASCII digit in `base`, or -1.
+int digit_value(QChar character, int base) {
+    ushort const code = character.unicode();
+    int value = -1;
+    if (code >= '0' && code <= '9') {
+        value = code - '0';
+    } else if (code >= 'a' && code <= 'f') {
+        value = code - 'a' + 10;
+    } else if (code >= 'A' && code <= 'F') {
+        value = code - 'A' + 10;
+    }
+    return value < base ? value : -1;
+}
 
 bool sodium_ready() {
     static bool const is_ready = sodium_init() >= 0;
@@ -71,9 +93,68 @@ QString SimpleCrypt::decryptToString(QString const& cipher_text) {
     return QString::fromUtf8(plain);
 }
 
-quint64 SimpleCrypt::key_setting(QString const& name, quint64 default_key) {
-    QString const text = globals::config_value(name).trimmed();
-    bool is_number = false;
-    quint64 const key = text.toULongLong(&is_number, 0);
-    return is_number ? key : default_key;
+SimpleCrypt::key_reading SimpleCrypt::read_key(QString const& text) {
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text[begin].isSpace()) {
+        ++begin;
+    }
+    while (end > begin && text[end - 1].isSpace()) {
+        --end;
+    }
+    if (text.isEmpty()) {
+        return {std::nullopt, "is empty"};
+    }
+    if (begin == end) {
+        return {std::nullopt, "holds only white space"};
+    }
+    int place = text[begin] == '+' ? begin + 1 : begin;
+    int base = 10;
+    char const* digit_name = "digit";
+    if (end - place > 1 && text[place] == '0') {
+        bool const is_hexadecimal = text[place + 1] == 'x' || text[place + 1] == 'X';
+        base = is_hexadecimal ? 16 : 8;
+        digit_name = is_hexadecimal ? "hexadecimal digit" : "octal digit";
+        place += is_hexadecimal ? 2 : 1;
+    }
+    if (place == end) {
+        return {std::nullopt, "holds no digits"};
+    }
+    quint64 key = 0;
+    for (; place < end; ++place) {
+        int const digit = digit_value(text[place], base);
+        if (digit < 0) {
+            // Every character before this one is a single UTF-16 unit: the index counts
+            // characters.
+            return {std::nullopt, fmt::format("holds a character that is no {} at place {}",
+                                              digit_name, place + 1)};
+        }
+        if (key > (std::numeric_limits<quint64>::max() - static_cast<quint64>(digit)) /
+                      static_cast<quint64>(base)) {
+            return {std::nullopt, "is past the largest number"};
+        }
+        key = key * static_cast<quint64>(base) + static_cast<quint64>(digit);
+    }
+    return {key, std::string()};
+}
+
+std::optional<quint64> SimpleCrypt::key_setting(QString const& name, quint64 default_key) {
+    globals::setting const setting = globals::read_setting(name);
+    if (setting.source == globals::setting_source::absent) {
+        return default_key;
+    }
+    return read_key(setting.value).key;
+}
+
+std::string SimpleCrypt::key_setting_problem(QString const& name) {
+    globals::setting const setting = globals::read_setting(name);
+    if (setting.source == globals::setting_source::absent) {
+        return std::string();
+    }
+    key_reading const reading = read_key(setting.value);
+    if (reading.key) {
+        return std::string();
+    }
+    return fmt::format("The setting {} {}; {}", globals::setting_name(name, setting.source),
+                       reading.problem, key_forms);
 }

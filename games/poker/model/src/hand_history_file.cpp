@@ -17,6 +17,7 @@
 #include <game_kit/trace.h>
 #include <game_kit/xml_depth.h>
 #include <globals/config.h>
+#include <globals/logger.h>
 #include <globals/simple_crypt.h>
 #include <holdem_ledger/board.h>
 #include <holdem_ledger/match.h>
@@ -88,12 +89,21 @@ using detail::qt_text;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
 
-// The cipher's key when the setting HAND_HISTORY_KEY names none. Stored files can only
+// The cipher's key when the setting HAND_HISTORY_KEY is absent. Stored files can only
 // be read under the key they were written with: it never changes.
 constexpr quint64 default_hand_history_key = 0x7c4e1a93d05b26f8ULL;
 
-quint64 hand_history_key() {
-    return SimpleCrypt::key_setting("HAND_HISTORY_KEY", default_hand_history_key);
+// None when the setting holds no key: the client refuses to start with one, but the
+// settings file may change while it runs. Files are then neither read nor written, so
+// none is taken for damaged or written under a key the user did not choose.
+std::optional<quint64> hand_history_key() {
+    std::optional<quint64> const key =
+        SimpleCrypt::key_setting(globals::hand_history_key_setting, default_hand_history_key);
+    if (!key) {
+        globals::logger->error("Hand histories are neither read nor saved: {}",
+                               SimpleCrypt::key_setting_problem(globals::hand_history_key_setting));
+    }
+    return key;
 }
 
 bool is_kind_word(QString const& text) {
@@ -109,7 +119,7 @@ games::kit::history_file_rules const file_rules{table_history::max_file_size};
 // Reads and decrypts the document of a file without changing it. A file that cannot be
 // opened, is past the size limit, does not decrypt, is no XML, nests deeper than the DOM
 // can take or whose element is not ROOT is damaged; an empty file holds no document.
-history_reading read_document(QString const& path, QDomDocument& document) {
+history_reading read_document(QString const& path, quint64 key, QDomDocument& document) {
     QByteArray bytes;
     history_reading const state = games::kit::read_history_file(path, file_rules, bytes);
     if (state != history_reading::read) {
@@ -122,7 +132,7 @@ history_reading read_document(QString const& path, QDomDocument& document) {
     if (bytes.isEmpty()) {
         return history_reading::missing;
     }
-    SimpleCrypt crypt(hand_history_key());
+    SimpleCrypt crypt(key);
     QString const plain = crypt.decryptToString(QString::fromLatin1(bytes));
     if (crypt.lastError() != SimpleCrypt::no_error || !games::kit::is_shallow_xml(plain) ||
         !document.setContent(plain) ||
@@ -134,8 +144,8 @@ history_reading read_document(QString const& path, QDomDocument& document) {
 
 // Replaces the file's content whole: the old one stays unless every byte of the new one
 // was written.
-bool write_document(QString const& path, QDomDocument const& document) {
-    SimpleCrypt crypt(hand_history_key());
+bool write_document(QString const& path, quint64 key, QDomDocument const& document) {
+    SimpleCrypt crypt(key);
     QByteArray const cipher =
         crypt.encryptToString(QString::fromUtf8(document.toByteArray(-1))).toLatin1();
     return games::kit::replace_history_file(path, {cipher});
@@ -222,8 +232,13 @@ void table_history::save_history_xml() {
     if (table == nullptr || path.isEmpty()) {
         return;
     }
+    std::optional<quint64> const key = hand_history_key();
+    if (!key) {
+        trace_entry(__LINE__, table_history_source, "save_history_xml");
+        return;
+    }
     QDomDocument document;
-    if (read_document(path, document) == history_reading::damaged) {
+    if (read_document(path, *key, document) == history_reading::damaged) {
         // Kept aside whole; where that fails the hand stays in memory only.
         if (!games::kit::set_history_file_aside(path)) {
             trace_entry(__LINE__, table_history_source, "save_history_xml");
@@ -307,7 +322,7 @@ void table_history::save_history_xml() {
     container.appendChild(game);
     // Appending moves an existing container to the end of ROOT.
     root.appendChild(container);
-    if (!write_document(path, document)) {
+    if (!write_document(path, *key, document)) {
         trace_entry(__LINE__, table_history_source, "save_history_xml");
     }
 }
@@ -319,8 +334,9 @@ std::vector<hand_info> table_history::restore_matches() {
     if (path.isEmpty()) {
         return records;
     }
+    std::optional<quint64> const key = hand_history_key();
     QDomDocument document;
-    if (read_document(path, document) != history_reading::read) {
+    if (!key || read_document(path, *key, document) != history_reading::read) {
         return records;
     }
     QDomElement const root = document.documentElement();

@@ -417,6 +417,32 @@ TEST_F(HandHistoryFile, OpensOnlyUnderTheKeyItWasWrittenWith) {
     }
 }
 
+// The settings file may change while the client runs: a key setting that holds no key
+// then leaves the file as it is, neither read, nor written under another key, nor set
+// aside as damaged, and the log says why without the value.
+TEST_F(HandHistoryFile, AKeySettingThatHoldsNoKeyLeavesTheFileAlone) {
+    db::table* const table = open_followed();
+    play_hand(table, 1);
+    QString const file = cash_file(table);
+    QByteArray const before = read_bytes(file);
+    {
+        test_support::captured_log log;
+        qputenv("TABLE_CLIENT_HAND_HISTORY_KEY", "0x1234abcd5678ef9O");
+        EXPECT_TRUE(m_history->restore_matches().empty());
+        play_hand(table, 2);
+        EXPECT_TRUE(read_bytes(file) == before);
+        EXPECT_EQ(hand_history_folder::files_beside(file).join(' '), QFileInfo(file).fileName());
+        std::string const reason =
+            "error Hand histories are neither read nor saved: The setting "
+            "TABLE_CLIENT_HAND_HISTORY_KEY holds a character that is no hexadecimal digit at "
+            "place 18; it takes a number from 0 to 18446744073709551615: decimal digits, or 0x "
+            "and hexadecimal digits, or 0 and octal digits\n";
+        EXPECT_EQ(log.text(), reason + reason);
+    }
+    hand_history_folder::use_key(poker::holdem_ledger::testing::test_hand_history_key);
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(), (std::vector<int>{1}));
+}
+
 // Flipped bytes and cuts of a valid file, as cipher text and as XML encrypted again:
 // the reader neither crashes nor makes objects nor changes the file.
 TEST_F(HandHistoryFile, SurvivesMutatedFiles) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -17,9 +20,25 @@ public:
     QString decryptToString(QString const& cipher_text);
     int lastError() const { return m_last_error; }
 
-    // The key is a setting: the number stored under `name` (decimal or 0x-hex),
-    // else `default_key`.
-    static quint64 key_setting(QString const& name, quint64 default_key);
+    // A key as a setting holds it: the key, or what is wrong with the text, told without
+    // its characters ("is empty", "holds a character that is no digit at place 3"): a
+    // text one character off a key gives most of that key away.
+    struct key_reading {
+        std::optional<quint64> key;
+        std::string problem;
+    };
+    // A number from 0 to 2^64 - 1 with white space around and an optional "+": decimal
+    // digits, "0x" and hexadecimal ones, or "0" and octal ones, as keys have always been
+    // read; files written under a key only open under the same number.
+    static key_reading read_key(QString const& text);
+
+    // The key stored under the setting `name`: `default_key` only when the setting is
+    // absent, none when its value is no key.
+    static std::optional<quint64> key_setting(QString const& name, quint64 default_key);
+    // One line for the user when the setting `name` holds no key: the setting, what is
+    // wrong with its value and what it takes, never the value. "" when the setting is
+    // absent or holds a key.
+    static std::string key_setting_problem(QString const& name);
 
 private:
     unsigned char m_key[32];
