@@ -18,6 +18,7 @@
 #include <database/seat.h>
 #include <globals/byte_array.h>
 #include <globals/logger.h>
+#include <globals/outside_text.h>
 #include <protocol/json_text.h>
 #include <protocol/protocol_type.h>
 #include <protocol/read_refusal.h>
@@ -279,7 +280,7 @@ table_script_player::open_table& table_script_player::slave_table(std::string co
             return table;
         }
     }
-    refuse("no slave " + slave_name.substr(0, 64));
+    refuse("no slave " + globals::escaped_text(slave_name, globals::quoted_text_limit));
 }
 
 // The slave applies a command to whatever table it names: one for another table is
@@ -288,7 +289,7 @@ void table_script_player::command(script_line const& line) {
     open_table& commanded = slave_table(line.slave);
     QJsonObject const command = json_object(line.json, "the command");
     if (!names_table(command, *commanded.table)) {
-        refuse("the command is not for the table of " + line.slave);
+        refuse("the command is not for the table of " + commanded.slave_name);
     }
     std::optional<std::string> const dropped =
         m_session->command(line.slave, globals::byte_array(line.json));
