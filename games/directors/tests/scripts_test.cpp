@@ -324,6 +324,15 @@ TEST(Scripts, ARefusedLineShowsItsOutsideTextEscapedOnOneLine) {
          R"(table id "7\\x1b" is not a number from 1 to 4294967295)"},
         {"a character across the 64-byte cut", "update 7 " + std::string(63, 'b') + euro + " {}",
          "unknown object \"" + std::string(63, 'b') + "...\" (66 bytes)"},
+        {"a member named twice with an escaped line end",
+         R"(update 7 board {"a\nScript line 99 refused: x":1,"a\nScript line 99 refused: x":2})",
+         R"(the data is no JSON: member "a\nScript line 99 refused: x" named twice)"},
+        {"a member named twice with an escaped terminal escape",
+         R"(command table_7 {"\u001b[2J":1,"\u001b[2J":2})",
+         R"(the command is no JSON: member "\x1b[2J" named twice)"},
+        {"a member named twice with an escaped NUL",
+         R"(update 7 match {"a\u0000b":1,"a\u0000b":2})",
+         R"(the data is no JSON: member "a\x00b" named twice)"},
     };
     std::string input = "table 2 7 2 1 11:100 12:100\n";
     std::string expected;
