@@ -1,5 +1,6 @@
 // Table script lines as they come on standard input, read one by one: a line is
-// either refused with globals::exception or read into parts within their limits,
+// either refused with globals::exception, whose reason is printable (valid UTF-8, no
+// control character) and says something, or read into parts within their limits,
 // and a table line read back from its parts reads the same.
 #include <cmath>
 #include <cstddef>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <fuzz_support/printable.h>
 #include <fuzz_support/reading.h>
 #include <globals/exception.h>
 #include <gui/table_script.h>
@@ -96,7 +98,12 @@ void check_line(std::string const& line) {
     script_line read;
     try {
         read = read_script_line(line);
-    } catch (globals::exception const&) {
+    } catch (globals::exception const& error) {
+        std::string const reason = error.what();
+        if (reason.empty()) {
+            fail("a line was refused without a reason", line);
+        }
+        fuzz_support::check_printable(reason, "the reason a script line is refused");
         return;
     }
     switch (read.verb) {

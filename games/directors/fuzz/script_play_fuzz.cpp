@@ -4,7 +4,8 @@
 // - a line gives at most one line there: a refusal "Script line <n> refused:
 //   <reason>" with its own number and a reason, or, for a command, the notice of a
 //   board without seats, "Script line <n>: the board of table ...", with its own
-//   number too;
+//   number too; each such line is printable (valid UTF-8, no control character), so
+//   that no outside text it quotes can break it in two or drive a terminal;
 // - a line that is not played is refused: one that cannot be read, a command for no
 //   open table's slave, an update or end for no open table, a table line for one
 //   open already; a passed-over line gives nothing;
@@ -35,6 +36,7 @@
 #include <database/model_objects.h>
 #include <database/options.h>
 #include <database/store.h>
+#include <fuzz_support/printable.h>
 #include <fuzz_support/reading.h>
 #include <fuzz_support/same_twice.h>
 #include <fuzz_support/table_bench.h>
@@ -133,6 +135,7 @@ public:
             fail("one line gave more than one error line", line + "\n" + errors.back());
         }
         std::string const error = errors.empty() ? "" : errors.front();
+        fuzz_support::check_printable(error, "a script error line");
         std::string const own_start = fmt::format("{}{}", refusal_start, m_line_number);
         bool const is_notice = starts_with(error, own_start + notice_start);
         bool const is_refused = !is_notice && starts_with(error, refusal_start);

@@ -1,8 +1,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include <database/kinds.h>
 #include <database/store.h>
 #include <events/manager.h>
+#include <globals/logger.h>
 #include <gui/table_script.h>
 #include <pineapple_ledger/game.h>
 #include <tavla_ledger/board.h>
@@ -51,10 +56,28 @@ protected:
 // A listener that is no part of the game and fails in a way no rule names.
 class failing_listener {
 public:
+    explicit failing_listener(std::string message = "the listener failed")
+        : m_message(std::move(message)) {}
+
     void step(db::table const*, backgammon::tavla_ledger::step const&) {
-        throw std::runtime_error("the listener failed");
+        throw std::runtime_error(m_message);
     }
+
+private:
+    std::string m_message;
 };
+
+void join_backgammon_steps(failing_listener& failing) {
+    events::manager::join(events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>(
+                              "e_backgammon_step"),
+                          &failing_listener::step, &failing, events::manager::normal);
+}
+
+void leave_backgammon_steps(failing_listener& failing) {
+    events::manager::m_event_wrappers_map.at("e_backgammon_step")
+        .at(events::manager::normal)
+        ->leave(&failing);
+}
 
 // A line the player refuses, and why.
 struct bad_line {
@@ -113,23 +136,66 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
     for (bad_line const& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.reason == "the listener failed") {
-            events::manager::join(
-                events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>(
-                    "e_backgammon_step"),
-                &failing_listener::step, &failing, events::manager::normal);
+            join_backgammon_steps(failing);
         }
         EXPECT_EQ(play({c.line, R"(update 7 match {"crawford_mode":"1"})"}),
                   std::vector<std::string>{"Script line " + std::to_string(++line_number) +
                                            " refused: " + c.reason});
         ++line_number;
     }
-    events::manager::m_event_wrappers_map.at("e_backgammon_step")
-        .at(events::manager::normal)
-        ->leave(&failing);
+    leave_backgammon_steps(failing);
 
     EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
     ASSERT_EQ(m_output.size(), 1u);
     EXPECT_EQ(m_output[0].rfind(R"({"table":7,"product":2,"board":{)", 0), 0u) << m_output[0];
+}
+
+// Whatever reason reaches the player, from a listener of any library too, its line on
+// standard error and in the log is one line that says why and drives no terminal; a
+// reason its source escaped already is shown as it came.
+TEST_F(ScriptPlayer, WritesAnyReasonAsOneLineThatDrivesNoTerminal) {
+    std::ostringstream log;
+    auto const sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+    sink->set_pattern("%l %v");
+    sink->set_level(spdlog::level::critical);
+    globals::setup_logger({sink});
+    globals::logging_enabled = true;
+    struct logging_off {
+        ~logging_off() {
+            globals::logging_enabled = false;
+            globals::setup_logger({});
+        }
+    } const restored;
+    ASSERT_EQ(play({"table 2 7 2 1 11:100 12:100"}), std::vector<std::string>{});
+
+    struct reason_case {
+        char const* name;
+        std::string reason;
+        std::string shown;
+    };
+    reason_case const cases[] = {
+        {"a line end", "the listener failed\nScript line 99 refused: forged",
+         R"(the listener failed\nScript line 99 refused: forged)"},
+        {"terminal escapes, DEL and a byte that is no UTF-8", "\x1b[2J\x1b[31mred\x7f\xff",
+         R"(\x1b[2J\x1b[31mred\x7f\xff)"},
+        {"escaped already", R"(member "a\nb" named twice)", R"(member "a\nb" named twice)"},
+        {"no words", "", "unknown exception"},
+    };
+    std::string expected_log;
+    std::size_t line_number = 1;
+    for (reason_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        failing_listener failing(c.reason);
+        join_backgammon_steps(failing);
+        std::string const line =
+            "Script line " + std::to_string(++line_number) + " refused: " + c.shown;
+        EXPECT_EQ(play({"command table_7 " + command_for(7, "cash_game")}),
+                  std::vector<std::string>{line});
+        leave_backgammon_steps(failing);
+        expected_log += "critical " + line + "\n";
+    }
+    EXPECT_EQ(log.str(), expected_log);
+    EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
 }
 
 // A poker command for table 7 of cash game 1: the event, the table's address after

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // What the client wrote while it played a script.
 struct played {
     int exit_code = -1;
@@ -21,13 +23,11 @@ struct played {
     std::string errors;
 };
 
-// Runs the built client in a folder of its own, with its own instance key and data
-// folder, with the script on standard input. The time-out only keeps a hung client
-// from stalling the suite.
-played play_script(char const* name) {
+// Runs the built client in a folder of its own, with its own instance key (by `name`)
+// and data folder, with `input` on standard input. The time-out only keeps a hung
+// client from stalling the suite.
+played play_input(char const* name, QByteArray const& input) {
     QTemporaryDir folder;
-    QFile script(QString(SCRIPT_FOLDER) + "/" + name);
-    EXPECT_TRUE(script.open(QIODevice::ReadOnly)) << name;
     QProcess client;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", folder.path());
@@ -42,7 +42,7 @@ played play_script(char const* name) {
         ADD_FAILURE() << "the client did not start";
         return result;
     }
-    client.write(script.readAll());
+    client.write(input);
     client.closeWriteChannel();
     if (!client.waitForFinished(120000)) {
         client.kill();
@@ -56,6 +56,13 @@ played play_script(char const* name) {
     }
     result.errors = client.readAllStandardError().toStdString();
     return result;
+}
+
+// The committed script of that name, played by the client.
+played play_script(char const* name) {
+    QFile script(QString(SCRIPT_FOLDER) + "/" + name);
+    EXPECT_TRUE(script.open(QIODevice::ReadOnly)) << name;
+    return play_input(name, script.readAll());
 }
 
 // A script the client must play through: exit 0 and nothing on standard error.
@@ -282,6 +289,64 @@ TEST(Scripts, OpenFaceFillsEverySeatsThirteenPlaces) {
     QJsonObject const lost =
         game["seats"].toArray()[1].toObject()["scores"].toArray()[0].toObject();
     EXPECT_EQ(lost["scoop"].toString(), "-3");
+}
+
+// Outside text a refusal quotes, from the script line or from the JSON it holds, as the
+// user meets it on standard error: each refused line gives exactly one line there,
+// which says why, with every byte a terminal could obey or a reader could misread
+// escaped and a long part cut between characters.
+TEST(Scripts, ARefusedLineShowsItsOutsideTextEscapedOnOneLine) {
+    struct raw_case {
+        char const* name;
+        std::string line;
+        std::string reason;
+    };
+    std::string const euro = "\xe2\x82\xac";
+    raw_case const cases[] = {
+        {"a NUL byte inside a token", "table 3 8\0 6 11 41"s,
+         R"(table id "8\x00" is not a number from 1 to 4294967295)"},
+        {"a terminal escape in the verb", "sit\x1b[2J 7", R"(unknown verb "sit\x1b[2J")"},
+        {"a terminal escape in a slave name", "command table_7\x1b[31m {}",
+         R"(no slave table_7\x1b[31m)"},
+        {"control bytes past the line's end", "end 7 \x1b]0;title\x07",
+         R"(more than the line takes: "\x1b]0;title\x07")"},
+        {"the line's carriage return is a blank", "end 7x\r",
+         R"(table id "7x" is not a number from 1 to 4294967295)"},
+        {"a carriage return inside a value", "update 7 board {\"pips_1\":\"a\rb\"}",
+         R"(table 7 refused the data: pips_1 takes a whole number from -2147483648 to )"
+         R"(2147483647, not "a\rb")"},
+        {"DEL", "end 7\x7f", R"(table id "7\x7f" is not a number from 1 to 4294967295)"},
+        {"a byte that is no UTF-8", "table 2:lobby\xff 8 2 1 11",
+         R"(unknown table owner "lobby\xff")"},
+        {"a bell in a balance", "table 2 8 2 1 11:5\x07",
+         R"(balance "5\x07" is not a finite number)"},
+        {"a backslash reads one way", R"(end 7\x1b)",
+         R"(table id "7\\x1b" is not a number from 1 to 4294967295)"},
+        {"a character across the 64-byte cut", "update 7 " + std::string(63, 'b') + euro + " {}",
+         "unknown object \"" + std::string(63, 'b') + "...\" (66 bytes)"},
+        {"a member named twice with an escaped line end",
+         R"(update 7 board {"a\nScript line 99 refused: x":1,"a\nScript line 99 refused: x":2})",
+         R"(the data is no JSON: member "a\nScript line 99 refused: x" named twice)"},
+        {"a member named twice with an escaped terminal escape",
+         R"(command table_7 {"\u001b[2J":1,"\u001b[2J":2})",
+         R"(the command is no JSON: member "\x1b[2J" named twice)"},
+        {"a member named twice with an escaped NUL",
+         R"(update 7 match {"a\u0000b":1,"a\u0000b":2})",
+         R"(the data is no JSON: member "a\x00b" named twice)"},
+    };
+    std::string input = "table 2 7 2 1 11:100 12:100\n";
+    std::string expected;
+    std::size_t line_number = 1;
+    for (raw_case const& c : cases) {
+        input += c.line + "\n";
+        expected += "Script line " + std::to_string(++line_number) + " refused: " + c.reason + "\n";
+    }
+    input += "end 7\n";
+
+    played const result = play_input("raw-bytes", QByteArray::fromStdString(input));
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.ended.size(), 1u);
+    EXPECT_EQ(result.errors, expected);
 }
 
 }  // namespace

@@ -7,17 +7,18 @@
 #include <fmt/format.h>
 
 #include <globals/exception.h>
+#include <globals/outside_text.h>
 
 namespace globals {
 namespace {
 
 // The text may come from outside and be of any length: the message quotes only its
-// start, and its length.
+// start, escaped, and its length.
 [[noreturn]] void throw_not_a_number(std::string const& text) {
-    constexpr std::size_t quoted_length = 64;
-    bool const is_cut = text.size() > quoted_length;
-    throw exception(fmt::format("Not a number: \"{}\"{} ({} bytes)", text.substr(0, quoted_length),
-                                is_cut ? "..." : "", text.size()));
+    bool const is_cut = text.size() > quoted_text_limit;
+    throw exception(fmt::format("Not a number: \"{}\"{} ({} bytes)",
+                                escaped_text(text, quoted_text_limit), is_cut ? "..." : "",
+                                text.size()));
 }
 
 template <typename Number>

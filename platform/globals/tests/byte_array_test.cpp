@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include <globals/exception.h>
 
 using globals::byte_array;
+using namespace std::string_literals;
 
 TEST(ByteArray, BuildsFromTextAndLength) {
     EXPECT_EQ(byte_array("", -1), byte_array());
@@ -64,7 +66,8 @@ TEST(ByteArray, TextThatIsNotANumberThrows) {
     EXPECT_THROW(byte_array("1,5", -1).to_double(), globals::exception);
 }
 
-// Outside text of any length: the message quotes at most its first 64 bytes.
+// Outside text of any length: the message quotes at most its first 64 bytes, cut
+// between characters, with what could break the line or drive a terminal escaped.
 TEST(ByteArray, TheNotANumberMessageQuotesAtMost64BytesAndTheLength) {
     struct message_case {
         char const* name;
@@ -79,6 +82,13 @@ TEST(ByteArray, TheNotANumberMessageQuotesAtMost64BytesAndTheLength) {
         {"65 bytes", sixty_four + "7", "Not a number: \"" + sixty_four + "\"... (65 bytes)"},
         {"a megabyte", std::string(1 << 20, 'x'),
          "Not a number: \"" + std::string(64, 'x') + "\"... (1048576 bytes)"},
+        {"a NUL byte", "7\0 6"s, R"(Not a number: "7\x00 6" (4 bytes))"},
+        {"a line end", "7\nScript line 9 refused: x",
+         R"(Not a number: "7\nScript line 9 refused: x" (26 bytes))"},
+        {"terminal escape, DEL and a byte that is no UTF-8", "\x1b[2J\x7f\xff",
+         R"(Not a number: "\x1b[2J\x7f\xff" (6 bytes))"},
+        {"a character across the cut", std::string(63, '7') + "\xe2\x82\xac",
+         "Not a number: \"" + std::string(63, '7') + "\"... (66 bytes)"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -18,6 +19,7 @@
 #include <database/seat.h>
 #include <globals/byte_array.h>
 #include <globals/logger.h>
+#include <globals/outside_text.h>
 #include <protocol/json_text.h>
 #include <protocol/protocol_type.h>
 #include <protocol/read_refusal.h>
@@ -57,6 +59,24 @@ bool is_money_in_match(unsigned product) {
 }
 
 using detail::refuse;
+
+constexpr char unknown_exception[] = "unknown exception";
+
+// The message as one line that drives no terminal, whatever text reached it: a control
+// character or a byte that is no UTF-8 still in it is escaped. Backslashes stay as they
+// are, so that what its source escaped already is not escaped twice.
+std::string printable(std::string const& message) {
+    std::string_view const text(message);
+    std::string line;
+    std::size_t start = 0;
+    for (std::size_t slash = text.find('\\'); slash != std::string_view::npos;
+         slash = text.find('\\', start)) {
+        line += globals::escaped_text(text.substr(start, slash - start));
+        line += '\\';
+        start = slash + 1;
+    }
+    return line + globals::escaped_text(text.substr(start));
+}
 
 // The JSON object of outside text; otherwise refused, `what` and why it is none.
 QJsonObject json_object(std::string const& text, char const* what) {
@@ -175,23 +195,27 @@ void table_script_player::play(std::string const& line) {
         script_line const read = read_script_line(line);
         start();
         play_line(read);
+    } catch (detail::script_refusal const& refusal) {
+        report(refusal.reason());
     } catch (std::exception const& error) {
         report(error.what());
     } catch (...) {
-        report("unknown exception");
+        report(unknown_exception);
     }
 }
 
 void table_script_player::report(std::string const& reason) {
-    warn(fmt::format("Script line {} refused: {}", m_line_number, reason));
+    warn(fmt::format("Script line {} refused: {}", m_line_number,
+                     reason.empty() ? unknown_exception : reason));
 }
 
 void table_script_player::warn(std::string const& message) {
+    std::string const line = printable(message);
     try {
-        globals::logger->critical("{}", message);
+        globals::logger->critical("{}", line);
     } catch (...) {
     }
-    m_errors(message);
+    m_errors(line);
 }
 
 // The start-up order of the framework: session (events, store), then the directors.
@@ -279,7 +303,7 @@ table_script_player::open_table& table_script_player::slave_table(std::string co
             return table;
         }
     }
-    refuse("no slave " + slave_name.substr(0, 64));
+    refuse("no slave " + globals::escaped_text(slave_name, globals::quoted_text_limit));
 }
 
 // The slave applies a command to whatever table it names: one for another table is
@@ -288,7 +312,7 @@ void table_script_player::command(script_line const& line) {
     open_table& commanded = slave_table(line.slave);
     QJsonObject const command = json_object(line.json, "the command");
     if (!names_table(command, *commanded.table)) {
-        refuse("the command is not for the table of " + line.slave);
+        refuse("the command is not for the table of " + commanded.slave_name);
     }
     std::optional<std::string> const dropped =
         m_session->command(line.slave, globals::byte_array(line.json));

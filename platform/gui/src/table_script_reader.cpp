@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <database/options.h>
+#include <globals/outside_text.h>
 
 #include "script_refusal.h"
 
@@ -17,12 +18,7 @@ namespace {
 constexpr std::uint64_t largest_id = std::numeric_limits<std::uint32_t>::max();
 
 using detail::refuse;
-
-// Outside text in a message: at most 64 bytes of it.
-std::string quoted(std::string const& text) {
-    constexpr std::size_t shown = 64;
-    return text.size() <= shown ? "\"" + text + "\"" : "\"" + text.substr(0, shown) + "...\"";
-}
+using globals::quoted_text;
 
 bool is_blank(char letter) {
     return letter == ' ' || letter == '\t' || letter == '\r';
@@ -66,7 +62,7 @@ public:
     void finish() {
         std::string const surplus = next();
         if (!surplus.empty()) {
-            refuse("more than the line takes: " + quoted(surplus));
+            refuse("more than the line takes: " + quoted_text(surplus));
         }
     }
 
@@ -89,7 +85,7 @@ unsigned read_number(std::string const& token, std::uint64_t lowest, std::uint64
     auto const [stop, error] = std::from_chars(token.data(), end, value);
     if (token.empty() || token.front() < '0' || token.front() > '9' || error != std::errc() ||
         stop != end || value < lowest || value > highest) {
-        refuse(fmt::format("{} {} is not a number from {} to {}", what, quoted(token), lowest,
+        refuse(fmt::format("{} {} is not a number from {} to {}", what, quoted_text(token), lowest,
                            highest));
     }
     return static_cast<unsigned>(value);
@@ -104,7 +100,7 @@ double read_balance(std::string const& token) {
     char const* const end = token.data() + token.size();
     auto const [stop, error] = std::from_chars(token.data(), end, value);
     if (token.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
-        refuse("balance " + quoted(token) + " is not a finite number");
+        refuse("balance " + quoted_text(token) + " is not a finite number");
     }
     return value;
 }
@@ -124,7 +120,7 @@ void read_product(std::string const& token, script_line& read) {
     } else if (container == "cyclone") {
         read.container = session::container_kind::cyclone;
     } else {
-        refuse("unknown table owner " + quoted(container));
+        refuse("unknown table owner " + quoted_text(container));
     }
 }
 
@@ -171,7 +167,7 @@ script_object read_object(std::string const& token) {
     if (token == "options") {
         return script_object::options;
     }
-    refuse("unknown object " + quoted(token));
+    refuse("unknown object " + quoted_text(token));
 }
 
 std::string read_json(tokens& line) {
@@ -183,6 +179,11 @@ std::string read_json(tokens& line) {
 }
 
 }  // namespace
+
+detail::script_refusal::script_refusal(std::string const& reason)
+    : globals::exception(reason), m_reason(reason) {}
+
+detail::script_refusal::~script_refusal() = default;
 
 bool is_passed_over(std::string const& line) {
     for (char const letter : line) {
@@ -217,7 +218,7 @@ script_line read_script_line(std::string const& line) {
         read.table_id = read_id(words.required("table id"), "table id");
         words.finish();
     } else {
-        refuse("unknown verb " + quoted(verb));
+        refuse("unknown verb " + quoted_text(verb));
     }
     return read;
 }

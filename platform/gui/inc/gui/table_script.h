@@ -60,7 +60,11 @@ class slave;
 //   their ids, "table <id>, opened on script line <n>, was never ended and printed
 //   no end line".
 // Nothing else is written there. Each of these lines also goes to the log at
-// critical level.
+// critical level. Each stays one line that drives no terminal, whatever text reaches
+// it: outside text in it (a part of the line, a name or value from its JSON, a reason
+// from another library) shows control characters, DEL and bytes that are no UTF-8
+// escaped as globals::escaped_text does, a quoted part at most 64 bytes of it, cut
+// between characters; a reason without words is told as "unknown exception".
 namespace frontend::gui {
 
 // The longest script line read; a longer one is refused whole.
@@ -85,10 +89,11 @@ struct script_line {
 };
 
 // Reads one line (without its line end). A line it cannot read throws
-// globals::exception saying why: an unknown verb, product or container, an id
-// outside 1 to 2^32 - 1, seats outside 1 to 10, more players than seats, a balance
-// that is no finite number, a missing or surplus part, or a line over
-// max_script_line bytes. The game type is checked when the line is played.
+// globals::exception saying why, the part quoted as globals::quoted_text shows it: an
+// unknown verb, product or container, an id outside 1 to 2^32 - 1, seats outside 1 to
+// 10, more players than seats, a balance that is no finite number, a missing or
+// surplus part, or a line over max_script_line bytes. The game type is checked when
+// the line is played.
 script_line read_script_line(std::string const& line);
 
 // Whether the line is blank or a comment.
