@@ -44,7 +44,8 @@ constexpr std::size_t rings_report_bytes = 32 + vt_registrator::max_traces * tra
 
 // Made once, so the handler writes its report without allocating.
 char report_storage[heading_bytes + rings_report_bytes];
-char restart_failure_storage[PATH_MAX + 64];  // a program path and the words around it
+// A program path, escaped (a byte may take four), and the words around it.
+char restart_failure_storage[4 * PATH_MAX + 128];
 
 std::chrono::milliseconds watchdog_delay = std::chrono::seconds(5);
 std::atomic<bool> is_handling{false};
@@ -149,19 +150,37 @@ bool restarts_after(int signal) {
     return signal != SIGINT && signal != SIGTERM;
 }
 
-// "Cannot start the client '<program>': error <errno>", made without allocating
-// (strerror is no async-signal-safe call).
+// "Cannot start the client '<program>': error <errno>" (or how its start ended),
+// or "Cannot tell whether the client '<program>' started: no answer within <n> ms",
+// made without allocating (strerror is no async-signal-safe call).
 std::string_view format_restart_failure(frontend::gui::launch_result const& launched) noexcept {
     text_buffer text(restart_failure_storage, sizeof restart_failure_storage);
+    if (launched.outcome == frontend::gui::launch_outcome::unknown) {
+        text.append("Cannot tell whether the client '");
+        text.append(launched.shown_program);
+        text.append("' started: no answer within ");
+        text.append_number(frontend::gui::prepared_start::answer_bound().count());
+        text.append(" ms");
+        return text.text();
+    }
     text.append("Cannot start the client '");
-    text.append(launched.program);
-    text.append("': error ");
-    text.append_number(launched.error);
+    text.append(launched.shown_program);
+    if (launched.error != 0) {
+        text.append("': error ");
+        text.append_number(launched.error);
+    } else if (launched.signal != 0) {
+        text.append("': ended by signal ");
+        text.append_number(launched.signal);
+    } else {
+        text.append("': ended at once");
+    }
     return text.text();
 }
 
 // Once, whichever of the handler and the watchdog comes first. Gives the line
-// that tells a restart that could not start, else nothing.
+// that tells a restart that could not start, or whose start gave no answer, else
+// nothing. The launch waits for its answer within a bound of its own, so a
+// restart the watchdog makes ends as well.
 std::string_view restart_once() noexcept {
     if (!is_restart_due.load() || is_restart_started.exchange(true)) {
         return {};
@@ -171,7 +190,7 @@ std::string_view restart_once() noexcept {
         return {};
     }
     frontend::gui::launch_result const launched = restart->launch();
-    if (launched.error == 0) {
+    if (launched.outcome == frontend::gui::launch_outcome::running) {
         return {};
     }
     return format_restart_failure(launched);

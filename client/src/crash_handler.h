@@ -15,12 +15,15 @@ void reset_signal_handlers();
 // the report to standard error with write(2), releases the single-instance key
 // and starts the client again with the restart counter raised by one, at most 13
 // times in a row; only then does it try to log the report. A restart that cannot
-// start is told by the line "Cannot start the client '<program>': error <errno>" on
-// standard error, and then in the log if it can be. SIGINT and SIGTERM are
-// a request to stop: report, no restart. A second signal while one is handled
-// waits for the first to end the process. A watchdog ends a crash path that hangs,
-// starting the client first when that was still due. The process ends with
-// _exit(1).
+// start is told by the line "Cannot start the client '<program>': error <errno>"
+// (or ": ended by signal <n>", ": ended at once" when a process of the start ended
+// before the client ran) on standard error, and then in the log if it can be; one
+// whose start gives no answer within its bound by "Cannot tell whether the client
+// '<program>' started: no answer within <n> ms". SIGINT and SIGTERM are a request
+// to stop: report, no restart. A second signal while one is handled waits for the
+// first to end the process. A watchdog ends a crash path that hangs, starting the
+// client first when that was still due, within the start's own bound. The
+// process ends with _exit(1).
 [[noreturn]] void terminate(int signal);
 
 // The call-trace ring and the events ring, newest first, as the report shows them.

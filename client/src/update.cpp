@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <globals/logger.h>
+#include <globals/outside_text.h>
 #include <gui/manager.h>
 #include <utilities/runner.h>
 
@@ -305,6 +307,27 @@ private:
     move_counts m_counts;
 };
 
+std::string start_failure_reason(frontend::gui::start_result const& started) {
+    if (started.error != 0) {
+        return std::strerror(started.error);
+    }
+    return started.signal != 0 ? fmt::format("ended by signal {}", started.signal)
+                               : std::string("ended at once");
+}
+
+// Told on standard error as well: the log may be off.
+void tell_start_failure(frontend::gui::start_result const& started) {
+    std::string const program = globals::escaped_text(started.program);
+    std::string const line =
+        started.outcome == frontend::gui::launch_outcome::unknown
+            ? fmt::format("Cannot tell whether the client '{}' started: no answer within {} ms",
+                          program, frontend::gui::prepared_start::answer_bound().count())
+            : fmt::format("Cannot start the client '{}': {}", program,
+                          start_failure_reason(started));
+    globals::logger->critical("{}", line);
+    std::cerr << line << std::endl;
+}
+
 }  // namespace
 
 void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds pause) {
@@ -317,9 +340,8 @@ void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds
     runner.set_instance_finished();
     frontend::gui::start_result const started =
         frontend::gui::manager::start_detached(QDir(result.install_folder), QString());
-    if (started.error != 0) {
-        globals::logger->critical("Cannot start the client '{}': {}", started.program,
-                                  std::strerror(started.error));
+    if (started.outcome != frontend::gui::launch_outcome::running) {
+        tell_start_failure(started);
         exit_client(1);
     }
     exit_client(0);

@@ -13,8 +13,9 @@ namespace client {
 // Update mode: after `pause`, installs the update below the working folder. When
 // every file is in place it releases the single-instance key, starts the client
 // from the parent folder and ends with code 0; when anything failed, or there was
-// nothing to install, it ends with code 1 and starts nothing. A client that cannot
-// start is logged at critical with the reason, and the code is 1 as well.
+// nothing to install, it ends with code 1 and starts nothing. A start that fails,
+// or gives no answer within its bound, is told at critical and on standard error,
+// and the code is 1 as well.
 [[noreturn]] void apply_update(frontend::utilities::runner& runner,
                                std::chrono::milliseconds pause = std::chrono::seconds(1));
 

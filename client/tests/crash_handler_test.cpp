@@ -23,6 +23,7 @@
 #include <globals/signal_stack.h>
 #include <globals/stack_tracer.h>
 #include <globals/vt_registrator.h>
+#include <gui/manager.h>
 
 #include "command_line.h"
 #include "test_support.h"
@@ -187,6 +188,33 @@ TEST(CrashRestart, AProgramThatCannotStartIsTold) {
         << end.errors;
 }
 
+// A restart whose process is killed before the client runs, or stuck before it, is
+// told on standard error after the report, and the crash still ends with 1.
+TEST(CrashRestart, ARestartThatDiesOrHangsIsTold) {
+    for (auto const& c : client_test::start_fault_cases()) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        QString const program =
+            QDir(folder.path()).canonicalPath() + "/" + client_test::program_name();
+        client_test::write_text(program, "never run");
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+
+        child_end const end = crash_in_child(
+            folder, 0,
+            [&] {
+                c.arrange();
+                std::raise(SIGSEGV);
+            },
+            client_test::start_mode::real);
+
+        EXPECT_EQ(end.code, 1);
+        expect_report(end.errors, "SIGSEGV", 0);
+        std::string const told = c.told(program.toStdString()) + "\n";
+        EXPECT_NE(end.errors.find(told, end.errors.find("Events log:")), std::string::npos)
+            << end.errors;
+    }
+}
+
 namespace {
 
 // A crash read that stops after the call traces, holding the rings' lock: for
@@ -286,24 +314,50 @@ TEST(CrashWhileBusy, TwoThreadsFaultingTogetherRestartOnce) {
     EXPECT_EQ(end.errors.find("Terminating programm", first_report + 1), std::string::npos);
 }
 
+namespace {
+
+// Standard error becomes a full pipe that nobody reads: every write to it blocks.
+void fill_standard_error() {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    char const filler[4096] = {};
+    while (::write(ends[1], filler, sizeof filler) > 0) {
+    }
+    ::fcntl(ends[1], F_SETFL, 0);
+    ::dup2(ends[1], STDERR_FILENO);
+}
+
+}  // namespace
+
 // The report cannot be written (standard error is a full pipe nobody reads): the
 // watchdog starts the client again and ends the process.
 TEST(CrashWhileBusy, TheWatchdogRestartsAStuckReport) {
     client_test::test_folder folder;
     child_end const end = crash_in_child(folder, 5, [] {
         client::set_watchdog_delay(std::chrono::milliseconds(50));
-        int ends[2];
-        ASSERT_EQ(::pipe(ends), 0);
-        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-        char const filler[4096] = {};
-        while (::write(ends[1], filler, sizeof filler) > 0) {
-        }
-        ::fcntl(ends[1], F_SETFL, 0);
-        ::dup2(ends[1], STDERR_FILENO);
+        fill_standard_error();
         std::raise(SIGSEGV);
     });
     EXPECT_EQ(end.code, 1);
     EXPECT_EQ(recorded_starts(folder), restart_line(folder, "--reopen_number=6"));
+}
+
+// The report cannot be written and the restart the watchdog then makes is stuck
+// before the client runs: the start's own bound still ends the process.
+TEST(CrashWhileBusy, TheWatchdogsOwnRestartIsBounded) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(
+        folder, 5,
+        [] {
+            client::set_watchdog_delay(std::chrono::milliseconds(50));
+            frontend::gui::manager::set_start_fault(frontend::gui::start_fault::grandchild_hangs);
+            frontend::gui::manager::set_start_answer_bound(std::chrono::milliseconds(100));
+            fill_standard_error();
+            std::raise(SIGSEGV);
+        },
+        client_test::start_mode::real);
+    EXPECT_EQ(end.code, 1);
 }
 
 namespace {

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <utilities/runner.h>
+
+#include "command_line.h"
 #include "test_support.h"
 
 using client_test::client_process;
@@ -83,4 +86,24 @@ TEST(SingleInstance, QtsParserEndsTheClientOnAnUnknownOption) {
     client_test::child_end const end = client.wait();
     EXPECT_EQ(end.code, 1);
     EXPECT_NE(end.errors.find("Unknown option 'bogus'"), std::string::npos) << end.errors;
+}
+
+// A lock file that cannot be used (a folder stands in its place) keeps no client
+// out, and the client says so on standard error even with its log off.
+TEST(SingleInstance, AnUnusableLockIsToldOnStandardErrorAndTheClientRuns) {
+    client_test::test_folder folder;
+    auto const environment = folder.client_environment("unusable");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+    std::string const lock = frontend::utilities::runner::lock_file_path(
+        client::instance_key("test-partner", "unusable"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(lock.c_str())));
+
+    client_process client(folder.path(), {}, environment);
+    client.close_input();
+    client_test::child_end const end = client.wait();
+
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.errors, "Cannot open the single-instance lock '" + lock +
+                              "': Is a directory; running without it\n");
 }

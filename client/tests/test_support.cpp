@@ -137,6 +137,32 @@ void log_to_standard_error() {
     globals::logging_enabled = true;
 }
 
+std::string start_fault_case::told(std::string const& program) const {
+    return before_program + program + after_program;
+}
+
+void start_fault_case::arrange() const {
+    frontend::gui::manager::set_start_fault(fault);
+    frontend::gui::manager::set_start_answer_bound(answer_bound);
+}
+
+std::vector<start_fault_case> const& start_fault_cases() {
+    using frontend::gui::start_fault;
+    constexpr auto killed_bound = frontend::gui::start_answer_bound;
+    constexpr auto hung_bound = std::chrono::milliseconds(100);
+    static std::vector<start_fault_case> const cases = {
+        {"the intermediate child killed", start_fault::intermediate_killed, killed_bound,
+         "Cannot start the client '", "': ended by signal 9"},
+        {"the client's process killed", start_fault::grandchild_killed, killed_bound,
+         "Cannot start the client '", "': ended by signal 9"},
+        {"the intermediate child hangs", start_fault::intermediate_hangs, hung_bound,
+         "Cannot tell whether the client '", "' started: no answer within 100 ms"},
+        {"the client's process hangs", start_fault::grandchild_hangs, hung_bound,
+         "Cannot tell whether the client '", "' started: no answer within 100 ms"},
+    };
+    return cases;
+}
+
 QString program_name() {
     return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName();
 }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -10,6 +11,8 @@
 
 #include <QString>
 #include <QTemporaryDir>
+
+#include <gui/manager.h>
 
 namespace client_test {
 
@@ -57,6 +60,24 @@ void record_starts_in(QString const& path);
 
 // Whether a forked child's starts of the client are recorded or run for real.
 enum class start_mode { recorded, real };
+
+// A start of the client that a process of it ends, or blocks, before the client
+// runs, and the line that tells it.
+struct start_fault_case {
+    char const* name;
+    frontend::gui::start_fault fault;
+    std::chrono::milliseconds answer_bound;
+    char const* before_program;  // the line up to the program's path
+    char const* after_program;
+
+    std::string told(std::string const& program) const;
+    // In a forked child: every start from now on meets the fault, within the bound.
+    void arrange() const;
+};
+
+// A process of the start killed (the out-of-memory killer, a kill) or stuck (a
+// folder on a file system that no longer answers), each way.
+std::vector<start_fault_case> const& start_fault_cases();
 
 // In a forked child that ends through exit_client: the shared log goes to
 // standard error as "<level> <message>", logging on.

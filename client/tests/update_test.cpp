@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -380,11 +381,13 @@ namespace {
 // Update mode as a whole, in a child whose restarts are recorded unless asked,
 // logging to its standard error.
 client_test::child_end run_update_mode(
-    install_tree const& tree, client_test::start_mode starts = client_test::start_mode::recorded) {
+    install_tree const& tree, client_test::start_mode starts = client_test::start_mode::recorded,
+    std::function<void()> const& arrange_start = [] {}) {
     return client_test::run_in_child(tree.work(), tree.folder().client_environment("update"), [&] {
         if (starts == client_test::start_mode::recorded) {
             client_test::record_starts_in(tree.path("detached.log"));
         }
+        arrange_start();
         client_test::log_to_standard_error();
         frontend::utilities::runner runner;
         runner.run("update test key");
@@ -451,4 +454,41 @@ TEST(UpdateMode, AClientThatCannotStartIsLoggedAndEndsWithOne) {
                               "/" + program.toStdString() + "': " + std::strerror(EACCES) + "\n"),
               std::string::npos)
         << end.errors;
+}
+
+namespace {
+
+// How many times `line` stands as a whole line in `text`.
+int count_lines(std::string const& text, std::string const& line) {
+    int count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        bool const is_whole =
+            (at == 0 || text[at - 1] == '\n') && text.compare(at + line.size(), 1, "\n") == 0;
+        count += is_whole ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+// A start whose process is killed before the client runs (the out-of-memory killer,
+// a kill), or stuck before it (a folder on a file system that no longer answers), is
+// no restart: the run says so at critical and on standard error, as the log may be
+// off, and ends with 1.
+TEST(UpdateMode, AStartThatDiesOrHangsIsToldAndEndsWithOne) {
+    for (auto const& c : client_test::start_fault_cases()) {
+        SCOPED_TRACE(c.name);
+        install_tree const tree;
+        QString const program = client_test::program_name();
+        tree.put("app/work/extracted_updates/" + program, "never run");
+        ASSERT_EQ(::chmod(QFile::encodeName(tree.update() + "/" + program).constData(), 0755), 0);
+
+        client_test::child_end const end =
+            run_update_mode(tree, client_test::start_mode::real, [&] { c.arrange(); });
+
+        EXPECT_EQ(end.code, 1);
+        std::string const told = c.told((tree.app() + "/" + program).toStdString());
+        EXPECT_EQ(count_lines(end.errors, "critical " + told), 1) << end.errors;
+        EXPECT_EQ(count_lines(end.errors, told), 1) << end.errors;
+    }
 }

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ostream>
+#include <tuple>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,8 +21,19 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+using frontend::gui::launch_outcome;
 using frontend::gui::manager;
 using frontend::gui::prepared_start;
+using frontend::gui::start_fault;
+
+namespace frontend::gui {
+
+void PrintTo(launch_outcome outcome, std::ostream* out) {
+    char const* const names[] = {"running", "failed", "unknown"};
+    *out << names[static_cast<int>(outcome)];
+}
+
+}  // namespace frontend::gui
 
 namespace {
 
@@ -84,6 +98,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
     void TearDown() override {
         manager::set_start_recorder(-1);
+        manager::set_start_fault(start_fault::none);
+        manager::set_start_answer_bound(frontend::gui::start_answer_bound);
         qunsetenv("TABLE_CLIENT_DETACHED_LOG");
     }
 
@@ -215,5 +231,51 @@ TEST_F(DetachedStart, AProgramThatCannotRunIsTold) {
         EXPECT_EQ(probe.exitCode(), 0);
         EXPECT_EQ(QString::fromLocal8Bit(probe.readAllStandardOutput()),
                   QString::number(EACCES) + '\t' + program + '\n');
+    }
+}
+
+// A process of the start that is killed before the exec (the out-of-memory killer,
+// a kill) leaves no client running, and neither does one stuck before it (a folder
+// on a file system that no longer answers): the start says how it ended, or that
+// no answer came within the bound, and never that the client runs. Nothing starts.
+TEST_F(DetachedStart, AStartThatDiesOrHangsBeforeItsExecIsNotRunning) {
+    struct fault_case {
+        char const* name;
+        start_fault fault;
+        std::chrono::milliseconds answer_bound;
+        launch_outcome outcome;
+        int signal;
+    };
+    fault_case const cases[] = {
+        {"the intermediate child killed", start_fault::intermediate_killed,
+         frontend::gui::start_answer_bound, launch_outcome::failed, SIGKILL},
+        {"the client's process killed", start_fault::grandchild_killed,
+         frontend::gui::start_answer_bound, launch_outcome::failed, SIGKILL},
+        {"the intermediate child hangs", start_fault::intermediate_hangs,
+         std::chrono::milliseconds(200), launch_outcome::unknown, 0},
+        {"the client's process hangs", start_fault::grandchild_hangs,
+         std::chrono::milliseconds(200), launch_outcome::unknown, 0},
+    };
+    put_program();
+    report_pipe const report(m_folder.path());
+    ASSERT_TRUE(report.is_open());
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager::set_start_fault(c.fault);
+        manager::set_start_answer_bound(c.answer_bound);
+
+        frontend::gui::start_result const started =
+            manager::start_detached(QDir(m_folder.path()), "");
+        frontend::gui::launch_result const launched =
+            prepared_start(QDir(m_folder.path()), "").launch();
+
+        for (auto const& [outcome, error, signal] :
+             {std::tuple(started.outcome, started.error, started.signal),
+              std::tuple(launched.outcome, launched.error, launched.signal)}) {
+            EXPECT_EQ(outcome, c.outcome);
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(signal, c.signal);
+        }
+        EXPECT_FALSE(report.has_writer_come());
     }
 }

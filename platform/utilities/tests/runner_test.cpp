@@ -1,6 +1,7 @@
 #include <utilities/runner.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,10 +87,35 @@ TEST_F(InstanceLock, TheLockFileIsNamedAfterTheKeysDigestInsideTheRuntimeFolder)
     }
 }
 
-TEST_F(InstanceLock, WithoutARuntimeFolderTheLockLivesInTmp) {
-    qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(runner::lock_file_path("abc"),
-              "/tmp/ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad.lock");
+// Without an absolute runtime folder the lock lies in /tmp under a name of the
+// user's own: a name shared by every user would let one user's lock file keep
+// another's client out.
+TEST_F(InstanceLock, WithoutAnAbsoluteRuntimeFolderTheLockIsTheUsersOwnInTmp) {
+    struct folder_case {
+        char const* name;
+        char const* runtime_folder;  // nullptr: unset
+        bool is_used;
+    };
+    folder_case const cases[] = {
+        {"unset", nullptr, false},
+        {"empty", "", false},
+        {"relative", "run/user", false},
+        {"relative to here", "./run", false},
+        {"absolute", "/run/user/test", true},
+    };
+    std::string const digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtime_folder == nullptr) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            qputenv("XDG_RUNTIME_DIR", c.runtime_folder);
+        }
+        std::string const expected =
+            c.is_used ? std::string(c.runtime_folder) + "/" + digest + ".lock"
+                      : "/tmp/" + digest + "-" + std::to_string(::geteuid()) + ".lock";
+        EXPECT_EQ(runner::lock_file_path("abc"), expected);
+    }
 }
 
 TEST_F(InstanceLock, AnUnusableLockFileLetsTheClientRunAndFollowsNoLink) {
@@ -102,6 +128,139 @@ TEST_F(InstanceLock, AnUnusableLockFileLetsTheClientRunAndFollowsNoLink) {
 
     set_runtime_folder(m_folder.filePath("missing"));
     EXPECT_TRUE(claimant.run("anything"));
+}
+
+namespace {
+
+// What run() gives and what it writes on standard error.
+struct told_run {
+    bool is_running;
+    std::string errors;
+};
+
+told_run run_telling(runner& claimant, std::string const& key) {
+    testing::internal::CaptureStderr();
+    bool const is_running = claimant.run(key);
+    return {is_running, testing::internal::GetCapturedStderr()};
+}
+
+// The runtime folder stands in for the shared temporary folder: sticky and open to
+// everyone, as /tmp is.
+class SharedLockFolder : public InstanceLock {
+protected:
+    void SetUp() override {
+        InstanceLock::SetUp();
+        ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 01777), 0);
+    }
+
+    std::string lock_path() const { return runner::lock_file_path(m_key); }
+    std::string m_key = "hostile";
+};
+
+}  // namespace
+
+// A lock file that is not the user's own is neither used nor followed: the client
+// runs without the guard and says so on standard error, whether the log is on or not.
+TEST_F(SharedLockFolder, ALockFileNotTheUsersOwnIsToldAndTheClientRuns) {
+    struct hostile_case {
+        char const* name;
+        void (*arrange)(std::string const& path, QString const& folder);
+        char const* told;  // the line's start, before the path
+        char const* reason;
+    };
+    hostile_case const cases[] = {
+        {"a symbolic link",
+         [](std::string const& path, QString const& folder) {
+             QByteArray const target = QFile::encodeName(folder + "/elsewhere");
+             ASSERT_EQ(::symlink(target.constData(), path.c_str()), 0);
+         },
+         "Cannot open", "Too many levels of symbolic links"},
+        {"a folder",
+         [](std::string const& path, QString const&) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); },
+         "Cannot open", "Is a directory"},
+        {"a pipe",
+         [](std::string const& path, QString const&) {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         "Cannot use", "not a regular file"},
+        {"a second name of another file",
+         [](std::string const& path, QString const& folder) {
+             QByteArray const other = QFile::encodeName(folder + "/other");
+             int const descriptor = ::open(other.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+             ASSERT_GE(descriptor, 0);
+             ASSERT_EQ(::fchmod(descriptor, 0644), 0);
+             ::close(descriptor);
+             ASSERT_EQ(::link(other.constData(), path.c_str()), 0);
+         },
+         "Cannot use", "a file with 2 names"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_key = c.name;
+        c.arrange(lock_path(), m_folder.path());
+        runner claimant;
+        told_run const told = run_telling(claimant, m_key);
+        EXPECT_TRUE(told.is_running);
+        EXPECT_EQ(told.errors, std::string(c.told) + " the single-instance lock '" + lock_path() +
+                                   "': " + c.reason + "; running without it\n");
+        EXPECT_FALSE(QFile::exists(m_folder.filePath("elsewhere")));
+    }
+    struct stat other {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_folder.filePath("other")).constData(), &other), 0);
+    EXPECT_EQ(other.st_mode & 0777, 0644u) << "the other file keeps its mode";
+}
+
+// Another user's file in the lock's place, held locked: the client is not kept out.
+// Only root can give a file to another user.
+TEST_F(SharedLockFolder, AnotherUsersLockFileHeldLockedKeepsNoClientOut) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a file of another user";
+    }
+    constexpr uid_t nobody = 65534;
+    int const held = ::open(lock_path().c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::fchmod(held, 0666), 0);
+    ASSERT_EQ(::fchown(held, nobody, nobody), 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    runner claimant;
+    told_run const told = run_telling(claimant, m_key);
+    ::close(held);
+
+    EXPECT_TRUE(told.is_running);
+    EXPECT_EQ(told.errors, "Cannot use the single-instance lock '" + lock_path() +
+                               "': owned by user 65534; running without it\n");
+}
+
+// The user's own lock file, open to group and others: made private, then used.
+TEST_F(SharedLockFolder, TheUsersOwnOpenLockFileIsMadePrivateAndUsed) {
+    int const descriptor = ::open(lock_path().c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::fchmod(descriptor, 0666), 0);
+    ::close(descriptor);
+
+    runner first;
+    told_run const told = run_telling(first, m_key);
+    EXPECT_TRUE(told.is_running);
+    EXPECT_EQ(told.errors, "");
+    struct stat status {};
+    ASSERT_EQ(::stat(lock_path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    runner second;
+    EXPECT_FALSE(second.run(m_key));
+}
+
+// The path comes from the environment: it is shown escaped, on one line.
+TEST_F(InstanceLock, AnUnopenableLockIsToldOnOneLineWithItsPathEscaped) {
+    set_runtime_folder(m_folder.filePath("line\nbreak"));
+    runner claimant;
+    told_run const told = run_telling(claimant, "anything");
+    EXPECT_TRUE(told.is_running);
+    EXPECT_EQ(
+        told.errors,
+        "Cannot open the single-instance lock '" + m_folder.path().toStdString() +
+            "/line\\nbreak/ee0874170b7f6f32b8c2ac9573c428d35b575270a66b757c2c0185d2bd09718d.lock'"
+            ": No such file or directory; running without it\n");
 }
 
 // A restarted client must not inherit the lock: its own claim would then fail.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <QDir>
 #include <QString>
+
+#include <gui/prepared_start.h>
 
 namespace frontend::utilities {
 class runner;
@@ -19,12 +22,24 @@ struct detached_start {
     QString arguments;
 };
 
-// How manager::start_detached went: the program it runs, or meant to run, and 0
-// once that program runs (or the start is only recorded), else the errno of the
-// step that failed.
+// How manager::start_detached went, as launch_result tells it; a start that is
+// only recorded runs.
 struct start_result {
     std::string program;
+    launch_outcome outcome = launch_outcome::running;
     int error = 0;
+    int signal = 0;
+};
+
+// Test hooks: a process of the start that ends itself with SIGKILL, or blocks
+// as on a file system that no longer answers, before it goes on. A blocked
+// process ends once the process that waits for it is gone.
+enum class start_fault {
+    none,
+    intermediate_killed,  // the intermediate child, before it forks the client's process
+    intermediate_hangs,
+    grandchild_killed,  // the client's process, before it enters the folder
+    grandchild_hangs,
 };
 
 // The user interface, headless: a core application whose event loop plays the
@@ -46,8 +61,8 @@ public:
     static int run();
 
     // Starts the client again as an independent process in `folder` with
-    // `arguments` and returns once it runs or has failed to (see prepared_start,
-    // which a signal handler uses instead).
+    // `arguments` and returns once it runs, has failed to or has given no answer
+    // within the bound (see prepared_start, which a signal handler uses instead).
     static start_result start_detached(QDir const& folder, QString const& arguments);
 
     // Flushes and shuts spdlog down; globals::logger stays usable.
@@ -64,6 +79,10 @@ public:
     // "<folder>\t<arguments>" to `descriptor` with write(2); -1 starts for real. A
     // forked test calls it to see its restarts.
     static void set_start_recorder(int descriptor);
+    // Every start from now on, prepared ones included, meets `fault`.
+    static void set_start_fault(start_fault fault);
+    // Every start from now on waits at most `answer_bound` for its answer.
+    static void set_start_answer_bound(std::chrono::milliseconds answer_bound);
 };
 
 }  // namespace frontend::gui

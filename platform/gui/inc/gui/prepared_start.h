@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,24 @@
 
 namespace frontend::gui {
 
-// How a launch went: the program it runs, or meant to run, which the prepared start
-// owns; `error` is 0 once that program runs, else the errno of the step that
-// failed (the fork, entering the folder, the exec).
+// How long a launch waits for the start to tell how it went. A folder or a program
+// on a file system that no longer answers can hold the start for good. It stays
+// below the crash handler's watchdog, so that a restart from there is told.
+inline constexpr std::chrono::milliseconds start_answer_bound = std::chrono::seconds(3);
+
+enum class launch_outcome {
+    running,  // the program runs
+    failed,   // it does not: a step failed, or a process of the start ended first
+    unknown,  // the start gave no answer within the bound
+};
+
+// How a launch went. The texts are the prepared start's own.
 struct launch_result {
-    char const* program;
-    int error;
+    char const* program;        // the program it runs, or meant to run
+    char const* shown_program;  // the same, escaped for a message
+    launch_outcome outcome;
+    int error;   // failed: the errno of the step that failed (the fork, the folder, the exec)
+    int signal;  // failed without an errno: the signal that ended the start, else 0
 };
 
 // A detached start of the client, made ready in advance so that a signal handler
@@ -27,13 +40,16 @@ public:
     prepared_start(prepared_start const&) = delete;
     prepared_start& operator=(prepared_start const&) = delete;
 
-    // Starts the client in its own session and returns once it runs, or has
-    // failed to (a double fork, so the client never waits for it; a pipe closed
-    // by the exec tells which). It runs the folder's own copy of the client when
-    // there is one, so that a restart after an update runs the new program, else
-    // the program this process started from. The new client starts with no signal
-    // blocked. Async-signal-safe.
+    // Starts the client in its own session and returns once it runs, has failed
+    // to, or the answer bound has passed (a double fork, so the client never waits
+    // for it). It runs the folder's own copy of the client when there is one, so
+    // that a restart after an update runs the new program, else the program this
+    // process started from. The new client starts with no signal blocked.
+    // Async-signal-safe.
     launch_result launch() const noexcept;
+
+    // The answer bound in force: start_answer_bound unless a test set another.
+    static std::chrono::milliseconds answer_bound() noexcept;
 
     QString const& folder() const { return m_folder; }
     QString const& arguments() const { return m_arguments; }
@@ -43,9 +59,11 @@ private:
     QString m_arguments;
     std::string m_folder_text;
     std::string m_folder_program;
+    std::string m_shown_folder_program;
     std::vector<std::string> m_argument_texts;
     std::vector<char*> m_folder_program_argv;
     std::vector<char*> m_started_program_argv;
+    std::string m_shown_started_program;
     std::string m_record_line;  // "<folder>\t<arguments>\n", for a test's start recorder
 };
 

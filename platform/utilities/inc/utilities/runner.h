@@ -27,7 +27,9 @@ public:
     std::string const& password() const { return m_password; }
 
     // Claims `key` for this process; false when another process holds it. A lock
-    // file that cannot be used logs a warning and lets the client run.
+    // file that cannot be opened or locked, or that is not a regular file of the
+    // effective user alone, is told in a warning and on standard error, and the
+    // client runs without it. Group and others lose any access to the file.
     bool run(std::string const& key);
     // Releases the key (async-signal-safe: the crash handler calls it).
     void set_instance_finished() noexcept;
@@ -35,7 +37,8 @@ public:
     void set_new_instance_tryed() { m_is_new_instance_tryed = true; }
     bool is_new_instance_tryed() const { return m_is_new_instance_tryed; }
 
-    // "$XDG_RUNTIME_DIR/<sha256 hex of key>.lock", or below /tmp without that variable.
+    // "$XDG_RUNTIME_DIR/<sha256 hex of key>.lock" when that folder is an absolute
+    // path, else "/tmp/<sha256 hex of key>-<effective user id>.lock".
     static std::string lock_file_path(std::string const& key);
 
 private:
