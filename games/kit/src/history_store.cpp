@@ -1,6 +1,12 @@
 #include <game_kit/history_store.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +15,7 @@
 #include <QSaveFile>
 
 #include <game_kit/event_joining.h>
+#include <globals/outside_text.h>
 
 namespace games::kit {
 
@@ -50,6 +57,31 @@ history_reading open_within_cap(QString const& path, history_file_rules const& r
     }
     file.setFileName(path);
     return file.open(QIODevice::ReadOnly) ? history_reading::read : history_reading::damaged;
+}
+
+// Flushes the file and syncs its data through its descriptor: the reason where that fails.
+std::optional<std::string> sync_failure(QSaveFile& file) {
+    if (!file.flush()) {
+        return file.errorString().toStdString();
+    }
+    if (::fdatasync(file.handle()) != 0) {
+        return std::generic_category().message(errno);
+    }
+    return std::nullopt;
+}
+
+std::string escaped_path(QString const& path) {
+    return globals::escaped_text(QFile::encodeName(path).toStdString());
+}
+
+// "Hand-history file <path> <deed>: <reason>" at critical.
+void log_file_failure(QString const& path, char const* deed, std::string const& reason) noexcept {
+    try {
+        std::string const context = "Hand-history file " + escaped_path(path) + " " + deed;
+        log_refusal(context.c_str(), globals::escaped_text(reason).c_str());
+    } catch (...) {
+        // A log call never throws into its caller.
+    }
 }
 
 }  // namespace
@@ -95,13 +127,18 @@ bool replace_history_file(QString const& path, std::vector<QByteArray> const& pa
     for (auto part = parts.begin(); is_written && part != parts.end(); ++part) {
         is_written = file.write(*part) == part->size();
     }
-    if (is_written && file.commit()) {
+    std::string reason;
+    if (!is_written) {
+        reason = file.errorString().toStdString();
+    } else if (std::optional<std::string> const failure = sync_failure(file)) {
+        reason = *failure;
+    } else if (file.commit()) {
         return true;
+    } else {
+        reason = file.errorString().toStdString();
     }
-    QString const reason = file.errorString();
     file.cancelWriting();
-    log_refusal(("Hand-history file " + path + " not written").toUtf8().constData(),
-                reason.toUtf8().constData());
+    log_file_failure(path, "not written", reason);
     return false;
 }
 

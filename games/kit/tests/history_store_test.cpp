@@ -16,6 +16,8 @@
 #include <test_support/captured_log.h>
 #include <test_support/file_size_limit.h>
 
+#include "history_folder.h"
+
 namespace {
 
 using games::kit::history_file_rules;
@@ -32,31 +34,14 @@ game_rules const both_games[] = {
     {"seka", {64 * 1024 * 1024}},
 };
 
-class HistoryStore : public ::testing::Test {
+class HistoryStore : public games::kit::testing::HistoryFolder {
 protected:
-    QString path(QString const& name) const { return m_folder.filePath(name); }
-
-    static void write(QString const& file_path, QByteArray const& bytes) {
-        QFile file(file_path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray read(QString const& file_path) {
-        QFile file(file_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // A file of that size, its bytes zero, without writing them.
     void sized(QString const& file_path, qint64 size) const {
         QFile file(file_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_TRUE(file.resize(size));
     }
-
-    QStringList names() const { return QDir(m_folder.path()).entryList(QDir::Files, QDir::Name); }
-
-    QTemporaryDir m_folder;
 };
 
 }  // namespace

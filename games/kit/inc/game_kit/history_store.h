@@ -36,8 +36,8 @@ QString free_name_beside(QString const& path, QString const& word);
 bool set_history_file_aside(QString const& path);
 
 // Replaces the file's content whole with the parts, in order: the old content stays
-// unless every byte of the new one was written, and a failure (a full disk) is logged at
-// critical.
+// unless every byte of the new one was written and synced to the disk, and a failure (a
+// full disk, a failed sync) is logged at critical, the path escaped.
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts);
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a
