@@ -68,3 +68,42 @@ TEST_F(HistoryStoreFailure, LogsThePathEscaped) {
               std::vector<std::string>{"Hand-history file " + path("a").toStdString() +
                                        "\\nb\\x1b[2J.xml not written: Input/output error"});
 }
+
+TEST_F(HistoryStoreFailure, AFailedRenameKeepsBothNames) {
+    write(path("pending"), "archive");
+    test_support::captured_log log;
+    m_calls.fail_renames(EROFS, "pending");
+    EXPECT_FALSE(games::kit::rename_history_file(path("pending"), path("archive")));
+    EXPECT_EQ(names(), QStringList{"pending"});
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history file " + path("pending").toStdString() +
+                                       " not renamed as " + path("archive").toStdString() +
+                                       ": Read-only file system"});
+}
+
+// Where the file system cannot refuse to replace (EINVAL), the rename looks first: it
+// still never replaces another file.
+TEST_F(HistoryStoreFailure, AFileSystemThatCannotRefuseToReplace) {
+    m_calls.fail_renames(EINVAL, "pending");
+    write(path("pending"), "archive");
+    EXPECT_TRUE(games::kit::rename_history_file(path("pending"), path("archive")));
+    EXPECT_EQ(names(), QStringList{"archive"});
+
+    write(path("pending"), "another");
+    test_support::captured_log log;
+    EXPECT_FALSE(games::kit::rename_history_file(path("pending"), path("archive")));
+    EXPECT_EQ(read(path("archive")), QByteArray("archive"));
+    EXPECT_EQ(read(path("pending")), QByteArray("another"));
+    EXPECT_EQ(log.critical_lines().size(), 1u);
+}
+
+TEST_F(HistoryStoreFailure, AFailedRemovalIsLogged) {
+    write(path("pending"), "archive");
+    test_support::captured_log log;
+    m_calls.fail_removals(EROFS, "pending");
+    EXPECT_FALSE(games::kit::remove_history_file(path("pending")));
+    EXPECT_EQ(names(), QStringList{"pending"});
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history file " + path("pending").toStdString() +
+                                       " not removed: Read-only file system"});
+}
