@@ -16,19 +16,6 @@
 
 namespace {
 
-// The errors a sync reports for data it could not write: a disk error, and a full disk or
-// quota that NFS and some other file systems report only there.
-struct sync_error {
-    char const* name;
-    int error;
-    char const* reason;
-};
-sync_error const sync_errors[] = {
-    {"EIO", EIO, "Input/output error"},
-    {"ENOSPC", ENOSPC, "No space left on device"},
-    {"EDQUOT", EDQUOT, "Disk quota exceeded"},
-};
-
 class HistoryStoreFailure : public games::kit::testing::HistoryFolder {
 protected:
     test_support::failing_libc_calls m_calls;
@@ -41,7 +28,7 @@ protected:
 TEST_F(HistoryStoreFailure, AFailedSyncKeepsTheOldFile) {
     std::vector<QByteArray> const parts = {"<ROOT>", QByteArray(20000, 'a'), "</ROOT>\n"};
     QByteArray const old_content = "<ROOT>old content</ROOT>\n";
-    for (sync_error const& c : sync_errors) {
+    for (test_support::sync_error const& c : test_support::sync_errors) {
         SCOPED_TRACE(c.name);
         write(path("history.xml"), old_content);
         test_support::captured_log log;

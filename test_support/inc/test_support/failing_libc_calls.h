@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 // The file calls a save makes, failing on demand, in a test program linked with the
@@ -8,6 +9,20 @@
 // (through the system call) until told to fail; the code under test keeps calling libc's
 // names, as it does outside tests.
 namespace test_support {
+
+// The errors a sync reports for data it could not write, with the texts a log shows for
+// them: a disk error, and a full disk or quota that NFS and some other file systems report
+// only there.
+struct sync_error {
+    char const* name;
+    int error;
+    char const* reason;
+};
+inline constexpr sync_error sync_errors[] = {
+    {"EIO", EIO, "Input/output error"},
+    {"ENOSPC", ENOSPC, "No space left on device"},
+    {"EDQUOT", EDQUOT, "Disk quota exceeded"},
+};
 
 // While it lives, the calls it is told to fail fail with the error given, errno set;
 // when it goes, every call runs as libc's again. One at a time.

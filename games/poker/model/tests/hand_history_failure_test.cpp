@@ -66,16 +66,7 @@ TEST_F(HandHistoryFailure, AFailedSyncKeepsTheOldFile) {
     }
     QString const file = m_folder.cash_file(self_id, m_table->get_id());
     QByteArray const before = read_bytes(file);
-    struct sync_case {
-        char const* name;
-        int error;
-        char const* reason;
-    };
-    sync_case const cases[] = {
-        {"EIO", EIO, ": Input/output error"},
-        {"ENOSPC", ENOSPC, ": No space left on device"},
-    };
-    for (sync_case const& c : cases) {
+    for (test_support::sync_error const& c : test_support::sync_errors) {
         SCOPED_TRACE(c.name);
         test_support::captured_log log;
         m_calls.fail_syncs(c.error);
@@ -85,7 +76,7 @@ TEST_F(HandHistoryFailure, AFailedSyncKeepsTheOldFile) {
         EXPECT_EQ(hand_history_folder::files_beside(file), QStringList{"1.xml"});
         EXPECT_EQ(log.critical_lines(),
                   std::vector<std::string>{"Hand-history file " + file.toStdString() +
-                                           " not written" + c.reason});
+                                           " not written: " + c.reason});
     }
     play_hand(12);
     EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(),

@@ -42,16 +42,7 @@ TEST_F(SekaHandHistoryFailure, AFailedSyncKeepsTheOldFile) {
         hand(id);
     }
     QByteArray const before = read_file(history_file());
-    struct sync_case {
-        char const* name;
-        int error;
-        char const* reason;
-    };
-    sync_case const cases[] = {
-        {"EIO", EIO, ": Input/output error"},
-        {"ENOSPC", ENOSPC, ": No space left on device"},
-    };
-    for (sync_case const& c : cases) {
+    for (test_support::sync_error const& c : test_support::sync_errors) {
         SCOPED_TRACE(c.name);
         test_support::captured_log log;
         m_calls.fail_syncs(c.error);
@@ -61,8 +52,8 @@ TEST_F(SekaHandHistoryFailure, AFailedSyncKeepsTheOldFile) {
         EXPECT_EQ(history_files(), QStringList{"hand_history_17.xml"});
         std::vector<std::string> const logged = log.critical_lines();
         ASSERT_EQ(logged.size(), 1u);
-        EXPECT_EQ(logged[0],
-                  "Hand-history file " + history_file().toStdString() + " not written" + c.reason);
+        EXPECT_EQ(logged[0], "Hand-history file " + history_file().toStdString() +
+                                 " not written: " + c.reason);
     }
     hand(12);
     std::vector<std::uint32_t> const expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12};
