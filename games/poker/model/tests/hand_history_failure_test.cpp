@@ -13,18 +13,13 @@
 #include <test_support/failing_libc_calls.h>
 
 #include "hand_history_files.h"
-#include "poker_steps.h"
 #include "poker_table.h"
 
 namespace {
 
 namespace db = vantorin::database;
-using poker::holdem_ledger::step;
 using poker::holdem_ledger::table_history;
 using poker::holdem_ledger::testing::hand_history_folder;
-using poker::holdem_ledger::testing::make_step;
-using poker::holdem_ledger::testing::poker_session;
-using poker::holdem_ledger::testing::raise_step;
 using poker::holdem_ledger::testing::read_bytes;
 using poker::holdem_ledger::testing::restored_hands;
 using poker::holdem_ledger::testing::six_players;
@@ -38,18 +33,12 @@ protected:
             m_session.tables.hold_history(std::make_unique<table_history>(m_table, self_id));
     }
 
-    // One short hand of that match id: seat 2 folds and seat 3 wins the pot.
     void play_hand(int match_id) {
-        m_session.start(m_table, match_id);
-        poker_session::board_of(m_table)->reset();
-        raise_step(m_table, make_step(step::deal, {1, 6, 1, 2, 2, 2, 3, 2, 4, 2, 5, 2, 6, 2}));
-        raise_step(m_table, make_step(step::fold, {}, {}, 2));
-        raise_step(m_table, make_step(step::win, {1, 0, 3}));
-        m_session.tables.end_match(m_table);
+        poker::holdem_ledger::testing::play_short_hand(m_session, m_table, match_id);
     }
 
     hand_history_folder m_folder;
-    poker_session m_session;
+    poker::holdem_ledger::testing::poker_session m_session;
     db::table* m_table;
     table_history* m_history = nullptr;
     test_support::failing_libc_calls m_calls;
