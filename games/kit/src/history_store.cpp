@@ -1,6 +1,15 @@
 #include <game_kit/history_store.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +18,7 @@
 #include <QSaveFile>
 
 #include <game_kit/event_joining.h>
+#include <globals/outside_text.h>
 
 namespace games::kit {
 
@@ -52,6 +62,41 @@ history_reading open_within_cap(QString const& path, history_file_rules const& r
     return file.open(QIODevice::ReadOnly) ? history_reading::read : history_reading::damaged;
 }
 
+// Whether a file, folder or link of that name is there.
+bool is_taken(QString const& name) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(name).constData(), &status) == 0;
+}
+
+// Flushes the file and syncs its data through its descriptor: the reason where that fails.
+std::optional<std::string> sync_failure(QSaveFile& file) {
+    if (!file.flush()) {
+        return file.errorString().toStdString();
+    }
+    if (::fdatasync(file.handle()) != 0) {
+        return std::generic_category().message(errno);
+    }
+    return std::nullopt;
+}
+
+std::string escaped_path(QString const& path) {
+    return globals::escaped_text(QFile::encodeName(path).toStdString());
+}
+
+// "Hand-history file <path> <deed>[ as <other path>]: <reason>" at critical.
+void log_file_failure(QString const& path, char const* deed, std::string const& reason,
+                      QString const& other = QString()) noexcept {
+    try {
+        std::string context = "Hand-history file " + escaped_path(path) + " " + deed;
+        if (!other.isEmpty()) {
+            context += " as " + escaped_path(other);
+        }
+        log_refusal(context.c_str(), globals::escaped_text(reason).c_str());
+    } catch (...) {
+        // A log call never throws into its caller.
+    }
+}
+
 }  // namespace
 
 history_reading read_history_file(QString const& path, history_file_rules const& rules,
@@ -70,21 +115,22 @@ history_reading read_history_file(QString const& path, history_file_rules const&
     return history_reading::read;
 }
 
-QString free_name_beside(QString const& path, QString const& word) {
-    QString const stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
+QString name_stamp(QDateTime const& time) {
+    return time.toUTC().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
+}
+
+QString free_name_beside(QString const& path, QString const& word, QString const& stamp) {
     QString const beside = path + "." + word + "-" + stamp;
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        QString const name = attempt == 1 ? beside : beside + "-" + QString::number(attempt);
-        if (!QFileInfo::exists(name)) {
-            return name;
-        }
+    QString name = beside;
+    // Ends: a folder holds finitely many names.
+    for (int attempt = 2; is_taken(name); ++attempt) {
+        name = beside + "-" + QString::number(attempt);
     }
-    return QString();
+    return name;
 }
 
 bool set_history_file_aside(QString const& path) {
-    QString const aside = free_name_beside(path, "damaged");
-    return !aside.isEmpty() && QFile::rename(path, aside);
+    return is_taken(path) && rename_history_file(path, free_name_beside(path, "damaged"));
 }
 
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts) {
@@ -95,13 +141,49 @@ bool replace_history_file(QString const& path, std::vector<QByteArray> const& pa
     for (auto part = parts.begin(); is_written && part != parts.end(); ++part) {
         is_written = file.write(*part) == part->size();
     }
-    if (is_written && file.commit()) {
+    std::string reason;
+    if (!is_written) {
+        reason = file.errorString().toStdString();
+    } else if (std::optional<std::string> const failure = sync_failure(file)) {
+        reason = *failure;
+    } else if (file.commit()) {
+        return true;
+    } else {
+        reason = file.errorString().toStdString();
+    }
+    file.cancelWriting();
+    log_file_failure(path, "not written", reason);
+    return false;
+}
+
+bool rename_history_file(QString const& from, QString const& to) {
+    QByteArray const from_name = QFile::encodeName(from);
+    QByteArray const to_name = QFile::encodeName(to);
+    int error = 0;
+    if (::renameat2(AT_FDCWD, from_name.constData(), AT_FDCWD, to_name.constData(),
+                    RENAME_NOREPLACE) != 0) {
+        error = errno;
+    }
+    if (error == EINVAL || error == ENOSYS) {
+        // A file system that cannot refuse to replace: the folder is the client's alone,
+        // so a look first does as well.
+        error = EEXIST;
+        if (!is_taken(to)) {
+            error = ::rename(from_name.constData(), to_name.constData()) == 0 ? 0 : errno;
+        }
+    }
+    if (error == 0) {
         return true;
     }
-    QString const reason = file.errorString();
-    file.cancelWriting();
-    log_refusal(("Hand-history file " + path + " not written").toUtf8().constData(),
-                reason.toUtf8().constData());
+    log_file_failure(from, "not renamed", std::generic_category().message(error), to);
+    return false;
+}
+
+bool remove_history_file(QString const& path) {
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    log_file_failure(path, "not removed", std::generic_category().message(errno));
     return false;
 }
 

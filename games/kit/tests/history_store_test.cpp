@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +16,8 @@
 
 #include <test_support/captured_log.h>
 #include <test_support/file_size_limit.h>
+
+#include "history_folder.h"
 
 namespace {
 
@@ -32,31 +35,14 @@ game_rules const both_games[] = {
     {"seka", {64 * 1024 * 1024}},
 };
 
-class HistoryStore : public ::testing::Test {
+class HistoryStore : public games::kit::testing::HistoryFolder {
 protected:
-    QString path(QString const& name) const { return m_folder.filePath(name); }
-
-    static void write(QString const& file_path, QByteArray const& bytes) {
-        QFile file(file_path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray read(QString const& file_path) {
-        QFile file(file_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // A file of that size, its bytes zero, without writing them.
     void sized(QString const& file_path, qint64 size) const {
         QFile file(file_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_TRUE(file.resize(size));
     }
-
-    QStringList names() const { return QDir(m_folder.path()).entryList(QDir::Files, QDir::Name); }
-
-    QTemporaryDir m_folder;
 };
 
 }  // namespace
@@ -133,6 +119,55 @@ TEST_F(HistoryStore, SetsADamagedFileAsideWholeNeverOverAnother) {
 TEST_F(HistoryStore, AMissingFileIsNotSetAside) {
     EXPECT_FALSE(games::kit::set_history_file_aside(path("none.xml")));
     EXPECT_TRUE(names().isEmpty());
+}
+
+TEST_F(HistoryStore, StampsNamesWithTheUtcTime) {
+    QDateTime const time(QDate(2026, 3, 1), QTime(12, 15, 0, 123), Qt::OffsetFromUTC, 2 * 3600);
+    EXPECT_EQ(games::kit::name_stamp(time), "20260301T101500.123Z");
+}
+
+// The clock set back onto a millisecond whose names are taken, by files, a folder and a
+// link to nothing: the name gets the first free number, however many are taken.
+TEST_F(HistoryStore, AFreeNameIsAlwaysFound) {
+    QString const stamp = "20260301T101500.123Z";
+    QString const first = path("history.xml.archived-" + stamp);
+    EXPECT_EQ(games::kit::free_name_beside(path("history.xml"), "archived", stamp), first);
+
+    write(first, "taken");
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir("history.xml.archived-" + stamp + "-2"));
+    ASSERT_TRUE(QFile::link(path("none"), first + "-3"));
+    for (int taken = 4; taken <= 150; ++taken) {
+        write(first + "-" + QString::number(taken), "taken");
+    }
+    EXPECT_EQ(games::kit::free_name_beside(path("history.xml"), "archived", stamp), first + "-151");
+    EXPECT_EQ(read(first), QByteArray("taken"));
+}
+
+TEST_F(HistoryStore, RenamesAFileNeverOverAnother) {
+    write(path("pending"), "archive");
+    EXPECT_TRUE(games::kit::rename_history_file(path("pending"), path("archive")));
+    EXPECT_EQ(names(), QStringList{"archive"});
+    EXPECT_EQ(read(path("archive")), QByteArray("archive"));
+
+    write(path("pending"), "another");
+    test_support::captured_log log;
+    EXPECT_FALSE(games::kit::rename_history_file(path("pending"), path("archive")));
+    EXPECT_EQ(names(), QStringList({"archive", "pending"}));
+    EXPECT_EQ(read(path("archive")), QByteArray("archive"));
+    EXPECT_EQ(read(path("pending")), QByteArray("another"));
+    ASSERT_EQ(log.critical_lines().size(), 1u);
+    EXPECT_EQ(log.critical_lines()[0], "Hand-history file " + path("pending").toStdString() +
+                                           " not renamed as " + path("archive").toStdString() +
+                                           ": File exists");
+}
+
+TEST_F(HistoryStore, RemovesAFileAndCountsAMissingOneGone) {
+    write(path("pending"), "archive");
+    test_support::captured_log log;
+    EXPECT_TRUE(games::kit::remove_history_file(path("pending")));
+    EXPECT_TRUE(games::kit::remove_history_file(path("pending")));
+    EXPECT_TRUE(names().isEmpty());
+    EXPECT_TRUE(log.critical_lines().empty());
 }
 
 TEST_F(HistoryStore, ReplacesTheFileWithItsPartsInOrder) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@
 // The games' hand-history files on disk: a file below the data folder, read within a size
 // cap, replaced whole, and set aside when it cannot be read. What a file holds (plain or
 // encrypted XML, its tree) stays with each game. Runs on the caller's thread; a file is
-// neither locked nor shared.
+// neither locked nor shared. Every failure to write, sync, rename or remove a file is
+// logged at critical, its path escaped.
 namespace games::kit {
 
 // What differs between the games' stores.
@@ -27,18 +29,30 @@ enum class history_reading { missing, read, damaged };
 history_reading read_history_file(QString const& path, history_file_rules const& rules,
                                   QByteArray& bytes);
 
-// A name beside the file that no file bears yet: "<name>.<word>-<UTC time>", with "-<n>"
-// after it where that is taken. Empty when none is found.
-QString free_name_beside(QString const& path, QString const& word);
+// The UTC time as the names beside a file carry it: "20260301T101500.123Z".
+QString name_stamp(QDateTime const& time);
+
+// A name beside the file that no file bears yet: "<name>.<word>-<stamp>", with "-<n>"
+// after it where that is taken, n the first free number from 2 up, so that one is always
+// found.
+QString free_name_beside(QString const& path, QString const& word,
+                         QString const& stamp = name_stamp(QDateTime::currentDateTimeUtc()));
 
 // Renames a damaged file beside itself as "<name>.damaged-<UTC time>", never over another
-// file, so that nothing of it is lost; false when it stays where it is.
+// file, so that nothing of it is lost; false when it stays where it is (or is missing).
 bool set_history_file_aside(QString const& path);
 
 // Replaces the file's content whole with the parts, in order: the old content stays
-// unless every byte of the new one was written, and a failure (a full disk) is logged at
-// critical.
+// unless every byte of the new one was written and synced to the disk, and a failure (a
+// full disk, a failed sync) is logged at critical.
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts);
+
+// Gives the file the new name in one step, never over another file and never by a copy, so
+// that a crash leaves it under one of its two names, whole.
+bool rename_history_file(QString const& from, QString const& to);
+
+// Removes the file; true when it is gone.
+bool remove_history_file(QString const& path);
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a
 // leading '-' where signed, at most 20 characters.

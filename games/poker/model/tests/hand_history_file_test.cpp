@@ -40,8 +40,6 @@ using poker::holdem_ledger::testing::encrypt;
 using poker::holdem_ledger::testing::game_ids;
 using poker::holdem_ledger::testing::hand_history_folder;
 using poker::holdem_ledger::testing::make_step;
-using poker::holdem_ledger::testing::poker_session;
-using poker::holdem_ledger::testing::raise_step;
 using poker::holdem_ledger::testing::read_bytes;
 using poker::holdem_ledger::testing::restored_hands;
 using poker::holdem_ledger::testing::six_players;
@@ -72,15 +70,8 @@ protected:
         return table;
     }
 
-    // One short hand of that match id: two hidden cards each, seat 2 folds and seat 3
-    // wins the pot.
     void play_hand(db::table* table, int match_id) {
-        m_session.start(table, match_id);
-        poker_session::board_of(table)->reset();
-        raise_step(table, make_step(step::deal, {1, 6, 1, 2, 2, 2, 3, 2, 4, 2, 5, 2, 6, 2}));
-        raise_step(table, make_step(step::fold, {}, {}, 2));
-        raise_step(table, make_step(step::win, {1, 0, 3}));
-        m_session.tables.end_match(table);
+        poker::holdem_ledger::testing::play_short_hand(m_session, table, match_id);
     }
 
     QString cash_file(db::table const* table) const {

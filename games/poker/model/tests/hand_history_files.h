@@ -14,6 +14,9 @@
 #include <globals/simple_crypt.h>
 #include <holdem_ledger/table_history.h>
 
+#include "poker_steps.h"
+#include "poker_table.h"
+
 namespace poker::holdem_ledger::testing {
 
 // The key the tests write and read hand histories under, set through the setting.
@@ -69,6 +72,18 @@ private:
     QByteArray m_saved_folder;
     QByteArray m_saved_key;
 };
+
+// One short hand of that match id at a table of six_players(): two hidden cards each,
+// seat 2 folds and seat 3 wins the pot.
+inline void play_short_hand(poker_session& session, vantorin::database::table* table,
+                            int match_id) {
+    session.start(table, match_id);
+    poker_session::board_of(table)->reset();
+    raise_step(table, make_step(step::deal, {1, 6, 1, 2, 2, 2, 3, 2, 4, 2, 5, 2, 6, 2}));
+    raise_step(table, make_step(step::fold, {}, {}, 2));
+    raise_step(table, make_step(step::win, {1, 0, 3}));
+    session.tables.end_match(table);
+}
 
 inline QByteArray read_bytes(QString const& path) {
     QFile file(path);

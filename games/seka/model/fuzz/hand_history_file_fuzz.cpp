@@ -7,8 +7,10 @@
 // then gives the hands it gave before (but for the oldest, which leaves its window) and
 // the saved hand last. The cap is a few hands here, so that a save often moves the oldest
 // hands into an archive: the file then stays within the cap, and the file and the archive
-// hold every GAME of the input and the saved one. The input played twice leaves the same
-// files.
+// hold every GAME of the input and the saved one. Beside a third of the inputs lies a
+// pending archive that a crashed move left: the save drops it where it names the input's
+// digest (the move never replaced the file) and else names it, byte for byte, as an
+// archive; the restore leaves it alone. The input played twice leaves the same files.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,10 +22,12 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomNodeList>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <events/registration.h>
@@ -71,6 +75,53 @@ QString history_file() {
 QByteArray read_file(QString const& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_file(QString const& path, QByteArray const& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        fuzz_support::fail("the input could not be written");
+    }
+}
+
+// A pending archive a crashed move left: its name's stamp, and what it holds.
+QString const pending_stamp = "20200101T000000.000Z";
+QByteArray const pending_archive =
+    "<ROOT>\n <TABLE id=\"9\">\n  <GAME id=\"99\"/>\n </TABLE>\n</ROOT>\n";
+
+enum class pending { none, of_the_input, of_another_file };
+
+// Which pending archive lies beside the input, by its length.
+pending pending_of(QByteArray const& input) {
+    return static_cast<pending>(input.size() % 3);
+}
+
+QString pending_path(QByteArray const& input) {
+    QByteArray const file = pending_of(input) == pending::of_the_input ? input : input + "x";
+    return history_file() + ".archiving-" + pending_stamp + "." +
+           QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex();
+}
+
+QString named_pending_path() {
+    return history_file() + ".archived-" + pending_stamp;
+}
+
+// The save drops the pending archive where the file is the one its move began from (read
+// within the cap), else names it whole.
+void check_settled(QByteArray const& input) {
+    if (!QDir(history_folder()).entryList({"*.archiving-*"}, QDir::AllEntries).isEmpty()) {
+        fuzz_support::fail("a pending archive was left");
+    }
+    bool const is_dropped = pending_of(input) == pending::of_the_input &&
+                            input.size() <= cap + trinka::table_history::past_cap_allowance;
+    bool const is_named = pending_of(input) != pending::none && !is_dropped;
+    if (QFile::exists(named_pending_path()) != is_named) {
+        fuzz_support::fail(is_named ? "a pending archive was dropped"
+                                    : "a pending archive was named");
+    }
+    if (is_named && read_file(named_pending_path()) != pending_archive) {
+        fuzz_support::fail("a pending archive was named with other bytes");
+    }
 }
 
 bool is_readable_history(QByteArray const& bytes) {
@@ -193,11 +244,9 @@ fuzz_support::table_bench& bench() {
 std::string play(QByteArray const& input) {
     QDir(history_folder()).removeRecursively();
     QDir().mkpath(history_folder());
-    {
-        QFile file(history_file());
-        if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) {
-            fuzz_support::fail("the input could not be written");
-        }
+    write_file(history_file(), input);
+    if (pending_of(input) != pending::none) {
+        write_file(pending_path(input), pending_archive);
     }
 
     session::table_setup setup;
@@ -210,7 +259,8 @@ std::string play(QByteArray const& input) {
     history->set_max_file_size(cap);
 
     std::vector<std::uint32_t> const restored = check_restored(history->restore_matches());
-    if (read_file(history_file()) != input) {
+    if (read_file(history_file()) != input ||
+        (pending_of(input) != pending::none && read_file(pending_path(input)) != pending_archive)) {
         fuzz_support::fail("restoring changed the file");
     }
 
@@ -227,8 +277,10 @@ std::string play(QByteArray const& input) {
     }
     bench().finish();
     check_saved(input);
-    QStringList const archives =
+    check_settled(input);
+    QStringList archives =
         QDir(history_folder()).entryList({"hand_history_17.xml.archived-*"}, QDir::Files);
+    archives.removeAll(QFileInfo(named_pending_path()).fileName());
     if (!archives.isEmpty()) {
         check_moved(input, archives);
     }

@@ -17,6 +17,9 @@ namespace seka::trinka_ledger::detail {
 struct saved_file {
     QByteArray bytes;
     games::kit::xml_outline outline;
+    // The SHA-256 of the bytes as they lie on disk (before any rewriting), in hex; that of
+    // no bytes where there is no file.
+    QByteArray digest;
 };
 
 // A line break and `depth` blanks.

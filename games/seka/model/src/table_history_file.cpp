@@ -5,10 +5,13 @@
 #include <memory>
 #include <optional>
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <database/seat.h>
@@ -107,19 +110,20 @@ QByteArray plain_form(QByteArray const& bytes) {
     return plain.toByteArray(1);
 }
 
+QByteArray digest_of(QByteArray const& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 // False where the file is unreadable: past the size limit, not opened, not well-formed,
 // nesting deeper than the DOM can take, or with another top element than ROOT. The single
 // pass judges alone only what it judges as Qt's DOM does; the rest (a document type,
 // another encoding, names above ASCII) gets the restore's own verdict.
 bool read_for_saving(QString const& path, games::kit::history_file_rules const& rules,
                      detail::saved_file& file) {
-    switch (games::kit::read_history_file(path, rules, file.bytes)) {
-        case history_reading::missing:
-            return true;
-        case history_reading::damaged:
-            return false;
-        case history_reading::read:
-            break;
+    history_reading const state = games::kit::read_history_file(path, rules, file.bytes);
+    file.digest = digest_of(file.bytes);
+    if (state != history_reading::read) {
+        return state == history_reading::missing;
     }
     file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
     if (file.outline.verdict == games::kit::xml_verdict::unsupported ||
@@ -177,11 +181,71 @@ QByteArray game_text(table_history const& history, vantorin::database::table con
     return game + history_line(2) + "</" + table_history::m_gameLable.toLatin1() + ">";
 }
 
+void after(table_history::archive_hooks const& hooks, table_history::archive_step step) {
+    if (hooks.after_step) {
+        hooks.after_step(step);
+    }
+}
+
+// "<file>.archiving-<stamp>.<digest>": the archive before it is named, the stamp its
+// name's, the digest that of the file the move began from.
+QString pending_archive(QString const& path, QString const& stamp, QByteArray const& digest) {
+    return path + ".archiving-" + stamp + "." + QString::fromLatin1(digest);
+}
+
+// Names a pending archive "<file>.archived-<stamp>", or with the first free number after.
+bool name_archive(QString const& path, QString const& pending, QString const& stamp) {
+    return games::kit::rename_history_file(pending,
+                                           games::kit::free_name_beside(path, "archived", stamp));
+}
+
+// Settles the pending archives beside the file, which a crash or a failure left: one
+// whose file is still the one its move began from holds hands the file holds too and
+// goes; any other holds hands the file no longer holds and is named. Each step is one
+// rename or removal, so a crash leaves every archive settled or pending. False where one
+// stays pending: the file must then not change, or the verdict on it would turn.
+bool settle_pending_archives(QString const& path, games::kit::history_file_rules const& rules,
+                             table_history::archive_hooks const& hooks) {
+    QFileInfo const file(path);
+    QRegularExpression const pending_name("^" + QRegularExpression::escape(file.fileName()) +
+                                          R"(\.archiving-(\d{8}T\d{6}\.\d{3}Z)\.([0-9a-f]{64})$)");
+    QDir const folder = file.absoluteDir();
+    std::optional<QByteArray> file_digest;
+    for (QString const& name :
+         folder.entryList({file.fileName() + ".archiving-*"}, QDir::Files | QDir::NoSymLinks)) {
+        QRegularExpressionMatch const pending = pending_name.match(name);
+        if (!pending.hasMatch()) {
+            continue;
+        }
+        if (!file_digest) {
+            // An unreadable file keeps every archive: a hand twice before a hand lost.
+            QByteArray bytes;
+            file_digest =
+                games::kit::read_history_file(path, rules, bytes) == history_reading::damaged
+                    ? QByteArray()
+                    : digest_of(bytes);
+        }
+        QString const archive = folder.filePath(name);
+        bool const is_settled = *file_digest == pending.captured(2).toLatin1()
+                                    ? games::kit::remove_history_file(archive)
+                                    : name_archive(path, archive, pending.captured(1));
+        if (!is_settled) {
+            return false;
+        }
+        after(hooks, table_history::archive_step::pending_settled);
+    }
+    return true;
+}
+
 // A file that would pass its cap keeps its newest hands within half of it, so that the
-// next move is far off; the others move into a new archive beside it, written before the
-// file changes. False, with the file as it was, where a write fails.
+// next move is far off; the others move into a new archive beside it. The archive is
+// written whole under its pending name before the file changes, and named after: a crash
+// at any point leaves every hand in the file or in the pending archive, which the next
+// save settles. False, with the file as it was, where a write fails.
 bool save_moving_oldest_hands(QString const& path, std::vector<QByteArray> const& parts,
-                              std::int64_t max_file_size) {
+                              QByteArray const& digest, std::int64_t max_file_size,
+                              table_history::archive_hooks const& hooks) {
+    using step = table_history::archive_step;
     QByteArray whole;
     whole.reserve(static_cast<int>(detail::size_of(parts)));
     for (QByteArray const& part : parts) {
@@ -189,14 +253,26 @@ bool save_moving_oldest_hands(QString const& path, std::vector<QByteArray> const
     }
     std::optional<detail::history_split> const split =
         detail::split_oldest_hands(whole, max_file_size / 2, table_history::max_restored_games);
-    QString const archive = games::kit::free_name_beside(path, "archived");
-    if (!split || archive.isEmpty() || !games::kit::replace_history_file(archive, {split->moved})) {
+    if (!split) {
         return false;
     }
-    if (!games::kit::replace_history_file(path, {split->kept})) {
-        // Every hand of the archive is still in the file.
-        QFile::remove(archive);
+    QString const stamp =
+        games::kit::name_stamp(hooks.clock ? hooks.clock() : QDateTime::currentDateTimeUtc());
+    QString const pending = pending_archive(path, stamp, digest);
+    if (!games::kit::replace_history_file(pending, {split->moved})) {
         return false;
+    }
+    after(hooks, step::pending_written);
+    if (!games::kit::replace_history_file(path, {split->kept})) {
+        // Every hand of the archive is still in the file; where the archive stays, the
+        // next save drops it.
+        games::kit::remove_history_file(pending);
+        return false;
+    }
+    after(hooks, step::file_replaced);
+    // The hand is saved either way: an archive left pending is named by the next save.
+    if (name_archive(path, pending, stamp)) {
+        after(hooks, step::archive_named);
     }
     return true;
 }
@@ -230,10 +306,16 @@ void table_history::save_history_xml() {
     if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
     }
+    games::kit::history_file_rules const rules = file_rules(m_max_file_size);
+    if (!settle_pending_archives(path, rules, m_archive_hooks)) {
+        table_history_trace.entry(__LINE__, "save_history_xml");
+        return;
+    }
     detail::saved_file file;
-    if (!read_for_saving(path, file_rules(m_max_file_size), file)) {
+    if (!read_for_saving(path, rules, file)) {
         // The file is kept aside whole; without that the hand is not saved.
         file.bytes.clear();
+        file.digest = digest_of(file.bytes);
         if (!games::kit::set_history_file_aside(path)) {
             return;
         }
@@ -244,7 +326,8 @@ void table_history::save_history_xml() {
     // A failed write leaves the old file as it was.
     if (detail::size_of(parts) <= m_max_file_size) {
         games::kit::replace_history_file(path, parts);
-    } else if (!save_moving_oldest_hands(path, parts, m_max_file_size)) {
+    } else if (!save_moving_oldest_hands(path, parts, file.digest, m_max_file_size,
+                                         m_archive_hooks)) {
         table_history_trace.entry(__LINE__, "save_history_xml");
     }
 }

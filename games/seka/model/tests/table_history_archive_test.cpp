@@ -1,85 +1,55 @@
 #include <trinka_ledger/table_history.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <vector>
 
-#include <QDomDocument>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <test_support/captured_log.h>
 #include <test_support/file_size_limit.h>
+#include <test_support/forked_child.h>
 
-#include "seka_cards.h"
+#include "seka_archive.h"
 #include "seka_history.h"
 
-using seka::trinka_ledger::step;
 using seka::trinka_ledger::table_history;
-using seka::trinka_ledger::testing::cards_of;
+using seka::trinka_ledger::testing::add_games;
+using seka::trinka_ledger::testing::games_by_table;
+using seka::trinka_ledger::testing::ids_from;
 using seka::trinka_ledger::testing::restored_hands;
-using seka::trinka_ledger::testing::step_of;
+using seka::trinka_ledger::testing::SekaHandHistoryArchive;
 using seka::trinka_ledger::testing::two_players;
 
 namespace {
 
-// The GAME ids of a file per TABLE id, in the file's order.
-using games_by_table = std::map<QString, std::vector<std::uint32_t>>;
+using archive_step = table_history::archive_step;
 
-void add_games(QByteArray const& bytes, games_by_table& games) {
-    QDomDocument document;
-    ASSERT_TRUE(document.setContent(bytes));
-    for (QDomElement table = document.documentElement().firstChildElement("TABLE"); !table.isNull();
-         table = table.nextSiblingElement("TABLE")) {
-        std::vector<std::uint32_t>& ids = games[table.attribute("id")];
-        for (QDomElement game = table.firstChildElement("GAME"); !game.isNull();
-             game = game.nextSiblingElement("GAME")) {
-            ids.push_back(game.attribute("id").toUInt());
-        }
-    }
+QString const stamp = "20260301T101500.123Z";
+
+QDateTime stamp_time() {
+    return QDateTime(QDate(2026, 3, 1), QTime(10, 15, 0, 123), Qt::UTC);
 }
 
-std::vector<std::uint32_t> ids_from(std::uint32_t first, std::uint32_t last) {
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t id = first; id <= last; ++id) {
-        ids.push_back(id);
-    }
-    return ids;
+QString sha256_hex(QByteArray const& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// Hands of the own player 17 at table 1 (and table 2), saved into a file whose cap the
-// test makes small.
-class SekaHandHistoryArchive : public seka::trinka_ledger::testing::SekaOwnHistory {
-protected:
-    void hand(vantorin::database::table* table, int match_id) {
-        play_hand(table, match_id, {step_of(step::fold, {}, 3)},
-                  {cards_of("Ah Ts Jc"), {}, cards_of("Kd Qd Jd")});
-    }
-
-    qint64 file_size() const { return QFileInfo(history_file()).size(); }
-
-    QStringList archives() const {
-        return history_files().filter(QRegularExpression(R"(^hand_history_17\.xml\.archived-)"));
-    }
-
-    // Every GAME id of the file and its archives per TABLE id, sorted.
-    games_by_table every_game() const {
-        games_by_table games;
-        add_games(read_file(history_file()), games);
-        for (QString const& archive : archives()) {
-            add_games(read_file(history_folder() + "/" + archive), games);
-        }
-        for (auto& [table_id, ids] : games) {
-            std::sort(ids.begin(), ids.end());
-        }
-        return games;
-    }
-};
+// Ends the process after that step of the move.
+table_history::archive_hooks crash_after(archive_step step) {
+    return {stamp_time, [step](archive_step reached) {
+                if (reached == step) {
+                    ::_exit(0);
+                }
+            }};
+}
 
 }  // namespace
 
@@ -191,4 +161,119 @@ TEST_F(SekaHandHistoryArchive, AFullDiskWhileHandsMoveKeepsTheFile) {
     std::vector<std::uint32_t> saved = ids_from(1, 129);
     saved.push_back(131);
     EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
+}
+
+// A crash at each step of a move, and in the next save's settling of the archive it left:
+// the restore reads the file as it was before or after the move, and once a later save ran
+// every hand saved is in the file or in one archive, exactly once, and none is pending.
+// Hand 130 is saved where the crash came after the file was replaced.
+TEST_F(SekaHandHistoryArchive, ACrashAtAnyStepMovesTheHandsOnce) {
+    struct crash_case {
+        char const* name;
+        archive_step first;
+        bool is_settling_crashed;
+        bool is_hand_saved;
+    };
+    crash_case const cases[] = {
+        {"the archive pending, the file as it was", archive_step::pending_written, false, false},
+        {"the file replaced, the archive pending", archive_step::file_replaced, false, true},
+        {"the archive named", archive_step::archive_named, false, true},
+        {"then the pending archive dropped", archive_step::pending_written, true, false},
+        {"then the pending archive named", archive_step::file_replaced, true, true},
+    };
+    fill_to_the_cap();
+    QByteArray const filled = read_file(history_file());
+    for (crash_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(history_folder()).removeRecursively();
+        write_file(history_file(), filled);
+        EXPECT_EQ(test_support::exit_code_of_child([&] {
+                      m_history->set_archive_hooks(crash_after(c.first));
+                      hand(m_table, 130);
+                  }),
+                  0);
+        std::vector<std::uint32_t> saved = ids_from(1, c.is_hand_saved ? 130 : 129);
+        std::uint32_t next = 131;
+        if (c.is_settling_crashed) {
+            EXPECT_EQ(pending_archives().size(), 1);
+            EXPECT_EQ(test_support::exit_code_of_child([&] {
+                          m_history->set_archive_hooks(crash_after(archive_step::pending_settled));
+                          hand(m_table, static_cast<int>(next));
+                      }),
+                      0);
+            ++next;
+        }
+        EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(),
+                  ids_from(saved.back() - 49, saved.back()));
+
+        hand(m_table, static_cast<int>(next));
+        saved.push_back(next);
+        EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
+        EXPECT_EQ(archives().size(), 1);
+        EXPECT_TRUE(pending_archives().isEmpty());
+        EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(),
+                  std::vector<std::uint32_t>(saved.end() - 50, saved.end()));
+    }
+}
+
+// A save settles the pending archives by the file's digest in their names and leaves alone
+// every name that only looks like one: a file the crash of a write left, a digest cut
+// short, another player's file, a folder.
+TEST_F(SekaHandHistoryArchive, SettlesOnlyWhatIsNamedAsAPendingArchive) {
+    for (int id = 1; id <= 3; ++id) {
+        hand(m_table, id);
+    }
+    QByteArray const file = read_file(history_file());
+    QString const pending = history_folder() + "/hand_history_17.xml.archiving-";
+    QByteArray const archive =
+        "<ROOT>\n <TABLE id=\"2\">\n  <GAME id=\"7\"/>\n </TABLE>\n</ROOT>\n";
+    QStringList const look_alikes = {
+        "hand_history_17.xml.archiving-" + stamp + "." + sha256_hex("other") + ".Ab12Cd",
+        "hand_history_17.xml.archiving-" + stamp + "." + sha256_hex("other").left(63),
+        "hand_history_17.xml.archiving-" + stamp + "." + sha256_hex("other").toUpper(),
+        "hand_history_171.xml.archiving-" + stamp + "." + sha256_hex("other"),
+        "hand_history_17.xml.archived-" + stamp + "." + sha256_hex("other"),
+    };
+    for (QString const& name : look_alikes) {
+        write_file(history_folder() + "/" + name, archive);
+    }
+    ASSERT_TRUE(QDir(history_folder())
+                    .mkdir("hand_history_17.xml.archiving-" + stamp + "." + sha256_hex("other")));
+    write_file(pending + stamp + "." + sha256_hex(file), archive);
+    write_file(pending + "20260301T101500.124Z." + sha256_hex("an earlier file"), archive);
+
+    hand(m_table, 4);
+    QStringList expected = look_alikes;
+    expected << "hand_history_17.xml"
+             << "hand_history_17.xml.archived-20260301T101500.124Z";
+    expected.sort();
+    EXPECT_EQ(history_files(), expected);
+    for (QString const& name : look_alikes) {
+        EXPECT_TRUE(read_file(history_folder() + "/" + name) == archive);
+    }
+    EXPECT_TRUE(read_file(history_folder() +
+                          "/hand_history_17.xml.archived-20260301T101500.124Z") == archive);
+    EXPECT_TRUE(QFileInfo(pending + stamp + "." + sha256_hex("other")).isDir());
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(), ids_from(1, 4));
+}
+
+// The clock set back onto an earlier archive's millisecond, its name and 99 numbered ones
+// taken: the hands move all the same, into the first free number.
+TEST_F(SekaHandHistoryArchive, TakenNamesNeverKeepHandsFromMoving) {
+    QString const archived = history_folder() + "/hand_history_17.xml.archived-" + stamp;
+    write_file(archived, "<ROOT/>\n");
+    for (int taken = 2; taken <= 100; ++taken) {
+        write_file(archived + "-" + QString::number(taken), "<ROOT/>\n");
+    }
+    fill_to_the_cap();
+    m_history->set_archive_hooks({stamp_time, {}});
+    test_support::captured_log log;
+    hand(m_table, 130);
+    EXPECT_TRUE(log.critical_lines().empty());
+    EXPECT_EQ(archives().size(), 101);
+    games_by_table moved;
+    add_games(read_file(archived + "-101"), moved);
+    EXPECT_EQ(moved, (games_by_table{{"1", ids_from(1, 80)}}));
+    EXPECT_EQ(every_game(), (games_by_table{{"1", ids_from(1, 130)}}));
+    EXPECT_TRUE(pending_archives().isEmpty());
 }

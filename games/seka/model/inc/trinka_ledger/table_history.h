@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include <QDateTime>
 #include <QDomElement>
 #include <QList>
 #include <QString>
@@ -79,6 +82,13 @@ public:
     // time>", which is never read. A file up to past_cap_allowance beyond the cap, as
     // earlier versions left it by adding a hand to a file within it, is still read; a
     // larger one is set aside.
+    //
+    // The move happens once across a crash at any point: the archive is written as
+    // "hand_history_<id>.xml.archiving-<UTC time>.<SHA-256 of the file before the move>",
+    // the file is replaced, then the archive is named. A save that finds such a pending
+    // archive first drops it where the file is still the one the move began from (the
+    // replacement never happened: the file holds its hands), else names it; until that
+    // succeeds the file is left as it is.
     static constexpr std::int64_t max_file_size = 64 * 1024 * 1024;
     static constexpr std::int64_t past_cap_allowance = 1024 * 1024;
     // restore_matches reads at most this many games of a table, the last ones.
@@ -91,6 +101,21 @@ public:
     int get_self_player_id() const { return m_self_player_id; }
     // Another cap than max_file_size, for tests.
     void set_max_file_size(std::int64_t bytes) { m_max_file_size = bytes; }
+
+    // The steps of a move into an archive, and the settling of a pending one.
+    enum class archive_step {
+        pending_written,  // the moved hands lie in the pending archive, and still in the file
+        file_replaced,    // the file holds the kept hands; the archive is pending still
+        archive_named,    // the archive bears its name: the move is done
+        pending_settled,  // a pending archive a save found is named or dropped
+    };
+    // Test hooks: the UTC time the archives' names carry (the clock's where unset), and a
+    // call after each step (a test ends the process there).
+    struct archive_hooks {
+        std::function<QDateTime()> clock;
+        std::function<void(archive_step)> after_step;
+    };
+    void set_archive_hooks(archive_hooks hooks) { m_archive_hooks = std::move(hooks); }
 
     bool does_current_match_exist() const override;
     void persist_current_state() override;
@@ -140,6 +165,7 @@ private:
     std::map<std::string, std::string> m_current_match_data;
     int m_self_player_id = 0;
     std::int64_t m_max_file_size = max_file_size;
+    archive_hooks m_archive_hooks;
     // What the history joined, so that it leaves exactly that.
     bool m_joined_match_create = false;
     bool m_joined_match_delete = false;

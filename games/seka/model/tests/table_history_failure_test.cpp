@@ -1,0 +1,159 @@
+#include <trinka_ledger/table_history.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <test_support/captured_log.h>
+#include <test_support/failing_libc_calls.h>
+
+#include "seka_archive.h"
+#include "seka_history.h"
+
+using seka::trinka_ledger::table_history;
+using seka::trinka_ledger::testing::games_by_table;
+using seka::trinka_ledger::testing::ids_from;
+using seka::trinka_ledger::testing::restored_hands;
+using seka::trinka_ledger::testing::SekaHandHistoryArchive;
+
+namespace {
+
+using archive_step = table_history::archive_step;
+
+class SekaHandHistoryFailure : public SekaHandHistoryArchive {
+protected:
+    // Asks for the failures from that step of the move on.
+    void fail_after(archive_step step, std::function<void()> const& failures) {
+        m_history->set_archive_hooks({{}, [step, failures](archive_step reached) {
+                                          if (reached == step) {
+                                              failures();
+                                          }
+                                      }});
+    }
+
+    test_support::failing_libc_calls m_calls;
+};
+
+}  // namespace
+
+// Every byte of the file written, its sync fails (a disk error, or a full disk or quota
+// that NFS reports only there): the file keeps every byte of its ten hands, the failure
+// is logged with its reason, and the next save adds its hand to them.
+TEST_F(SekaHandHistoryFailure, AFailedSyncKeepsTheOldFile) {
+    for (int id = 1; id <= 10; ++id) {
+        hand(m_table, id);
+    }
+    QByteArray const before = read_file(history_file());
+    for (test_support::sync_error const& c : test_support::sync_errors) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        m_calls.fail_syncs(c.error);
+        hand(m_table, 11);
+        m_calls.fail_syncs(0);
+        EXPECT_TRUE(read_file(history_file()) == before);
+        EXPECT_EQ(history_files(), QStringList{"hand_history_17.xml"});
+        std::vector<std::string> const logged = log.critical_lines();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], "Hand-history file " + history_file().toStdString() +
+                                 " not written: " + c.reason);
+    }
+    hand(m_table, 12);
+    std::vector<std::uint32_t> const expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12};
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(), expected);
+}
+
+// Each part of a move fails in turn: every failure is logged at critical, the file is
+// either as it was or holds the kept hands, what a failure leaves pending the next save
+// settles, and after that save every hand is in the file or in the one archive, once.
+TEST_F(SekaHandHistoryFailure, EveryFailureInAMoveIsLoggedAndLosesNoHand) {
+    struct failure_case {
+        char const* name;
+        std::function<void()> fail;
+        std::size_t logged;
+        bool is_hand_saved;
+        bool is_left_pending;
+    };
+    failure_case const cases[] = {
+        {"the archive's sync fails", [this] { m_calls.fail_syncs(EIO); }, 1, false, false},
+        {"the archive's sync meets a full disk", [this] { m_calls.fail_syncs(ENOSPC); }, 1, false,
+         false},
+        {"the file's sync fails",
+         [this] { fail_after(archive_step::pending_written, [this] { m_calls.fail_syncs(EIO); }); },
+         1, false, false},
+        {"the file's replacement and the archive's removal fail (a read-only file system)",
+         [this] {
+             fail_after(archive_step::pending_written, [this] {
+                 m_calls.fail_syncs(EIO);
+                 m_calls.fail_removals(EROFS, ".archiving-");
+             });
+         },
+         2, false, true},
+        {"naming the archive fails", [this] { m_calls.fail_renames(EROFS, ".archiving-"); }, 1,
+         true, true},
+    };
+    fill_to_the_cap();
+    QByteArray const filled = read_file(history_file());
+    for (failure_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(history_folder()).removeRecursively();
+        write_file(history_file(), filled);
+        {
+            test_support::captured_log log;
+            c.fail();
+            hand(m_table, 130);
+            EXPECT_EQ(log.critical_lines().size(), c.logged) << log.text();
+        }
+        m_calls.fail_syncs(0);
+        m_calls.fail_removals(0, std::string());
+        m_calls.fail_renames(0, std::string());
+        m_history->set_archive_hooks({});
+        EXPECT_EQ(pending_archives().size(), c.is_left_pending ? 1 : 0);
+        EXPECT_TRUE(archives().isEmpty());
+        if (!c.is_hand_saved) {
+            EXPECT_TRUE(read_file(history_file()) == filled);
+        }
+
+        hand(m_table, 131);
+        std::vector<std::uint32_t> saved = ids_from(1, c.is_hand_saved ? 130 : 129);
+        saved.push_back(131);
+        EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
+        EXPECT_EQ(archives().size(), 1);
+        EXPECT_TRUE(pending_archives().isEmpty());
+    }
+}
+
+// A pending archive that cannot be settled keeps the file as it is, for the verdict on
+// the archive turns on it; the failure is logged, and once the archive goes the next save
+// loses nothing.
+TEST_F(SekaHandHistoryFailure, AnUnsettledPendingArchiveKeepsTheFile) {
+    fill_to_the_cap();
+    fail_after(archive_step::pending_written, [this] {
+        m_calls.fail_syncs(EIO);
+        m_calls.fail_removals(EROFS, ".archiving-");
+    });
+    hand(m_table, 130);
+    m_calls.fail_syncs(0);
+    m_history->set_archive_hooks({});
+    QByteArray const before = read_file(history_file());
+    ASSERT_EQ(pending_archives().size(), 1);
+
+    test_support::captured_log log;
+    hand(m_table, 131);
+    EXPECT_TRUE(read_file(history_file()) == before);
+    EXPECT_EQ(pending_archives().size(), 1);
+    EXPECT_EQ(log.critical_lines().size(), 1u) << log.text();
+
+    m_calls.fail_removals(0, std::string());
+    hand(m_table, 132);
+    std::vector<std::uint32_t> saved = ids_from(1, 129);
+    saved.push_back(132);
+    EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
+    EXPECT_TRUE(pending_archives().isEmpty());
+}
