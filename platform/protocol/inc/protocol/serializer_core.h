@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,6 +114,7 @@ private:
         }
     }
     void build_properties_now() const;
+    void remove_properties_from(std::size_t first) noexcept;
 
     kept_name m_template_file;
     property_list m_properties;
