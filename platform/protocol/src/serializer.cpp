@@ -56,8 +56,9 @@ bool serializer::deserialize(globals::byte_array& bytes, std::string const& name
 }
 
 void serializer::create_property(std::string const& name, property* value) {
-    build_pending_properties();
+    // Owned before the first look, which may throw.
     std::unique_ptr<property> owned(value);
+    build_pending_properties();
     if (owned == nullptr) {
         stack_tracer_utility::record_entry(__LINE__, "protocol/src/serializer", "create_property");
         return;

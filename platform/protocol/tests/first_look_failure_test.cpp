@@ -137,6 +137,8 @@ record_kind<step> const a_step{
 struct road {
     char const* name;
     bool is_read;
+    // Registers the property "own", over a field of its own, after the record's.
+    bool adds_own;
     // The bytes a read reads, made from the other record's form before the look.
     std::function<std::string(std::string const& other_json)> input;
     std::function<bool(protocol::serializer& record, globals::byte_array& input)> take;
@@ -146,27 +148,44 @@ std::string nothing(std::string const&) {
     return {};
 }
 
+// The member "own" adds to a record's form.
+constexpr char const* own_member = R"("own":"9")";
+
+// A record's form with "own" after its other members, where the road added it.
+std::string with_own(std::string json, bool has_own) {
+    if (has_own) {
+        json.insert(json.size() - 1, std::string(",") + own_member);
+    }
+    return json;
+}
+
 road const roads[] = {
-    {"listing", false, nothing,
+    {"listing", false, false, nothing,
      [](protocol::serializer& record, globals::byte_array&) {
          return !record.properties().empty();
      }},
-    {"writing", false, nothing,
+    {"writing", false, false, nothing,
      [](protocol::serializer& record, globals::byte_array&) {
          return !record.serialize(protocol::utilities::json).empty();
      }},
-    {"writing by name", false, nothing,
+    {"writing by name", false, false, nothing,
      [](protocol::serializer& record, globals::byte_array&) {
          return !record.serialize("named", protocol::utilities::json).empty();
      }},
-    {"reading", true, [](std::string const& other_json) { return other_json; },
+    {"reading", true, false, [](std::string const& other_json) { return other_json; },
      [](protocol::serializer& record, globals::byte_array& input) {
          return record.deserialize(input);
      }},
-    {"reading by name", true,
+    {"reading by name", true, false,
      [](std::string const& other_json) { return R"({"named":)" + other_json + "}"; },
      [](protocol::serializer& record, globals::byte_array& input) {
          return record.deserialize(input, "named");
+     }},
+    {"registering one of its own", false, true, nothing,
+     [](protocol::serializer& record, globals::byte_array&) {
+         static int own = 9;
+         record.add_property("own", &own);
+         return true;
      }},
 };
 
@@ -200,14 +219,20 @@ failed_look look_failing_at(std::int64_t n, record_kind<Record> const& kind, roa
             look.has_failed = failing.has_failed();
         }
         bool const has_read_other = way.is_read && look.is_taken;
-        EXPECT_EQ(property_names(*record), kind.names);
-        EXPECT_EQ(json_of(*record), has_read_other ? kind.other_json : kind.json);
+        bool const has_own = way.adds_own && look.is_taken;
+        std::vector<std::string> names = kind.names;
+        if (has_own) {
+            names.push_back("own");
+        }
+        EXPECT_EQ(property_names(*record), names);
+        EXPECT_EQ(json_of(*record),
+                  with_own(has_read_other ? kind.other_json : kind.json, has_own));
 
         globals::byte_array whole(kind.other_json);
         EXPECT_TRUE(record->deserialize(whole));
         EXPECT_TRUE(*record == *other);
-        EXPECT_EQ(json_of(*record), kind.other_json);
-        EXPECT_EQ(property_names(*record), kind.names);
+        EXPECT_EQ(json_of(*record), with_own(kind.other_json, has_own));
+        EXPECT_EQ(property_names(*record), names);
     }
     look.live_after = failing_allocation::live_blocks();
     return look;
