@@ -19,29 +19,27 @@ using test_support::property_names;
 
 namespace {
 
+struct card_values {
+    unsigned suit = 0;
+    unsigned rank = 0;
+    bool is_closed = false;
+    bool operator==(card_values const& other) const {
+        return suit == other.suit && rank == other.rank && is_closed == other.is_closed;
+    }
+};
+
 // A card as the game models keep it: its properties are built on the first look.
-struct card : protocol::serializer {
-    card() : card(0, 0, false) {}
-    card(unsigned suit, unsigned rank, bool is_closed)
-        : protocol::serializer("card.xml"), suit(suit), rank(rank), is_closed(is_closed) {
+struct card : protocol::serializer, card_values {
+    explicit card(card_values values = {}) : protocol::serializer("card.xml"), card_values(values) {
         build_properties_on_first_look(&register_properties);
     }
-    card(card const& other)
-        : protocol::serializer(other),
-          suit(other.suit),
-          rank(other.rank),
-          is_closed(other.is_closed) {
+    card(card const& other) : protocol::serializer(other), card_values(other) {
         build_properties_on_first_look(&register_properties);
     }
     card& operator=(card const& other) {
         protocol::serializer::operator=(other);
-        suit = other.suit;
-        rank = other.rank;
-        is_closed = other.is_closed;
+        card_values::operator=(other);
         return *this;
-    }
-    bool operator==(card const& other) const {
-        return suit == other.suit && rank == other.rank && is_closed == other.is_closed;
     }
 
     static void register_properties(protocol::serializer& object) {
@@ -50,10 +48,6 @@ struct card : protocol::serializer {
         self.add_property("rank", &self.rank);
         self.add_property("is_closed", &self.is_closed);
     }
-
-    unsigned suit;
-    unsigned rank;
-    bool is_closed;
 };
 
 // A step: numbers, a list of numbers and a list of cards, each card with a first
@@ -109,8 +103,12 @@ struct record_kind {
 };
 
 record_kind<card> const a_card{
-    [] { return std::make_unique<card>(3, 12, true); },
-    [] { return std::make_unique<card>(1, 5, false); },
+    [] {
+        return std::make_unique<card>(card_values{3, 12, true});
+    },
+    [] {
+        return std::make_unique<card>(card_values{1, 5, false});
+    },
     {"suit", "rank", "is_closed"},
     R"({"suit":"3","rank":"12","is_closed":"1"})",
     R"({"suit":"1","rank":"5","is_closed":"0"})",
@@ -119,11 +117,11 @@ record_kind<card> const a_card{
 record_kind<step> const a_step{
     [] {
         return std::make_unique<step>(2, 7, std::vector<unsigned>{10, 20},
-                                      std::vector<card>{card(0, 14, false), card(3, 2, true)});
+                                      std::vector<card>{card({0, 14, false}), card({3, 2, true})});
     },
     [] {
         return std::make_unique<step>(4, 9, std::vector<unsigned>{30, 40},
-                                      std::vector<card>{card(2, 9, true), card(1, 11, false)});
+                                      std::vector<card>{card({2, 9, true}), card({1, 11, false})});
     },
     {"current_player", "step_type", "values", "cards"},
     R"({"current_player":"2","step_type":"7","values":["10","20"],"cards":[)"
