@@ -56,8 +56,9 @@ bool serializer::deserialize(globals::byte_array& bytes, std::string const& name
 }
 
 void serializer::create_property(std::string const& name, property* value) {
-    build_pending_properties();
+    // Owned before the first look, which may throw.
     std::unique_ptr<property> owned(value);
+    build_pending_properties();
     if (owned == nullptr) {
         stack_tracer_utility::record_entry(__LINE__, "protocol/src/serializer", "create_property");
         return;
@@ -89,20 +90,35 @@ std::recursive_mutex& first_look_lock() {
 }  // namespace
 
 // A thread that finds another building the same object waits for it to end; the
-// properties then stand whole. The properties point into the object's own fields,
-// which its const-ness does not cover.
+// properties then stand whole, or, if the build threw, the next look builds them. The
+// properties point into the object's own fields, which its const-ness does not cover.
 void serializer::build_properties_now() const {
     std::lock_guard<std::recursive_mutex> const lock(first_look_lock());
     property_builder const build = m_pending_builder.load(std::memory_order_relaxed);
     if (build == nullptr || build == &building_now) {
         return;
     }
+    auto& self = const_cast<serializer&>(*this);
+    std::size_t const standing = m_properties.size();
     m_pending_builder.store(&building_now, std::memory_order_relaxed);
-    struct built_at_exit {
-        std::atomic<property_builder>& pending;
-        ~built_at_exit() { pending.store(nullptr, std::memory_order_release); }
-    } const built{m_pending_builder};
-    build(const_cast<serializer&>(*this));
+    try {
+        build(self);
+    } catch (...) {
+        // Half the properties would stand for the whole record: the next look builds
+        // them all again, once and in order.
+        self.remove_properties_from(standing);
+        m_pending_builder.store(build, std::memory_order_relaxed);
+        throw;
+    }
+    m_pending_builder.store(nullptr, std::memory_order_release);
+}
+
+void serializer::remove_properties_from(std::size_t first) noexcept {
+    auto const removed = m_properties.begin() + static_cast<std::ptrdiff_t>(first);
+    for (auto entry = removed; entry != m_properties.end(); ++entry) {
+        json_form::forget(entry->second.get());
+    }
+    m_properties.erase(removed, m_properties.end());
 }
 
 }  // namespace protocol

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -98,7 +99,8 @@ protected:
     // For objects made often and seldom looked at: `build` registers properties the
     // first time anything lists, finds, writes or reads the object's properties, or
     // registers one of its own, so they stand in the order they would have had if
-    // built now. A copy starts without it, as without properties.
+    // built now. A copy starts without it, as without properties. If `build` throws,
+    // what it registered is removed and the next look runs it again.
     // Called while the object is made, before any other thread can see it.
     void build_properties_on_first_look(property_builder build) {
         m_pending_builder.store(build, std::memory_order_relaxed);
@@ -113,6 +115,7 @@ private:
         }
     }
     void build_properties_now() const;
+    void remove_properties_from(std::size_t first) noexcept;
 
     kept_name m_template_file;
     property_list m_properties;
