@@ -420,4 +420,32 @@ TEST_F(ScriptPlayer, TheBackgammonScriptPlaysEveryDieOfEachRoll) {
     EXPECT_EQ(play({"end 1"}), std::vector<std::string>{});
 }
 
+// Sums past the largest double move no money: seat 1's second wager of -1e308, at a
+// poker and at a seka table, would leave its bet at -inf and its balance at +inf. The
+// end lines show the first wager's money, every amount a finite number.
+TEST_F(ScriptPlayer, TheEndLineHoldsOnlyFiniteAmounts) {
+    std::string const seka_wager =
+        R"(command table_8 {"event":"e_seka_step","table":{"owner":"cash_game","owner_id":1,)"
+        R"("id":8,"product":4},"args":[{"current_player":1,"step_type":3,"values":[0,-1e308]}]})";
+    std::string const two_seats = R"({"seats":[{"is_free":"0"},{"is_free":"0"}],"pots":[{}]})";
+    EXPECT_EQ(
+        play({"table 3 7 2 11 41:100 42:100", "table 4 8 2 15 51:100 52:100",
+              "update 7 board " + two_seats, "update 8 board " + two_seats, wager(1, "-1e308"),
+              wager(1, "-1e308"), seka_wager, seka_wager, "end 7", "end 8"}),
+        std::vector<std::string>{});
+    ASSERT_EQ(m_output.size(), 2u);
+    for (std::string const& line : m_output) {
+        SCOPED_TRACE(line);
+        QJsonObject const ended = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        for (QJsonValue const& balance : ended["balances"].toArray()) {
+            EXPECT_TRUE(balance.isDouble());
+        }
+        EXPECT_EQ(balances_of(line), (std::vector<double>{1e308, 100.0}));
+        QJsonArray const seats = ended["board"].toObject()["seats"].toArray();
+        ASSERT_EQ(seats.size(), 2);
+        EXPECT_EQ(seats[0].toObject()["bet"].toString().toDouble(), -1e308);
+        EXPECT_EQ(seats[1].toObject()["bet"].toString(), "0");
+    }
+}
+
 }  // namespace
