@@ -354,7 +354,8 @@ TEST_F(SekaBoardSteps, DealsSetTheDealerAndGiveHiddenCards) {
 }
 
 TEST_F(SekaBoardSteps, IndividualStepsActAsStepsAndOtherTablesReachNothing) {
-    vantorin::database::table* const other = open_table({{21}, {22}}, 2);
+    vantorin::database::table* const other =
+        open_table({{21}, {22}}, 2, session::container_kind::tournament);
     board* const other_board = board_of(other);
     other_board->reset();
     m_board->set_bet(2, 10.0);
