@@ -486,4 +486,60 @@ TEST_F(ScriptPlayer, TheBackgammonScriptPlaysEveryDieOfEachRoll) {
     EXPECT_EQ(play({"end 1"}), std::vector<std::string>{});
 }
 
+// The tables of a container share its options: beside a live long backgammon table,
+// a short table line and one of three seats are refused with what they would change,
+// and the long table's arrange step still lays out 360 pips a side. Once it has ended,
+// the container takes the short table.
+TEST_F(ScriptPlayer, ATableLineNeverChangesTheLiveTablesOfItsContainer) {
+    std::string const arrange =
+        R"(command table_9 {"event":"e_backgammon_step","table":{"owner":"cash_game",)"
+        R"("owner_id":1,"id":9,"product":2},"args":[{"current_player":0,"step_type":0}]})";
+    EXPECT_EQ(play({"table 2 9 2 5 51 52", "table 2 10 2 1 53 54",
+                    R"(update 9 board {"pips_1":"0","pips_2":"0"})", arrange,
+                    "table 2 11 3 5 55 56 57", "end 9", "table 2 10 2 1 53 54", "end 10"}),
+              (std::vector<std::string>{
+                  "Script line 2 refused: table 10 would set the container's game type to 1, "
+                  "but live table 9 has 5",
+                  "Script line 5 refused: table 11 would set the container's number of seats "
+                  "to 3, but live table 9 has 2"}));
+    ASSERT_EQ(m_output.size(), 2u);
+    QJsonObject const long_board = QJsonDocument::fromJson(QByteArray::fromStdString(m_output[0]))
+                                       .object()["board"]
+                                       .toObject();
+    EXPECT_EQ(long_board["pips_1"].toString(), "360");
+    EXPECT_EQ(long_board["pips_2"].toString(), "360");
+    QJsonObject const short_board = QJsonDocument::fromJson(QByteArray::fromStdString(m_output[1]))
+                                        .object()["board"]
+                                        .toObject();
+    EXPECT_EQ(short_board["pips_1"].toString(), "167");
+}
+
+// Sums past the largest double move no money: seat 1's second wager of -1e308, at a
+// poker and at a seka table, would leave its bet at -inf and its balance at +inf. The
+// end lines show the first wager's money, every amount a finite number.
+TEST_F(ScriptPlayer, TheEndLineHoldsOnlyFiniteAmounts) {
+    std::string const seka_wager =
+        R"(command table_8 {"event":"e_seka_step","table":{"owner":"cash_game","owner_id":1,)"
+        R"("id":8,"product":4},"args":[{"current_player":1,"step_type":3,"values":[0,-1e308]}]})";
+    std::string const two_seats = R"({"seats":[{"is_free":"0"},{"is_free":"0"}],"pots":[{}]})";
+    EXPECT_EQ(
+        play({"table 3 7 2 11 41:100 42:100", "table 4 8 2 15 51:100 52:100",
+              "update 7 board " + two_seats, "update 8 board " + two_seats, wager(1, "-1e308"),
+              wager(1, "-1e308"), seka_wager, seka_wager, "end 7", "end 8"}),
+        std::vector<std::string>{});
+    ASSERT_EQ(m_output.size(), 2u);
+    for (std::string const& line : m_output) {
+        SCOPED_TRACE(line);
+        QJsonObject const ended = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        for (QJsonValue const& balance : ended["balances"].toArray()) {
+            EXPECT_TRUE(balance.isDouble());
+        }
+        EXPECT_EQ(balances_of(line), (std::vector<double>{1e308, 100.0}));
+        QJsonArray const seats = ended["board"].toObject()["seats"].toArray();
+        ASSERT_EQ(seats.size(), 2);
+        EXPECT_EQ(seats[0].toObject()["bet"].toString().toDouble(), -1e308);
+        EXPECT_EQ(seats[1].toObject()["bet"].toString(), "0");
+    }
+}
+
 }  // namespace

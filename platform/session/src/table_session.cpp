@@ -110,6 +110,30 @@ db::game_type const* game_type_for(table_setup const& setup) {
     return type;
 }
 
+// A container's tables share its options, so a new table must play by the seats and the
+// game type of the tables already open there.
+void check_shared_options(table_setup const& setup, db::table_container const& container,
+                          db::table const& live) {
+    db::table_options const* const options = container.get_current_table_options();
+    if (options == nullptr) {
+        return;
+    }
+    db::game_type const* const type = options->get_game_type();
+    unsigned const type_id = type != nullptr ? type->get_id() : 0;
+    if (type_id != setup.game_type.id) {
+        throw globals::exception(
+            fmt::format("table {} would set the container's game type to {}, but live table {} "
+                        "has {}",
+                        setup.table_id, setup.game_type.id, live.get_id(), type_id));
+    }
+    if (options->get_number_of_seats() != setup.seats.size()) {
+        throw globals::exception(fmt::format(
+            "table {} would set the container's number of seats to {}, but live "
+            "table {} has {}",
+            setup.table_id, setup.seats.size(), live.get_id(), options->get_number_of_seats()));
+    }
+}
+
 }  // namespace
 
 struct table_session::connection {
@@ -182,12 +206,16 @@ db::table* table_session::open_table(table_setup const& setup) {
                                              setup.table_id, setup.seats.size(),
                                              db::table_options::max_number_of_seats));
     }
-    db::game_type const* const type = game_type_for(setup);
     auto const* const present = static_cast<db::table_container const*>(
         store::find(kind_of(setup.container), product, setup.container_id));
     if (present != nullptr && present->get_table(setup.table_id) != nullptr) {
         throw globals::exception(fmt::format("Table id - {}: open already", setup.table_id));
     }
+    db::table const* const live = present != nullptr ? live_table_in(*present) : nullptr;
+    if (live != nullptr) {
+        check_shared_options(setup, *present, *live);
+    }
+    db::game_type const* const type = game_type_for(setup);
     set_up_category(product);
     db::table_container* const container = container_for(setup);
     db::table_options* const options = container->get_current_table_options();
@@ -195,8 +223,11 @@ db::table* table_session::open_table(table_setup const& setup) {
         throw globals::exception(
             fmt::format("Table id - {}: its container has no current options", setup.table_id));
     }
-    options->set_number_of_seats(static_cast<unsigned>(setup.seats.size()));
-    options->set_game_type(*type);
+    // The options are the container's: while a table plays by them, they stay as they are.
+    if (live == nullptr) {
+        options->set_number_of_seats(static_cast<unsigned>(setup.seats.size()));
+        options->set_game_type(*type);
+    }
 
     std::string const name =
         setup.table_name.empty() ? fmt::format("table_{}", setup.table_id) : setup.table_name;
@@ -222,6 +253,13 @@ db::table* table_session::open_table(table_setup const& setup) {
         initialize_board(table);
     }
     return table;
+}
+
+db::table const* table_session::live_table_in(db::table_container const& container) const {
+    auto const found = std::find_if(m_tables.begin(), m_tables.end(), [&container](auto table) {
+        return table->get_owner() == &container;
+    });
+    return found != m_tables.end() ? *found : nullptr;
 }
 
 db::table_container* table_session::container_for(table_setup const& setup) {

@@ -419,6 +419,76 @@ TEST_F(TableSession, SetupsTheStoreRefusesAreErrors) {
     EXPECT_EQ(open->get_table_options(0)->get_number_of_seats(), 3u);
 }
 
+// The tables of a container share its options: while one is open, a table of another
+// game type or number of seats is refused, naming the open table and its value, before
+// anything changes; one that agrees opens and leaves the options, the server's data in
+// them included, as they are. Another container, or one whose tables are all closed,
+// takes the new values.
+TEST_F(TableSession, ATableNeverChangesTheOptionsOfTheLiveTablesOfItsContainer) {
+    m_session->use_models(3, test_models());
+    db::table* const live = m_session->open_table(poker_table());
+    db::table_options* const options = live->get_table_options(0);
+    ASSERT_TRUE(m_session->update_options(
+        live, globals::byte_array(R"({"game_type":{"play_item_count":"36"}})")));
+
+    struct refused_case {
+        char const* name;
+        unsigned game_type_id;
+        std::size_t seats;
+        std::string reason;
+    };
+    refused_case const cases[] = {
+        {"another game type", 3, 3,
+         "table 10 would set the container's game type to 3, but live table 9 has 2"},
+        {"fewer seats", 2, 2,
+         "table 10 would set the container's number of seats to 2, but live table 9 has 3"},
+        {"more seats", 2, 10,
+         "table 10 would set the container's number of seats to 10, but live table 9 has 3"},
+    };
+    std::size_t const objects = objects_in_store();
+    take_names();
+    for (refused_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        session::table_setup setup = poker_table();
+        setup.table_id = 10;
+        setup.game_type.id = c.game_type_id;
+        setup.seats.resize(c.seats);
+        try {
+            m_session->open_table(setup);
+            ADD_FAILURE() << "opened";
+        } catch (globals::exception const& refused) {
+            EXPECT_EQ(refused.what(), c.reason);
+        }
+        EXPECT_EQ(objects_in_store(), objects);
+        EXPECT_TRUE(take_names().empty());
+        EXPECT_EQ(options->get_number_of_seats(), 3u);
+        EXPECT_EQ(options->get_game_type()->get_id(), 2u);
+    }
+
+    session::table_setup agreeing = poker_table();
+    agreeing.table_id = 10;
+    db::table* const beside = m_session->open_table(agreeing);
+    EXPECT_EQ(beside->get_table_options(0), options);
+    EXPECT_EQ(options->get_game_type()->play_item_count(), 36u);
+
+    session::table_setup elsewhere = poker_table();
+    elsewhere.container_id = 6;
+    elsewhere.table_id = 11;
+    elsewhere.game_type.id = 3;
+    elsewhere.seats.resize(2);
+    EXPECT_EQ(m_session->open_table(elsewhere)->get_table_options(0)->get_number_of_seats(), 2u);
+
+    m_session->close_table(live);
+    m_session->close_table(beside);
+    session::table_setup after = elsewhere;
+    after.container_id = 5;
+    after.table_id = 12;
+    m_session->open_table(after);
+    EXPECT_EQ(options->get_number_of_seats(), 2u);
+    EXPECT_EQ(options->get_game_type()->get_id(), 3u);
+    EXPECT_EQ(options->get_game_type()->play_item_count(), 52u);
+}
+
 TEST_F(TableSession, OnlyOneSessionIsOpenAtATime) {
     EXPECT_THROW(session::table_session(), globals::exception);
     m_session.reset();

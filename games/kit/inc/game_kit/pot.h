@@ -20,6 +20,16 @@ struct pot_fields {
     std::vector<std::uint32_t>* get_positions() { return &positions; }
     std::vector<double>* get_bets() { return &bets; }
     void register_fields(protocol::serializer& record);
+
+    bool lists(std::uint32_t seat) const;
+    // The seat's share, beside its first place in `positions`; null when the pot does
+    // not list the seat or holds no share for that place (the server's data may send
+    // fewer bets than positions).
+    double* share_of(std::uint32_t seat);
+    double const* share_of(std::uint32_t seat) const;
+    // A seat the pot does not list yet is listed with that share; a listed seat's share
+    // becomes the amount, where the pot holds one.
+    void set_share(std::uint32_t seat, double amount);
 };
 
 }  // namespace games::kit

@@ -40,6 +40,9 @@ db::table* OfcTable::open_table(std::vector<session::seat_setup> const& seats, u
     setup.product = 1;
     setup.container =
         is_tournament ? session::container_kind::tournament : session::container_kind::cash_game;
+    // A container per table: the tables of a container share its options, seats among
+    // them, and these tests open tables of other seats side by side.
+    setup.container_id = table_id;
     setup.table_id = table_id;
     setup.seats = seats;
     db::table* const table = m_session->open_table(setup);

@@ -29,6 +29,9 @@
 //   the seats' balances (the match's), their bets and the pots, and only a cash-out
 //   adds to it; counted while the board and the match have the same seats, as a
 //   seat the match does not have has no balance to move;
+// - every amount stays a finite number: a step whose sums would pass the largest
+//   double moves no money, so no balance (the match's or the table's), bet, pot or
+//   share of a pot becomes infinite or NaN;
 // - no card is twice on the board (the flop, the second flop, each seat's current
 //   hand) when it was not before and the step brings cards that are neither on the
 //   board nor twice among themselves;
@@ -57,6 +60,20 @@ inline std::optional<fuzz_support::money> money_on(db::table const& table) {
         counted.add(pot.value);
     }
     return counted;
+}
+
+// Every amount on the table, the match's balances too, whatever the seats of board and
+// match: only whether each is finite counts.
+inline fuzz_support::money amounts_on(db::table const& table) {
+    fuzz_support::money noted;
+    fuzz_support::note_amounts(noted, dynamic_cast<ledger::board const*>(table.get_board(0)),
+                               table);
+    if (auto const* const match = dynamic_cast<ledger::match const*>(table.get_match(0))) {
+        for (unsigned seat = 1; seat <= match->get_seats().size(); ++seat) {
+            noted.note(match->get_balance(seat));
+        }
+    }
+    return noted;
 }
 
 using card_key = std::pair<int, int>;
@@ -121,6 +138,7 @@ public:
 
     void before(std::vector<ledger::step const*> const& steps) {
         m_money = detail::money_on(m_table);
+        m_were_amounts_finite = detail::amounts_on(m_table).is_finite();
         m_is_card_check_due = false;
         auto const* const board = board_of();
         if (board == nullptr) {
@@ -165,6 +183,11 @@ private:
     }
 
     void check_money(std::vector<ledger::step const*> const& steps) const {
+        if (m_were_amounts_finite && !detail::amounts_on(m_table).is_finite()) {
+            fuzz_support::fail(
+                "a step left an amount that is no finite number",
+                fmt::format("step type {}", static_cast<unsigned>(steps.front()->get_type())));
+        }
         for (ledger::step const* step : steps) {
             if (step->get_type() == ledger::step::cash_out_players) {
                 return;
@@ -184,6 +207,7 @@ private:
 
     db::table const& m_table;
     std::optional<fuzz_support::money> m_money;
+    bool m_were_amounts_finite = false;
     bool m_is_card_check_due = false;
 };
 

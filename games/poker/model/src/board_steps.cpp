@@ -5,6 +5,7 @@
 #include <database/seat.h>
 #include <game_kit/deck.h>
 #include <game_kit/seats.h>
+#include <game_kit/step_money.h>
 #include <game_kit/trace.h>
 #include <globals/money.h>
 #include <holdem_ledger/match.h>
@@ -16,7 +17,8 @@
 // the players' balances (the table's poker match's, else the table's). The server
 // decides everything: a handler records what is inconsistent and applies the step all
 // the same, except that it never reaches a seat or pot that does not exist: a money
-// move naming one, or without a table for the balance, is skipped whole.
+// move naming one, or without a table for the balance, is skipped whole. A step whose
+// money would leave a balance, a bet or a pot that is no finite number moves none.
 namespace poker::holdem_ledger {
 
 namespace {
@@ -49,8 +51,13 @@ void board::set_balance_of(db::table* table, std::uint32_t seat_number, double b
     }
 }
 
-void board::add_to_balance(db::table* table, std::uint32_t seat_number, double amount) {
-    set_balance_of(table, seat_number, balance_of(table, seat_number) + amount);
+board::money board::money_of(db::table* table) {
+    return money(
+        m_seats, m_pots,
+        [this, table](std::uint32_t seat_number) { return balance_of(table, seat_number); },
+        [this, table](std::uint32_t seat_number, double balance) {
+            set_balance_of(table, seat_number, balance);
+        });
 }
 
 void board::deal_step(holdem_ledger::step const& applied) {
@@ -97,6 +104,7 @@ void board::wager_step(holdem_ledger::step const& applied) {
     }
     double const balance = balance_of(table, seat_number);
     double const wager = applied.get_wager();
+    money moved = money_of(table);
     if (applied.get_bet_type() == holdem_ledger::step::raise_to) {
         double const difference = wager - betting->bet;
         if (!(difference >= 0.0)) {
@@ -105,15 +113,19 @@ void board::wager_step(holdem_ledger::step const& applied) {
         if (!globals::is_less_equal(difference, balance)) {
             trace_entry(__LINE__, board_source, "wager_step");
         }
-        set_balance_of(table, seat_number, balance - difference);
-        betting->bet = wager;
+        moved.add_to_balance(seat_number, -difference);
+        moved.set_bet(seat_number, wager);
+        moved.apply({__LINE__, board_source, "wager_step"});
         return;
     }
-    betting->bet += wager;
+    moved.add_to_bet(seat_number, wager);
     if (!globals::is_less_equal(wager, balance)) {
         trace_entry(__LINE__, board_source, "wager_step");
     }
-    set_balance_of(table, seat_number, balance - wager);
+    moved.add_to_balance(seat_number, -wager);
+    if (!moved.apply({__LINE__, board_source, "wager_step"})) {
+        return;
+    }
     if (applied.get_bet_type() == holdem_ledger::step::straddle &&
         table->get_straddle(seat_number) == 1) {
         table->set_straddle(seat_number, 0);
@@ -146,6 +158,7 @@ void board::open_second_flop_step(holdem_ledger::step const& applied) {
 void board::collect_pot_step(holdem_ledger::step const& applied) {
     auto scope = trace_scope(__LINE__, board_source, "collect_pot_step");
     check_type(applied, holdem_ledger::step::collect_pot, "collect_pot_step");
+    money moved = money_of(dynamic_cast<db::table*>(get_owner()));
     std::uint32_t const triplets = applied.get_number_of_pots();
     for (std::uint32_t i = 1; i <= triplets; ++i) {
         holdem_ledger::step::triplet const collected = applied.get_pot(i);
@@ -172,29 +185,20 @@ void board::collect_pot_step(holdem_ledger::step const& applied) {
         if (seat_number != 0 && paying == nullptr) {
             trace_entry(__LINE__, board_source, "collect_pot_step");
         }
-        if (paying != nullptr && !globals::is_less_equal(amount, paying->bet)) {
+        if (paying != nullptr && !globals::is_less_equal(amount, moved.bet_of(seat_number))) {
             trace_entry(__LINE__, board_source, "collect_pot_step");
         }
         if (paying == nullptr || (target == nullptr && table == nullptr)) {
             continue;
         }
         if (target != nullptr) {
-            target->value += amount;
-            auto const position =
-                std::find(target->positions.begin(), target->positions.end(), seat_number);
-            if (position == target->positions.end()) {
-                target->positions.push_back(seat_number);
-                target->bets.push_back(amount);
-            } else if (auto const k =
-                           static_cast<std::size_t>(position - target->positions.begin());
-                       k < target->bets.size()) {
-                target->bets[k] += amount;
-            }
+            moved.add_to_pot(pot_number, seat_number, amount);
         } else {
-            add_to_balance(table, seat_number, amount);
+            moved.add_to_balance(seat_number, amount);
         }
-        paying->bet -= amount;
+        moved.add_to_bet(seat_number, -amount);
     }
+    moved.apply({__LINE__, board_source, "collect_pot_step"});
 }
 
 void board::show_cards_step(holdem_ledger::step const& applied) {
@@ -256,6 +260,7 @@ void board::win_step(holdem_ledger::step const& applied) {
         trace_entry(__LINE__, board_source, "win_step");
     }
     db::table* const table = owning_table(__LINE__, "win_step");
+    money moved = money_of(table);
     std::uint32_t const triplets = applied.get_number_of_wins();
     for (std::uint32_t i = 1; i <= triplets; ++i) {
         holdem_ledger::step::triplet const won = applied.get_win(i);
@@ -276,15 +281,16 @@ void board::win_step(holdem_ledger::step const& applied) {
         if (pot_number != 0 && paying == nullptr) {
             trace_entry(__LINE__, board_source, "win_step");
         }
-        if (paying != nullptr && !globals::is_less_equal(amount, paying->value)) {
+        if (paying != nullptr && !globals::is_less_equal(amount, moved.value_of(pot_number))) {
             trace_entry(__LINE__, board_source, "win_step");
         }
         if (table == nullptr || !has_seat || paying == nullptr) {
             continue;
         }
-        add_to_balance(table, seat_number, amount);
-        paying->value -= amount;
+        moved.add_to_balance(seat_number, amount);
+        moved.take_from_pot(pot_number, amount);
     }
+    moved.apply({__LINE__, board_source, "win_step"});
 }
 
 void board::discard_cards_step(holdem_ledger::step const& applied) {
@@ -318,6 +324,7 @@ void board::cash_out_players_step(holdem_ledger::step const& applied) {
     auto scope = trace_scope(__LINE__, board_source, "cash_out_players_step");
     check_type(applied, holdem_ledger::step::cash_out_players, "cash_out_players_step");
     db::table* const table = owning_table(__LINE__, "cash_out_players_step");
+    money moved = money_of(table);
     std::uint32_t const triplets = applied.get_number_of_cash_outs();
     for (std::uint32_t i = 1; i <= triplets; ++i) {
         holdem_ledger::step::triplet const cashed = applied.get_cash_out_amount(i);
@@ -330,9 +337,10 @@ void board::cash_out_players_step(holdem_ledger::step const& applied) {
             trace_entry(__LINE__, board_source, "cash_out_players_step");
         }
         if (table != nullptr && has_seat) {
-            add_to_balance(table, seat_number, cashed.third);
+            moved.add_to_balance(seat_number, cashed.third);
         }
     }
+    moved.apply({__LINE__, board_source, "cash_out_players_step"});
 }
 
 }  // namespace poker::holdem_ledger

@@ -122,7 +122,8 @@ TEST_P(BoardSteps, MovesAWagerFromTheBalanceToTheBet) {
         {"add 30", 0, 30, 100, 40, 70, 1},
         {"add 30 over a balance of 20", 0, 30, 20, 40, -10, 2},
         {"raise to 5 below the bet", 4, 5, 100, 5, 105, 2},
-        {"raise to NaN", 4, not_a_number, 100, not_a_number, not_a_number, 3},
+        // No money moves: NaN is no amount.
+        {"raise to NaN", 4, not_a_number, 100, 10, 100, 4},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,13 +132,8 @@ TEST_P(BoardSteps, MovesAWagerFromTheBalanceToTheBet) {
         take_entries();
         apply(make_step(step::wager, {c.bet_type, c.wager}, {}, 3));
         EXPECT_EQ(entries_of("wager_step"), c.entries);
-        if (std::isnan(c.expected_bet)) {
-            EXPECT_TRUE(std::isnan(seat(3).bet));
-            EXPECT_TRUE(std::isnan(balance(3)));
-        } else {
-            EXPECT_EQ(seat(3).bet, c.expected_bet);
-            EXPECT_EQ(balance(3), c.expected_balance);
-        }
+        EXPECT_EQ(seat(3).bet, c.expected_bet);
+        EXPECT_EQ(balance(3), c.expected_balance);
         EXPECT_EQ(unused_balance(3), has_match() ? 300.0 : 0.0);
     }
 }
@@ -188,6 +184,133 @@ TEST_P(BoardSteps, PaysAWinFromThePotToTheBalance) {
         EXPECT_EQ(pot(1).value, 0.0);
         EXPECT_EQ(unused_balance(2), has_match() ? 200.0 : 0.0);
     }
+}
+
+// A step whose sums would pass the largest double moves no money at all, though each
+// of its amounts is finite: balances, bets and pots stay as they were, and so does the
+// straddle of a refused straddle wager. Each case sets the table up, then applies its
+// step.
+TEST_P(BoardSteps, AStepThatWouldLeaveMoneyNotFiniteMovesNone) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    struct overflow_case {
+        char const* name;
+        std::function<void()> set_up;
+        step applied;
+        char const* handler;
+        long entries;  // the handler's scope and the refusal included
+    };
+    overflow_case const cases[] = {
+        {"a second wager of -1e308 by one seat",
+         [this] {
+             apply(make_step(step::wager, {0, -1e308}, {}, 1));
+         },
+         make_step(step::wager, {0, -1e308}, {}, 1), "wager_step", 2},
+        {"a straddle past the largest bet",
+         [this] {
+             seat(2).bet = largest;
+             m_table->set_straddle(2, 1);
+         },
+         make_step(step::wager, {6, largest}, {}, 2), "wager_step", 3},
+        {"a raise whose difference passes the largest double", [this] { seat(2).bet = -1e308; },
+         make_step(step::wager, {4, 1e308}, {}, 2), "wager_step", 3},
+        {"a collection past the largest pot",
+         [this] {
+             pot(1).value = largest;
+             seat(2).bet = largest;
+         },
+         make_step(step::collect_pot, {2, 1e308, 1}), "collect_pot_step", 2},
+        {"a second collection past the largest pot",
+         [this] {
+             seat(2).bet = largest;
+             seat(3).bet = largest;
+         },
+         make_step(step::collect_pot, {2, 1e308, 1, 3, 1e308, 1}), "collect_pot_step", 2},
+        {"a collection past the largest share of a pot",
+         [this] {
+             pot(1).positions = {2};
+             pot(1).bets = {largest};
+             seat(2).bet = largest;
+         },
+         make_step(step::collect_pot, {2, 1e308, 1}), "collect_pot_step", 2},
+        {"a collection back to the largest balance",
+         [this] {
+             set_balance(2, largest);
+             seat(2).bet = largest;
+         },
+         make_step(step::collect_pot, {2, 1e308, 0}), "collect_pot_step", 2},
+        {"a win to the largest balance",
+         [this] {
+             set_balance(2, largest);
+             pot(1).value = largest;
+         },
+         make_step(step::win, {1, 1e308, 2}), "win_step", 2},
+        {"two wins past the largest balance",
+         [this] {
+             set_balance(2, 1e308);
+             pot(1).value = largest;
+             pot(2).value = largest;
+         },
+         make_step(step::win, {1, 5e307, 2, 2, 5e307, 2}), "win_step", 2},
+        {"a win out of the lowest pot", [this] { pot(1).value = -largest; },
+         make_step(step::win, {1, largest, 2}), "win_step", 3},
+        {"a cash-out to the largest balance", [this] { set_balance(4, largest); },
+         make_step(step::cash_out_players, {4, 0, 1e308}), "cash_out_players_step", 2},
+        {"a cash-out of NaN", [] {}, make_step(step::cash_out_players, {4, 0, not_a_number}),
+         "cash_out_players_step", 2},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_board->reset();
+        m_table->set_straddle(2, 0);
+        for (unsigned seat_number = 1; seat_number <= 6; ++seat_number) {
+            set_balance(seat_number, 100.0 * seat_number);
+        }
+        c.set_up();
+        std::string const board_before = m_board->serialize(protocol::utilities::json).to_string();
+        std::vector<double> balances_before;
+        for (unsigned seat_number = 1; seat_number <= 6; ++seat_number) {
+            balances_before.push_back(balance(seat_number));
+        }
+        unsigned const straddle_before = m_table->get_straddle(2);
+        take_entries();
+        apply(c.applied);
+        EXPECT_EQ(entries_of(c.handler), c.entries);
+        EXPECT_EQ(m_board->serialize(protocol::utilities::json).to_string(), board_before);
+        for (unsigned seat_number = 1; seat_number <= 6; ++seat_number) {
+            EXPECT_EQ(balance(seat_number), balances_before[seat_number - 1]) << seat_number;
+        }
+        EXPECT_EQ(m_table->get_straddle(2), straddle_before);
+    }
+}
+
+// Two wagers of -1e308 by one seat: the first is a finite move and applies; the
+// second would leave the bet at -inf and the balance at +inf, and moves nothing.
+TEST_P(BoardSteps, TwoWagersOfMinus1e308LeaveTheFirstsMoneyOnly) {
+    step const wager = make_step(step::wager, {0, -1e308}, {}, 1);
+    apply(wager);
+    apply(wager);
+    EXPECT_EQ(seat(1).bet, -1e308);
+    EXPECT_EQ(balance(1), 100.0 + 1e308);
+    EXPECT_TRUE(std::isfinite(balance(1)));
+}
+
+// Collections and wins check short money against what the step's earlier moves left:
+// a seat's second collection of its whole bet is short, a second win of a whole pot too.
+TEST_P(BoardSteps, ShortMoneyIsCheckedAfterTheStepsEarlierMoves) {
+    seat(2).bet = 10.0;
+    take_entries();
+    apply(make_step(step::collect_pot, {2, 10, 1, 2, 10, 1}));
+    EXPECT_EQ(entries_of("collect_pot_step"), 2);
+    EXPECT_EQ(seat(2).bet, -10.0);
+    EXPECT_EQ(pot(1).value, 20.0);
+    EXPECT_EQ(pot(1).positions, (std::vector<unsigned>{2}));
+    EXPECT_EQ(pot(1).bets, (values{20}));
+
+    apply(make_step(step::win, {1, 20, 3, 1, 20, 4}));
+    EXPECT_EQ(entries_of("win_step"), 2);
+    EXPECT_EQ(pot(1).value, -20.0);
+    EXPECT_EQ(balance(3), 320.0);
+    EXPECT_EQ(balance(4), 420.0);
 }
 
 TEST_P(BoardSteps, OpensFlopCardsAndKeepsTheKnownOnesOutOfTheDeck) {

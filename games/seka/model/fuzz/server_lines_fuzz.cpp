@@ -5,7 +5,8 @@
 // are asked what the user interface asks of them; the showdown shares over the seats'
 // cards must be percentages adding up to 100. Around every step money is neither made
 // nor lost: wagers, collections and wins move it between the table's balances, the
-// seats' bets and the pots. The input played twice ends the same.
+// seats' bets and the pots; and every amount stays a finite number, as a step whose sums
+// would pass the largest double moves no money. The input played twice ends the same.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -113,15 +114,31 @@ std::optional<fuzz_support::money> money_on(db::table const& table) {
     return counted;
 }
 
+// Every amount on the table, whatever the seats of board and table: only whether each
+// is finite counts.
+fuzz_support::money amounts_on(db::table const& table) {
+    fuzz_support::money noted;
+    fuzz_support::note_amounts(noted, dynamic_cast<trinka::board const*>(table.get_board(0)),
+                               table);
+    return noted;
+}
+
 // Counts the money around every step; once the lines are played, asks the table
 // what the user interface asks.
 class table_watch : public fuzz_support::line_watch<trinka::step> {
 public:
     explicit table_watch(db::table& table) : m_table(table) {}
 
-    void before_step(trinka::step const&) override { m_money = money_on(m_table); }
+    void before_step(trinka::step const&) override {
+        m_money = money_on(m_table);
+        m_were_amounts_finite = amounts_on(m_table).is_finite();
+    }
 
     void after_step(trinka::step const& step) override {
+        if (m_were_amounts_finite && !amounts_on(m_table).is_finite()) {
+            fuzz_support::fail("a step left an amount that is no finite number",
+                               std::to_string(static_cast<int>(step.get_type())));
+        }
         std::optional<fuzz_support::money> const now = money_on(m_table);
         if (m_money && now && m_money->is_finite() && now->is_finite() &&
             !now->is_same_as(*m_money)) {
@@ -137,6 +154,7 @@ public:
 private:
     db::table& m_table;
     std::optional<fuzz_support::money> m_money;
+    bool m_were_amounts_finite = false;
 };
 
 // The seka step events and models, as the seka director registers and builds them.

@@ -6,6 +6,7 @@
 #include <database/seat.h>
 #include <game_kit/deck.h>
 #include <game_kit/server_number.h>
+#include <game_kit/step_money.h>
 #include <globals/money.h>
 #include <trinka_ledger/table_options.h>
 
@@ -39,6 +40,14 @@ bool is_finite_amount(double amount, char const* function) {
 }
 
 }  // namespace
+
+board::money board::money_of(vantorin::database::table* table) {
+    return money(
+        m_seats, m_pots, [table](unsigned seat_number) { return table->get_balance(seat_number); },
+        [table](unsigned seat_number, double balance) {
+            table->set_balance(seat_number, balance);
+        });
+}
 
 void board::step(trinka_ledger::step const& received) {
     unsigned const acting = received.get_current_player();
@@ -115,6 +124,7 @@ void board::wager_step(trinka_ledger::step const& received) {
         board_trace.entry(__LINE__, "wager_step");
     }
     double const balance = table->get_balance(acting);
+    money moved = money_of(table);
     // Short money is the server's to decide: the balance may go below zero.
     if (received.get_bet_type() == trinka_ledger::step::new_total_bet) {
         double const added = wager - wagering->bet;
@@ -124,19 +134,21 @@ void board::wager_step(trinka_ledger::step const& received) {
         if (!globals::is_less_equal(added, balance)) {
             board_trace.entry(__LINE__, "wager_step");
         }
-        table->set_balance(acting, balance - added);
-        wagering->bet = wager;
-        return;
+        moved.add_to_balance(acting, -added);
+        moved.set_bet(acting, wager);
+    } else {
+        moved.add_to_bet(acting, wager);
+        if (!globals::is_less_equal(wager, balance)) {
+            board_trace.entry(__LINE__, "wager_step");
+        }
+        moved.add_to_balance(acting, -wager);
     }
-    wagering->bet += wager;
-    if (!globals::is_less_equal(wager, balance)) {
-        board_trace.entry(__LINE__, "wager_step");
-    }
-    table->set_balance(acting, balance - wager);
+    moved.apply(board_trace.at(__LINE__, "wager_step"));
 }
 
 void board::collect_pot_step(trinka_ledger::step const& received) {
     check_type(received, trinka_ledger::step::collect_pot, "collect_pot_step");
+    money moved = money_of(dynamic_cast<vantorin::database::table*>(get_owner()));
     unsigned const collections = received.get_number_of_pots();
     for (unsigned i = 1; i <= collections; ++i) {
         trinka_ledger::step::triplet const collected = received.get_pot(i);
@@ -155,26 +167,17 @@ void board::collect_pot_step(trinka_ledger::step const& received) {
             (pot_number == 0 && table == nullptr)) {
             continue;
         }
-        if (!globals::is_less_equal(amount, from->bet)) {
+        if (!globals::is_less_equal(amount, moved.bet_of(seat_number))) {
             board_trace.entry(__LINE__, "collect_pot_step");
         }
-        from->bet -= amount;
+        moved.add_to_bet(seat_number, -amount);
         if (pot_number == 0) {
-            table->set_balance(seat_number, table->get_balance(seat_number) + amount);
-            continue;
-        }
-        into->value += amount;
-        auto const paid = std::find(into->positions.begin(), into->positions.end(), seat_number);
-        if (paid == into->positions.end()) {
-            into->positions.push_back(seat_number);
-            into->bets.push_back(amount);
-            continue;
-        }
-        auto const index = static_cast<std::size_t>(paid - into->positions.begin());
-        if (index < into->bets.size()) {
-            into->bets[index] += amount;
+            moved.add_to_balance(seat_number, amount);
+        } else {
+            moved.add_to_pot(pot_number, seat_number, amount);
         }
     }
+    moved.apply(board_trace.at(__LINE__, "collect_pot_step"));
 }
 
 void board::show_cards_step(trinka_ledger::step const& received) {
@@ -231,6 +234,7 @@ void board::player_show_cards(trinka_ledger::step const& received) {
 void board::win_step(trinka_ledger::step const& received) {
     check_type(received, trinka_ledger::step::win, "win_step");
     vantorin::database::table* const table = table_of_owner("win_step");
+    money moved = money_of(table);
     unsigned const wins = received.get_number_of_wins();
     for (unsigned i = 1; i <= wins; ++i) {
         trinka_ledger::step::triplet const won = received.get_win(i);
@@ -244,12 +248,13 @@ void board::win_step(trinka_ledger::step const& received) {
             table == nullptr) {
             continue;
         }
-        table->set_balance(seat_number, table->get_balance(seat_number) + amount);
-        if (!globals::is_less_equal(amount, from->value)) {
+        moved.add_to_balance(seat_number, amount);
+        if (!globals::is_less_equal(amount, moved.value_of(pot_number))) {
             board_trace.entry(__LINE__, "win_step");
         }
-        from->value -= amount;
+        moved.take_from_pot(pot_number, amount);
     }
+    moved.apply(board_trace.at(__LINE__, "win_step"));
 }
 
 }  // namespace seka::trinka_ledger

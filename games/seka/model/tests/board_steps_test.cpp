@@ -137,6 +137,124 @@ TEST_F(SekaBoardSteps, WinsMoveMoneyFromThePotIntoTheBalance) {
     EXPECT_EQ(take_functions("board"), entries{"win_step"});
 }
 
+// A step whose sums would pass the largest double moves no money at all, though each
+// of its amounts is finite: the board and the table's balances stay as they were, after
+// one entry. Each case sets a new hand up, then raises its step.
+TEST_F(SekaBoardSteps, AStepThatWouldLeaveMoneyNotFiniteMovesNone) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    auto const pot_at = [this](unsigned number) -> board::pot& {
+        return (*m_board->get_pots())[number - 1];
+    };
+    struct overflow_case {
+        char const* name;
+        std::function<void()> set_up;
+        step raised;
+        entries trace;
+    };
+    overflow_case const cases[] = {
+        {"a second wager of -1e308 by one seat",
+         [this] {
+             raise_step(m_table, step_of(step::wager, {1, -1e308}, 2));
+         },
+         step_of(step::wager, {1, -1e308}, 2),
+         {"wager_step"}},
+        {"a new total whose difference passes the largest double",
+         [this] { m_board->set_bet(2, -1e308); },
+         step_of(step::wager, {4, 1e308}, 2),
+         // Short money, then the refusal.
+         {"wager_step", "wager_step"}},
+        {"a collection past the largest pot",
+         [&] {
+             pot_at(1).value = largest;
+             m_board->set_bet(2, largest);
+         },
+         step_of(step::collect_pot, {2, 1e308, 1}),
+         {"collect_pot_step"}},
+        {"a second collection past the largest pot",
+         [this] {
+             m_board->set_bet(2, largest);
+             m_board->set_bet(3, largest);
+         },
+         step_of(step::collect_pot, {2, 1e308, 1, 3, 1e308, 1}),
+         {"collect_pot_step"}},
+        {"a collection past the largest share of a pot",
+         [&] {
+             pot_at(1).positions = {2};
+             pot_at(1).bets = {largest};
+             m_board->set_bet(2, largest);
+         },
+         step_of(step::collect_pot, {2, 1e308, 1}),
+         {"collect_pot_step"}},
+        {"a collection back to the largest balance",
+         [this] {
+             m_table->set_balance(2, largest);
+             m_board->set_bet(2, largest);
+         },
+         step_of(step::collect_pot, {2, 1e308, 0}),
+         {"collect_pot_step"}},
+        {"a win to the largest balance",
+         [&] {
+             m_table->set_balance(3, largest);
+             pot_at(1).value = largest;
+         },
+         step_of(step::win, {1, 1e308, 3}),
+         {"win_step"}},
+        {"two wins past the largest balance",
+         [&] {
+             m_table->set_balance(3, 1e308);
+             pot_at(1).value = largest;
+             pot_at(2).value = largest;
+         },
+         step_of(step::win, {1, 5e307, 3, 2, 5e307, 3}),
+         {"win_step"}},
+    };
+    unsigned table_id = 2;
+    for (overflow_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_hand(table_id++);
+        c.set_up();
+        take_records();
+        globals::byte_array const board_before = m_board->serialize(protocol::utilities::json);
+        std::vector<double> balances_before;
+        for (unsigned seat = 1; seat <= 5; ++seat) {
+            balances_before.push_back(balance(seat));
+        }
+        raise_step(m_table, c.raised);
+        EXPECT_EQ(take_functions("board"), c.trace);
+        EXPECT_EQ(m_board->serialize(protocol::utilities::json), board_before);
+        for (unsigned seat = 1; seat <= 5; ++seat) {
+            EXPECT_EQ(balance(seat), balances_before[seat - 1]) << seat;
+        }
+    }
+}
+
+// Two wagers of -1e308 by one seat: the first is a finite move and applies; the
+// second would leave the bet at -inf and the balance at +inf, and moves nothing.
+TEST_F(SekaBoardSteps, TwoWagersOfMinus1e308LeaveTheFirstsMoneyOnly) {
+    step const wager = step_of(step::wager, {1, -1e308}, 2);
+    raise_step(m_table, wager);
+    raise_step(m_table, wager);
+    EXPECT_EQ(m_board->get_bet(2), -1e308);
+    EXPECT_EQ(balance(2), 100.0 + 1e308);
+    EXPECT_EQ(take_functions("board"), entries{"wager_step"});
+}
+
+// Collections and wins check short money against what the step's earlier moves left.
+TEST_F(SekaBoardSteps, ShortMoneyIsCheckedAfterTheStepsEarlierMoves) {
+    m_board->set_bet(2, 10.0);
+    raise_step(m_table, step_of(step::collect_pot, {2, 10, 1, 2, 10, 1}));
+    EXPECT_EQ(take_functions("board"), entries{"collect_pot_step"});
+    EXPECT_EQ(m_board->get_bet(2), -10.0);
+    EXPECT_EQ(pot(1).value, 20.0);
+    EXPECT_EQ(pot(1).bets, std::vector<double>{20.0});
+
+    raise_step(m_table, step_of(step::win, {1, 20, 3, 1, 20, 4}));
+    EXPECT_EQ(take_functions("board"), entries{"win_step"});
+    EXPECT_EQ(pot(1).value, -20.0);
+    EXPECT_EQ(balance(3), 120.0);
+    EXPECT_EQ(balance(4), 120.0);
+}
+
 TEST_F(SekaBoardSteps, ShowsGiveTheSeatsTheirFaces) {
     struct show_case {
         char const* name;
@@ -236,7 +354,8 @@ TEST_F(SekaBoardSteps, DealsSetTheDealerAndGiveHiddenCards) {
 }
 
 TEST_F(SekaBoardSteps, IndividualStepsActAsStepsAndOtherTablesReachNothing) {
-    vantorin::database::table* const other = open_table({{21}, {22}}, 2);
+    vantorin::database::table* const other =
+        open_table({{21}, {22}}, 2, session::container_kind::tournament);
     board* const other_board = board_of(other);
     other_board->reset();
     m_board->set_bet(2, 10.0);

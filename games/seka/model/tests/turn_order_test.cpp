@@ -146,6 +146,8 @@ TEST_F(SekaTurnOrder, AnAllInHandNeedsShownCardsAndAtMostOnePlayerToAct) {
             raise_step(table, step_of(step::show_cards));
         }
         EXPECT_EQ(seka_match->is_all_in_hand(), c.expected);
+        // The next case's table may have other seats than the cash game's options hold.
+        m_session->close_table(table);
     }
 }
 

@@ -125,7 +125,10 @@ public:
     // and game type, adds the table with its seats and raises
     // "e_cash_game_table_create" (cash games) and "e_board_create". A setup the store
     // refuses (over 10 seats, over 52 items, game type id 0, an unknown product)
-    // throws globals::exception.
+    // throws globals::exception. The container's tables share its options: while one
+    // of them is open, a setup of another game type id or number of seats than the
+    // options hold throws, naming that table and its value, and one that agrees leaves
+    // the options as they are. Nothing changes before a throw.
     vantorin::database::table* open_table(table_setup const& setup);
     // Ends the table's match, frees its histories and removes it from the store.
     void close_table(vantorin::database::table* table);
@@ -177,6 +180,9 @@ private:
 
     void hold(std::unique_ptr<vantorin::database::table_history> history);
     vantorin::database::table_container* container_for(table_setup const& setup);
+    // The first table open in the container, or null.
+    vantorin::database::table const* live_table_in(
+        vantorin::database::table_container const& container) const;
     void set_up_category(vantorin::database::product* product);
     vantorin::database::table* checked(vantorin::database::table* table) const;
 

@@ -11,6 +11,7 @@
 #include <game_kit/event_joins.h>
 #include <game_kit/pot.h>
 #include <game_kit/record.h>
+#include <game_kit/step_money.h>
 #include <globals/serializable_nested_collection.h>
 #include <holdem_ledger/card.h>
 #include <holdem_ledger/match_history.h>
@@ -33,7 +34,8 @@ class table_options;
 //
 // Seats and pots count from 1. Server numbers reach no list beyond its end: a money move
 // that names a missing seat or pot, or has no table for the balance, is skipped whole;
-// no hand grows past max_hand_size cards.
+// a step whose money would leave a balance, a bet or a pot that is no finite number
+// moves none, after an entry; no hand grows past max_hand_size cards.
 class board : public vantorin::database::board {
 public:
     using hand = std::vector<card>;
@@ -205,7 +207,9 @@ private:
     double balance_of(vantorin::database::table const* table, std::uint32_t seat_number) const;
     void set_balance_of(vantorin::database::table* table, std::uint32_t seat_number,
                         double balance);
-    void add_to_balance(vantorin::database::table* table, std::uint32_t seat_number, double amount);
+    using money = games::kit::step_money<seat, pot>;
+    // One step's money over the seats, the pots and the balances of the table.
+    money money_of(vantorin::database::table* table);
     void check_type(holdem_ledger::step const& applied, holdem_ledger::step::type expected,
                     char const* function) const;
     // Sets the second flop's size and lays the cards out on `opened`, the known ones also

@@ -9,6 +9,7 @@
 #include <database/model_objects.h>
 #include <game_kit/pot.h>
 #include <game_kit/record.h>
+#include <game_kit/step_money.h>
 #include <protocol/serializer.h>
 #include <trinka_ledger/card.h>
 #include <trinka_ledger/combination.h>
@@ -27,8 +28,9 @@ namespace seka::trinka_ledger {
 // it is built for and leaves exactly those joins when it goes; a refused join is logged,
 // never thrown. Server numbers never reach outside a list: a seat or pot number outside
 // its list, or an amount that is not finite, records a call-trace entry, and a money move
-// that names one is skipped whole while the step's other moves apply. Seats and pots are
-// counted from 1. One thread, no lock.
+// that names one is skipped whole while the step's other moves apply. A step whose money
+// would leave a balance, a bet or a pot that is no finite number moves none, after an
+// entry. Seats and pots are counted from 1. One thread, no lock.
 class board : public vantorin::database::board {
 public:
     struct seat_values;
@@ -119,7 +121,11 @@ public:
     void win_step(trinka_ledger::step const& received);
 
 private:
+    using money = games::kit::step_money<seat, pot>;
+
     vantorin::database::table* table_of_owner(char const* function) const;
+    // One step's money over the seats, the pots and the table's balances.
+    money money_of(vantorin::database::table* table);
     // The table's options and their number of seats, capped at max_seats; 0 after
     // entries without them.
     unsigned number_of_table_seats(vantorin::database::table const* table,
