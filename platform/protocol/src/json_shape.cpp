@@ -15,6 +15,7 @@
 #include <QJsonParseError>
 #include <QString>
 
+#include <globals/outside_text.h>
 #include <protocol/json_text.h>
 
 namespace protocol::json_form {
@@ -333,8 +334,8 @@ std::string json_text_fault(std::string_view text, int max_nesting) {
         case json_form::shape_fault::kind::too_deep:
             return fmt::format("nested deeper than {} at offset {}", max_nesting, fault.offset);
         case json_form::shape_fault::kind::repeated_name:
-            return fmt::format("member \"{}\" named twice",
-                               fault.name.left(64).toUtf8().toStdString());
+            return fmt::format("member {} named twice",
+                               globals::quoted_text(fault.name.toUtf8().toStdString()));
         case json_form::shape_fault::kind::syntax:
             return fmt::format("no JSON at offset {}", fault.offset);
         case json_form::shape_fault::kind::none:

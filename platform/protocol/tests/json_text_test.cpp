@@ -71,3 +71,27 @@ TEST(JsonText, TellsWhyATextCannotBeRead) {
         EXPECT_EQ(document.isNull(), !c.fault.empty());
     }
 }
+
+// A name quoted in a fault is escaped and cut between characters: one
+// line, nothing a terminal obeys.
+TEST(JsonText, ShowsANameEscapedOnOneLine) {
+    struct shown_case {
+        char const* name;
+        std::string text;
+        std::string fault;
+    };
+    std::string const forged = R"(x\nScript line 99 refused: \u001b[2J\u007f\u0085\\)";
+    std::string const long_name = std::string(63, 'n') + "\xC3\xA9";
+    shown_case const cases[] = {
+        {"control characters, DEL, a C1 control and a backslash",
+         "{\"" + forged + "\":1,\"" + forged + "\":2}",
+         R"(member "x\nScript line 99 refused: \x1b[2J\x7f\u0085\\" named twice)"},
+        {"a long name cut before a character that would pass 64 bytes",
+         "{\"" + long_name + "\":1,\"" + long_name + "\":2}",
+         "member \"" + std::string(63, 'n') + "...\" (65 bytes) named twice"},
+    };
+    for (shown_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(protocol::utilities::json_text_fault(c.text), c.fault);
+    }
+}

@@ -16,7 +16,8 @@ bool is_parsable_json_text(std::string_view text, int max_nesting = 64);
 // Why outside JSON text cannot be parsed or may not be, for a message; "" when it
 // can and may. A syntax error as Qt's parser finds it ("<error> at offset <n>")
 // comes first; then nesting past `max_nesting` ("nested deeper than 64 at offset
-// <n>") and a member named twice ("member "<name>" named twice").
+// <n>") and a member named twice ("member "<name>" named twice", the name shown as
+// globals::quoted_text shows it).
 std::string json_text_fault(std::string_view text, int max_nesting = 64);
 
 // Outside JSON text parsed when it may be: its document; else a null document, and
