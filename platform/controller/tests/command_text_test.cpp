@@ -102,3 +102,41 @@ TEST_F(CommandText, NamesTheParserWouldTakeForOneAreRefused) {
         EXPECT_EQ(refusal(c.command), c.refusal);
     }
 }
+
+// Outside text in a refusal is escaped and cut between characters: whatever a
+// command holds, its refusal is one line that drives no terminal.
+TEST_F(CommandText, ARefusalShowsOutsideTextEscapedOnOneLine) {
+    struct message_case {
+        char const* name;
+        std::string command;
+        std::string refusal;
+    };
+    std::string const forged = R"(x\nScript line 99 refused: \u001b[2J\u001b[31m)";
+    std::string const shown = R"(x\nScript line 99 refused: \x1b[2J\x1b[31m)";
+    message_case const cases[] = {
+        {"a name given twice", action(R"(["7"],")" + forged + R"(":1,")" + forged + R"(":2)"),
+         "Command refused: no JSON - member \"" + shown + "\" named twice"},
+        {"an event", command(forged, ""),
+         "Command refused: event \"" + shown +
+             "\" is no table action or step of the poker director (product 3)"},
+        {"a table owner",
+         R"({"event":"e","table":{"owner":"\u001b]0;owned\u0007","owner_id":1,"id":1}})",
+         R"(Command refused: unknown table owner "\x1b]0;owned\x07")"},
+        {"a value with DEL and a C1 control", action(R"(["\u007f\u0085"])"),
+         "Command refused: event \"e_command_text_action\" refuses a value: args[0] takes a "
+         "whole number from 0 to 4294967295, not \"\\x7f\\u0085\""},
+        {"a value cut before a character that would pass 64 bytes",
+         action(R"([")" + std::string(62, 'x') + "\xC3\xA9\"]"),
+         "Command refused: event \"e_command_text_action\" refuses a value: args[0] takes a "
+         "whole number from 0 to 4294967295, not \"" +
+             std::string(62, 'x') + "..."},
+        {"an event cut before a character that would pass 64 bytes",
+         command(std::string(63, 'e') + "\xC3\xA9", ""),
+         "Command refused: event \"" + std::string(63, 'e') +
+             "...\" (65 bytes) is no table action or step of the poker director (product 3)"},
+    };
+    for (message_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(c.command), c.refusal);
+    }
+}
