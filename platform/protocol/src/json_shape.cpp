@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QString>
+#include <QTextCodec>
 
 #include <globals/outside_text.h>
 #include <protocol/json_text.h>
@@ -105,40 +106,12 @@ void append_utf8(std::string& out, char32_t code_point) {
 }
 
 // Whether the bytes are well-formed UTF-8 as Qt's parser judges it (RFC 3629: no
-// overlong form, no surrogate, nothing past U+10FFFF).
+// overlong form, no surrogate, nothing past U+10FFFF), which Qt's decoder judges alike.
 bool is_utf8(std::string_view bytes) {
-    auto const byte = [&](std::size_t index) { return static_cast<unsigned char>(bytes[index]); };
-    std::size_t position = 0;
-    while (position < bytes.size()) {
-        unsigned char const first = byte(position);
-        std::size_t length = 1;
-        unsigned char lowest = 0x80;
-        unsigned char highest = 0xBF;
-        if (first >= 0xC2 && first <= 0xDF) {
-            length = 2;
-        } else if (first >= 0xE0 && first <= 0xEF) {
-            length = 3;
-            lowest = first == 0xE0 ? 0xA0 : 0x80;
-            highest = first == 0xED ? 0x9F : 0xBF;
-        } else if (first >= 0xF0 && first <= 0xF4) {
-            length = 4;
-            lowest = first == 0xF0 ? 0x90 : 0x80;
-            highest = first == 0xF4 ? 0x8F : 0xBF;
-        } else if (first >= 0x80) {
-            return false;
-        }
-        if (length > 1 && (bytes.size() - position < length || byte(position + 1) < lowest ||
-                           byte(position + 1) > highest)) {
-            return false;
-        }
-        for (std::size_t next = 2; next < length; ++next) {
-            if ((byte(position + next) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        position += length;
-    }
-    return true;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.data(), static_cast<int>(bytes.size()),
+                                                 &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
 // How a member name is read. Ours refuses what JSON does not allow in one: an unknown
