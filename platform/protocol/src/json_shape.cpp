@@ -236,16 +236,14 @@ member_name read_member_name(std::string_view text, std::size_t position, name_r
 // Passes over the string whose opening quote is just before `position`: the
 // position after its closing quote, or not_closed.
 std::size_t skip_string(std::string_view text, std::size_t position) {
-    for (;;) {
-        position = text.find_first_of("\"\\", position);
-        if (position == std::string_view::npos) {
-            return not_closed;
-        }
-        if (text[position] == '"') {
+    while (position < text.size()) {
+        char const character = text[position];
+        if (character == '"') {
             return position + 1;
         }
-        position += 2;
+        position += character == '\\' ? 2 : 1;
     }
+    return not_closed;
 }
 
 // Sorts the names from `first` on (one object's) and gives one that stands twice.
