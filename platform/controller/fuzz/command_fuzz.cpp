@@ -5,8 +5,10 @@
 // the event it names, once, for the table and player it names, with the argument it
 // carries where the command gives it plainly (a whole number, or a text). A refusal
 // says why as the command has it: text that is no JSON by the parser's own error
-// (or, where the parser would take it, by its nesting or a name given twice), a
-// refused value by a place that "args" has.
+// (or, where the parser would take it, by its nesting or a name given twice or
+// holding an unpaired surrogate), a refused value by a place that "args" has. Every
+// refusal and every JSON fault is one printable line, and Qt's parser keeps every
+// member of a text the check before it lets through.
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -30,8 +32,10 @@
 #include <database/kinds.h>
 #include <database/multi_parent_finder.h>
 #include <events/manager.h>
+#include <fuzz_support/printable.h>
 #include <fuzz_support/reading.h>
 #include <globals/exception.h>
+#include <globals/outside_text.h>
 #include <protocol/json_text.h>
 #include <session/table_session.h>
 
@@ -209,8 +213,8 @@ void check_accepted(globals::byte_array const& bytes) {
 // parser's syntax error; elsewhere, where it is told by the shape, a shape that is
 // refused.
 void check_no_json(globals::byte_array const& bytes, std::string const& fault) {
-    bool const is_told_as_shape = starts_with(fault, "nested deeper than ") ||
-                                  fault.find("\" named twice") != std::string::npos;
+    bool const is_told_as_shape =
+        starts_with(fault, "nested deeper than ") || starts_with(fault, "member \"");
     if (!protocol::utilities::is_parsable_json_text(bytes)) {
         if (!is_told_as_shape && fault.find(" at offset ") == std::string::npos) {
             fail("a command's JSON fault names no place", fault);
@@ -247,7 +251,7 @@ void check_refused(globals::byte_array const& bytes, std::string const& reason) 
     // message: text of the command's own that looks like a refusal is not one.
     std::string const event = document.object().value("event").toString().toStdString();
     std::string const value_start =
-        "Command refused: event \"" + event + "\" refuses a value: args[";
+        "Command refused: event " + globals::quoted_text(event) + " refuses a value: args[";
     if (!starts_with(reason, value_start)) {
         return;
     }
@@ -266,6 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     vantorin::controller::slave slave(&connection, "fuzz_table_slave", "", db::client_info{});
     globals::byte_array command = fuzz_support::bytes_of(data, size);
     globals::byte_array const sent = command;
+    fuzz_support::check_members_kept(sent);
+    fuzz_support::check_printable(protocol::utilities::json_text_fault(sent), "a JSON fault");
     heard = action_listener{};
     try {
         slave.handle_command(command);
@@ -273,6 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         if (heard.actions + heard.steps != 0) {
             fail("a refused command raised its event");
         }
+        fuzz_support::check_printable(error.what(), "a command's refusal");
         check_refused(sent, error.what());
         return 0;
     }

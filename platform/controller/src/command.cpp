@@ -23,6 +23,7 @@
 #include <events/base_event.h>
 #include <events/manager.h>
 #include <globals/exception.h>
+#include <globals/outside_text.h>
 #include <globals/vt_registrator.h>
 #include <protocol/json_text.h>
 #include <protocol/property.h>
@@ -33,19 +34,7 @@ namespace {
 
 using database::kind;
 using database::store;
-
-// Outside text in a message: at most 64 bytes of it, and its length beyond that.
-std::string excerpt(std::string const& text, char const* quote) {
-    constexpr std::size_t shown = 64;
-    if (text.size() <= shown) {
-        return quote + text + quote;
-    }
-    return fmt::format("{}{}...{} ({} bytes)", quote, text.substr(0, shown), quote, text.size());
-}
-
-std::string quoted(std::string const& text) {
-    return excerpt(text, "\"");
-}
+using globals::quoted_text;
 
 [[noreturn]] void refuse(std::string const& reason) {
     throw globals::exception("Command refused: " + reason);
@@ -96,7 +85,7 @@ kind container_kind(std::string const& owner) {
     if (owner == "cyclone_distributor") {
         return kind::cyclone_distributor;
     }
-    refuse("unknown table owner " + quoted(owner));
+    refuse("unknown table owner " + quoted_text(owner));
 }
 
 // {"owner": kind, "owner_id": n, "id": n}, and "product" where containers of that
@@ -250,6 +239,13 @@ std::string director_of(database::table const& table) {
     return fmt::format("the {} director (product {})", product->get_name(), table.get_product_id());
 }
 
+// A command value in a message: its compact JSON escaped, cut as quoted_text cuts.
+std::string shown_argument(std::string const& text) {
+    std::size_t constexpr shown = globals::quoted_text_limit;
+    std::string const cut = text.size() <= shown ? "" : fmt::format("... ({} bytes)", text.size());
+    return globals::escaped_text(text, shown) + cut;
+}
+
 // The command's "args" item of that index refused by the event's argument of that
 // number, named as the command has it: "args[0]", and within a record the value
 // refused ("args[0].values[1]"), with what it takes.
@@ -259,11 +255,11 @@ std::string director_of(database::table const& table) {
     std::string const argument = "argument_" + std::to_string(number);
     std::string const& member = refusal.member();
     if (member.compare(0, argument.size(), argument) != 0 || refusal.wanted().empty()) {
-        refuse(fmt::format("event {} refuses {}: {}", quoted(read.event), item,
-                           excerpt(read.arguments[static_cast<std::size_t>(index)], "")));
+        refuse(fmt::format("event {} refuses {}: {}", quoted_text(read.event), item,
+                           shown_argument(read.arguments[static_cast<std::size_t>(index)])));
     }
-    refuse(fmt::format("event {} refuses a value: {}{} takes {}, not {}", quoted(read.event), item,
-                       member.substr(argument.size()), refusal.wanted(), refusal.given()));
+    refuse(fmt::format("event {} refuses a value: {}{} takes {}, not {}", quoted_text(read.event),
+                       item, member.substr(argument.size()), refusal.wanted(), refusal.given()));
 }
 
 command resolve(globals::byte_array const& bytes) {
@@ -273,7 +269,7 @@ command resolve(globals::byte_array const& bytes) {
     read.table = find_table(object);
     if (!is_command_event(read.event, read.table->get_product_id()) ||
         events::manager::m_event_wrappers_map.count(read.event) == 0) {
-        refuse("event " + quoted(read.event) + " is no table action or step of " +
+        refuse("event " + quoted_text(read.event) + " is no table action or step of " +
                director_of(*read.table));
     }
     read.player = find_player(object);
@@ -347,26 +343,26 @@ void fire(command const& read) {
         made.events.push_back(highest->create_event(read.event, true));
     }
     if (made.events.empty() || made.events.front() == nullptr) {
-        refuse("event " + quoted(read.event) + " has no objects");
+        refuse("event " + quoted_text(read.event) + " has no objects");
     }
     events::base_event& first = *made.events.front();
     event_shape const& shape = known_shape(read.event, first);
     if (!shape.takes_table_first) {
-        refuse("event " + quoted(read.event) + " takes no table first");
+        refuse("event " + quoted_text(read.event) + " takes no table first");
     }
     event_arguments arguments{read, shape.takes_player, shape.first_value(), {}};
     if (shape.takes_player != (read.player != nullptr)) {
-        refuse("event " + quoted(read.event) +
+        refuse("event " + quoted_text(read.event) +
                (shape.takes_player ? " needs a player" : " takes no player"));
     }
     int const values = shape.values();
     if (static_cast<int>(read.arguments.size()) != values) {
         refuse(fmt::format("event {} takes {} arguments after the table and player, not {}",
-                           quoted(read.event), values, read.arguments.size()));
+                           quoted_text(read.event), values, read.arguments.size()));
     }
     if (shape.first_missing_argument != 0) {
         refuse(fmt::format("argument {} of event {} cannot come in a command",
-                           shape.first_missing_argument, quoted(read.event)));
+                           shape.first_missing_argument, quoted_text(read.event)));
     }
     // One value read at a time, so that a refusal names the value refused.
     for (int index = 0; index < values; ++index) {

@@ -19,6 +19,7 @@
 #include <globals/date_time.h>
 #include <globals/exception.h>
 #include <globals/logger.h>
+#include <globals/outside_text.h>
 #include <protocol/accessor_base.h>
 #include <protocol/collection.h>
 #include <protocol/property.h>
@@ -194,12 +195,13 @@ char const* wanted_by(property::type tag) {
     }
 }
 
-// Outside JSON in a refusal: compact, at most 64 bytes of it.
+// Outside JSON in a refusal: compact and escaped, at most 64 bytes of it cut between
+// characters.
 std::string shown_value(QJsonValue const& value) {
     QByteArray const wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     std::string const text = wrapped.mid(1, wrapped.size() - 2).toStdString();
-    constexpr std::size_t shown = 64;
-    return text.size() <= shown ? text : text.substr(0, shown) + "...";
+    constexpr std::size_t shown = globals::quoted_text_limit;
+    return globals::escaped_text(text, shown) + (text.size() <= shown ? "" : "...");
 }
 
 // Tells the watch, if one lives, which value was refused: the element of the member

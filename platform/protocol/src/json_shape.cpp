@@ -10,11 +10,12 @@
 
 #include <fmt/format.h>
 #include <QByteArray>
-#include <QChar>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QString>
+#include <QTextCodec>
 
+#include <globals/outside_text.h>
 #include <protocol/json_text.h>
 
 namespace protocol::json_form {
@@ -38,7 +39,7 @@ int hex_value(char digit) {
 // The code unit of the escape at `position` (just past its backslash) and the
 // escape's length after the backslash; a length of 0 for an unknown escape.
 struct escape {
-    ushort unit;
+    char16_t unit;
     std::size_t length;
 };
 
@@ -47,7 +48,7 @@ escape read_escape(std::string_view text, std::size_t position) {
         case '"':
         case '\\':
         case '/':
-            return {static_cast<ushort>(text[position]), 1};
+            return {static_cast<char16_t>(text[position]), 1};
         case 'b':
             return {'\b', 1};
         case 'f':
@@ -74,70 +75,183 @@ escape read_escape(std::string_view text, std::size_t position) {
         }
         unit = unit * 16 + value;
     }
-    return {static_cast<ushort>(unit), 5};
+    return {static_cast<char16_t>(unit), 5};
+}
+
+bool is_high_surrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool is_low_surrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+    auto const byte = [](char32_t value) { return static_cast<char>(value); };
+    if (code_point < 0x80) {
+        out += byte(code_point);
+    } else if (code_point < 0x800) {
+        out += byte(0xC0 | (code_point >> 6));
+        out += byte(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += byte(0xE0 | (code_point >> 12));
+        out += byte(0x80 | ((code_point >> 6) & 0x3F));
+        out += byte(0x80 | (code_point & 0x3F));
+    } else {
+        out += byte(0xF0 | (code_point >> 18));
+        out += byte(0x80 | ((code_point >> 12) & 0x3F));
+        out += byte(0x80 | ((code_point >> 6) & 0x3F));
+        out += byte(0x80 | (code_point & 0x3F));
+    }
+}
+
+// Whether the bytes are well-formed UTF-8 as Qt's parser judges it (RFC 3629: no
+// overlong form, no surrogate, nothing past U+10FFFF), which Qt's decoder judges alike.
+bool is_utf8(std::string_view bytes) {
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.data(), static_cast<int>(bytes.size()),
+                                                 &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
 // How a member name is read. Ours refuses what JSON does not allow in one: an unknown
-// escape, a raw control character. Qt's parser reads on: it takes an unknown escape's
-// byte as the character (but stops at a "\u" without its four hex digits) and a raw
-// control character as itself.
+// escape, a raw control character. Qt's parser reads on: it takes a raw control
+// character as itself and an unknown escape's byte as the character, but stops at a
+// "\u" without its four hex digits and at plain bytes that are no UTF-8.
 enum class name_reading { ours, as_qt_reads_it };
 
-// Walks the string whose opening quote is just before `position` and returns the
-// position after its closing quote, or not_closed. A member name is decoded into
-// `name` as UTF-16, as the parser keeps it; other strings are only skipped.
-std::size_t skip_string(std::string_view text, std::size_t position, QString* name,
-                        name_reading reading = name_reading::ours) {
-    std::size_t plain_start = position;
-    auto const take_plain = [&](std::size_t end) {
-        if (name != nullptr && end > plain_start) {
-            name->append(
-                QString::fromUtf8(text.data() + plain_start, static_cast<int>(end - plain_start)));
+// A member name with its escapes decoded into UTF-8 (a surrogate pair as its
+// character, an unpaired surrogate as U+FFFD) and its plain bytes as they stand. Two
+// names without an unpaired surrogate are one to the parser exactly where these are
+// the same; it stops at a name that is no UTF-8.
+struct member_name {
+    std::size_t end = not_closed;  // just past the closing quote
+    std::string text;
+    bool has_unpaired_surrogate = false;
+};
+
+// Puts a member_name together from its plain bytes and its escapes' code units.
+class name_builder {
+public:
+    void add_plain(std::string_view bytes) {
+        if (!bytes.empty()) {
+            end_pending_surrogate();
+            m_name.text.append(bytes);
         }
+    }
+
+    void add_unit(char16_t unit) {
+        if (m_high_surrogate != 0 && is_low_surrogate(unit)) {
+            append_utf8(m_name.text,
+                        0x10000 + ((m_high_surrogate - 0xD800) << 10) + (unit - 0xDC00));
+            m_high_surrogate = 0;
+            return;
+        }
+        end_pending_surrogate();
+        if (is_high_surrogate(unit)) {
+            m_high_surrogate = unit;
+        } else if (is_low_surrogate(unit)) {
+            add_unpaired_surrogate();
+        } else {
+            append_utf8(m_name.text, unit);
+        }
+    }
+
+    // Qt's parser reads the byte of an unknown escape as a char: one from 0x80 is
+    // negative and becomes U+D7BF followed by an unpaired low surrogate.
+    void add_unknown_escape(unsigned char byte) {
+        if (byte < 0x80) {
+            add_unit(byte);
+            return;
+        }
+        add_unit(0xD7BF);
+        add_unit(static_cast<char16_t>(0xDF00 + byte));
+    }
+
+    member_name finish(std::size_t end) {
+        end_pending_surrogate();
+        m_name.end = end;
+        return std::move(m_name);
+    }
+
+private:
+    void end_pending_surrogate() {
+        if (m_high_surrogate != 0) {
+            m_high_surrogate = 0;
+            add_unpaired_surrogate();
+        }
+    }
+
+    void add_unpaired_surrogate() {
+        m_name.has_unpaired_surrogate = true;
+        append_utf8(m_name.text, 0xFFFD);
+    }
+
+    member_name m_name;
+    char16_t m_high_surrogate = 0;
+};
+
+// Reads the member name whose opening quote is just before `position`; its end is
+// not_closed where the reading stops before a closing quote.
+member_name read_member_name(std::string_view text, std::size_t position, name_reading reading) {
+    bool const is_qt = reading == name_reading::as_qt_reads_it;
+    name_builder name;
+    std::size_t plain_start = position;
+    // Takes the plain bytes before `end`; false where the reading stops at them.
+    auto const take_plain = [&](std::size_t end) {
+        std::string_view const plain = text.substr(plain_start, end - plain_start);
+        name.add_plain(plain);
+        return !is_qt || is_utf8(plain);
     };
     while (position < text.size()) {
         char const character = text[position];
         if (character == '"') {
-            take_plain(position);
-            return position + 1;
+            return take_plain(position) ? name.finish(position + 1) : member_name{};
         }
-        if (name != nullptr && reading == name_reading::ours &&
-            static_cast<unsigned char>(character) < 0x20) {
-            return not_closed;
+        if (!is_qt && static_cast<unsigned char>(character) < 0x20) {
+            break;
         }
         if (character != '\\') {
             ++position;
             continue;
         }
-        if (position + 1 == text.size()) {
-            return not_closed;
+        if (!take_plain(position) || position + 1 == text.size()) {
+            break;
         }
-        if (name == nullptr) {
-            position += 2;
-            continue;
+        char const escaped = text[position + 1];
+        escape const decoded = read_escape(text, position + 1);
+        if (decoded.length != 0) {
+            name.add_unit(decoded.unit);
+        } else if (is_qt && escaped != 'u') {
+            name.add_unknown_escape(static_cast<unsigned char>(escaped));
+        } else {
+            break;
         }
-        take_plain(position);
-        escape decoded = read_escape(text, position + 1);
-        if (decoded.length == 0 && reading == name_reading::as_qt_reads_it &&
-            text[position + 1] != 'u') {
-            decoded = {static_cast<unsigned char>(text[position + 1]), 1};
-        }
-        if (decoded.length == 0) {
-            return not_closed;
-        }
-        name->append(QChar(decoded.unit));
-        position += 1 + decoded.length;
+        position += 1 + std::max<std::size_t>(decoded.length, 1);
         plain_start = position;
+    }
+    return {};
+}
+
+// Passes over the string whose opening quote is just before `position`: the
+// position after its closing quote, or not_closed.
+std::size_t skip_string(std::string_view text, std::size_t position) {
+    while (position < text.size()) {
+        char const character = text[position];
+        if (character == '"') {
+            return position + 1;
+        }
+        position += character == '\\' ? 2 : 1;
     }
     return not_closed;
 }
 
 // Sorts the names from `first` on (one object's) and gives one that stands twice.
-std::optional<QString> repeated_name(std::vector<QString>& names, std::size_t first) {
+std::optional<std::string> repeated_name(std::vector<std::string>& names, std::size_t first) {
     auto const begin = names.begin() + static_cast<std::ptrdiff_t>(first);
     std::sort(begin, names.end());
     auto const repeated = std::adjacent_find(begin, names.end());
-    return repeated != names.end() ? std::optional<QString>(*repeated) : std::nullopt;
+    return repeated != names.end() ? std::optional<std::string>(*repeated) : std::nullopt;
 }
 
 struct open_value {
@@ -152,12 +266,18 @@ shape_fault find_shape_fault(std::string_view text, int max_nesting) {
     using kind = shape_fault::kind;
     std::vector<open_value> open;
     // The names of every open object, the innermost object's last.
-    std::vector<QString> names;
+    std::vector<std::string> names;
     shape_fault fault;
+    auto const stop = [&fault](kind what, std::size_t offset, std::string name = {}) {
+        fault.what = what;
+        fault.offset = offset;
+        fault.name = std::move(name);
+        return fault;
+    };
     auto const close = [&] {
         if (open.back().is_object) {
-            if (std::optional<QString> name = repeated_name(names, open.back().first_name)) {
-                fault = {kind::repeated_name, 0, std::move(*name)};
+            if (std::optional<std::string> name = repeated_name(names, open.back().first_name)) {
+                stop(kind::repeated_name, 0, std::move(*name));
                 return false;
             }
         }
@@ -168,29 +288,37 @@ shape_fault find_shape_fault(std::string_view text, int max_nesting) {
     for (std::size_t position = 0; position < text.size();) {
         char const character = text[position];
         if (character == '"') {
-            bool const is_name = !open.empty() && open.back().expects_name;
-            QString name;
-            std::size_t const start = position;
-            position = skip_string(text, position + 1, is_name ? &name : nullptr);
-            if (position == not_closed) {
-                return {kind::syntax, start, QString()};
+            if (open.empty() || !open.back().expects_name) {
+                std::size_t const end = skip_string(text, position + 1);
+                if (end == not_closed) {
+                    return stop(kind::syntax, position);
+                }
+                position = end;
+                continue;
             }
-            if (is_name) {
-                names.push_back(std::move(name));
-                open.back().expects_name = false;
+            member_name name = read_member_name(text, position + 1, name_reading::ours);
+            if (name.end == not_closed) {
+                return stop(kind::syntax, position);
             }
+            if (name.has_unpaired_surrogate) {
+                return stop(kind::unpaired_surrogate, position, std::move(name.text));
+            }
+            names.push_back(std::move(name.text));
+            ++fault.names_read;
+            open.back().expects_name = false;
+            position = name.end;
             continue;
         }
         if (character == '{' || character == '[') {
             if (open.size() >= static_cast<std::size_t>(max_nesting)) {
-                return {kind::too_deep, position, QString()};
+                return stop(kind::too_deep, position);
             }
             bool const is_object = character == '{';
             open.push_back({is_object, is_object, names.size()});
         } else if (character == '}' || character == ']') {
             if (open.empty()) {
                 // The parser tells why a text closes more than it opened.
-                return {kind::syntax, position, QString()};
+                return stop(kind::syntax, position);
             }
             if (!close()) {
                 return fault;
@@ -217,7 +345,7 @@ namespace {
 
 // A name of at least `length` plain characters that `taken` does not hold: of that
 // length where one is free, else longer.
-std::string free_name(std::size_t length, std::set<QString> const& taken) {
+std::string free_name(std::size_t length, std::set<std::string> const& taken) {
     static char const digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     constexpr std::size_t base = sizeof digits - 1;
     // Among one more name than `taken` holds, one is free: counting them needs at
@@ -233,7 +361,7 @@ std::string free_name(std::size_t length, std::set<QString> const& taken) {
         for (std::size_t place = width; place > 0 && rest > 0; --place, rest /= base) {
             name[place - 1] = digits[rest % base];
         }
-        if (taken.count(QString::fromLatin1(name.data(), static_cast<int>(name.size()))) == 0) {
+        if (taken.count(name) == 0) {
             return name;
         }
     }
@@ -256,39 +384,41 @@ renamed_text with_names_made_unique(std::string_view text) {
     struct open_container {
         bool is_object;
         bool expects_name;
-        std::set<QString> names;
+        std::set<std::string> names;
     };
     std::vector<open_container> open;
     renamed_text renamed{std::string(text), {}};
     for (std::size_t position = 0; position < text.size();) {
         char const character = text[position];
         if (character == '"') {
-            bool const is_name = !open.empty() && open.back().expects_name;
-            QString name;
             std::size_t const start = position + 1;
-            position = skip_string(text, start, is_name ? &name : nullptr,
-                                   name_reading::as_qt_reads_it);
-            // The parser stops at a string not closed, as at a "\u" without its digits.
-            if (position == not_closed) {
-                return renamed;
-            }
-            if (!is_name) {
+            if (open.empty() || !open.back().expects_name) {
+                position = skip_string(text, start);
+                if (position == not_closed) {
+                    return renamed;
+                }
                 continue;
             }
-            open.back().expects_name = false;
-            std::set<QString>& names = open.back().names;
-            std::size_t const length = position - 1 - start;
-            // The parser compares names that hold a raw NUL only up to it.
-            if (names.count(name) != 0 || text.substr(start, length).find('\0') != text.npos) {
-                std::string const free = free_name(length, names);
-                std::size_t const at = start + renamed.text.size() - text.size();
-                renamed.text.replace(at, length, free);
-                if (free.size() > length) {
-                    renamed.insertions.emplace_back(at + length, free.size() - length);
-                }
-                name = QString::fromLatin1(free.data(), static_cast<int>(free.size()));
+            member_name name = read_member_name(text, start, name_reading::as_qt_reads_it);
+            if (name.end == not_closed) {
+                return renamed;
             }
-            names.insert(std::move(name));
+            position = name.end;
+            open.back().expects_name = false;
+            std::set<std::string>& names = open.back().names;
+            std::size_t const length = position - 1 - start;
+            // The parser compares names that hold a raw NUL only up to it, and one
+            // with an unpaired surrogate as no comparison of characters does.
+            if (names.count(name.text) != 0 || name.has_unpaired_surrogate ||
+                text.substr(start, length).find('\0') != text.npos) {
+                name.text = free_name(length, names);
+                std::size_t const at = start + renamed.text.size() - text.size();
+                renamed.text.replace(at, length, name.text);
+                if (name.text.size() > length) {
+                    renamed.insertions.emplace_back(at + length, name.text.size() - length);
+                }
+            }
+            names.insert(std::move(name.text));
             continue;
         }
         if (character == '{' || character == '[') {
@@ -315,9 +445,17 @@ bool is_parsable_json_text(std::string_view text, int max_nesting) {
     return json_form::has_acceptable_shape(text, max_nesting);
 }
 
+std::optional<std::size_t> json_member_count(std::string_view text, int max_nesting) {
+    json_form::shape_fault const fault = json_form::find_shape_fault(text, max_nesting);
+    if (fault.what != json_form::shape_fault::kind::none) {
+        return std::nullopt;
+    }
+    return fault.names_read;
+}
+
 // A text of a shape we refuse is read by Qt's parser only for its syntax error, and
-// with its repeated names made unique: the parser loses memory over a repeated name.
-// It stops at its own nesting limit.
+// with the names it would take for one made unique: the parser loses memory over a
+// repeated name. It stops at its own nesting limit.
 std::string json_text_fault(std::string_view text, int max_nesting) {
     json_form::renamed_text const readable = json_form::with_names_made_unique(text);
     QJsonParseError error{};
@@ -333,8 +471,10 @@ std::string json_text_fault(std::string_view text, int max_nesting) {
         case json_form::shape_fault::kind::too_deep:
             return fmt::format("nested deeper than {} at offset {}", max_nesting, fault.offset);
         case json_form::shape_fault::kind::repeated_name:
-            return fmt::format("member \"{}\" named twice",
-                               fault.name.left(64).toUtf8().toStdString());
+            return fmt::format("member {} named twice", globals::quoted_text(fault.name));
+        case json_form::shape_fault::kind::unpaired_surrogate:
+            return fmt::format("member {} holds an unpaired surrogate",
+                               globals::quoted_text(fault.name));
         case json_form::shape_fault::kind::syntax:
             return fmt::format("no JSON at offset {}", fault.offset);
         case json_form::shape_fault::kind::none:

@@ -6,25 +6,31 @@
 #include <utility>
 #include <vector>
 
-#include <QString>
-
 namespace protocol::json_form {
 
-// True when objects and arrays nest at most `max_nesting` deep and no object, at
-// any depth, names a member twice (names compared as the parser compares them,
-// escapes decoded). Runs before the parser, in time and memory in proportion to
-// the text: Qt 5.15's parser loses the value that a repeated name replaces, and
-// our writer never repeats one. Whether the text is JSON is left to the parser;
-// a string that is not closed, or a name with an unknown escape or a raw control
+// True when objects and arrays nest at most `max_nesting` deep, no name holds an
+// escaped surrogate without its other half, and no object, at any depth, names a
+// member twice (names compared by their characters, escapes decoded). Runs before
+// the parser, in time and memory in proportion to the text: Qt 5.15's parser loses
+// the value that a repeated name replaces, and our writer never repeats one. Beside
+// a name without escapes the parser reads an unpaired surrogate as U+FFFD, beside
+// one with escapes as itself: no comparison of characters agrees with it there, and
+// no name of ours holds one. Whether the text is JSON is left to the parser; a
+// string that is not closed, or a name with an unknown escape or a raw control
 // character (which JSON does not allow there), is refused here.
 bool has_acceptable_shape(std::string_view text, int max_nesting);
 
 // The first thing has_acceptable_shape refuses, with where it stands.
 struct shape_fault {
-    enum class kind { none, too_deep, repeated_name, syntax };
+    enum class kind { none, too_deep, repeated_name, unpaired_surrogate, syntax };
     kind what = kind::none;
     std::size_t offset = 0;  // the bracket too deep, or where the text is no JSON
-    QString name;            // the name repeated
+    // The name repeated, or holding the surrogate: UTF-8 as the text gives it, with
+    // escapes decoded and an unpaired surrogate written as U+FFFD.
+    std::string name;
+    // How many names the objects gave, in all, up to the fault: every one of them
+    // when there is none.
+    std::size_t names_read = 0;
 };
 shape_fault find_shape_fault(std::string_view text, int max_nesting);
 
@@ -38,13 +44,13 @@ struct renamed_text {
     std::size_t offset_in_text(std::size_t offset) const;
 };
 
-// A copy of the text in which every name that an object gives again, or that holds a
-// raw NUL, is replaced by plain characters that the object does not give, so that Qt's
-// parser may read it for its syntax errors without meeting a repeated name (it loses
-// memory over one).
+// A copy of the text that Qt's parser may read for its syntax errors without meeting
+// two names it takes for one (it loses memory over them): every name that an object
+// gives again, or that holds a raw NUL or an unpaired surrogate, is replaced by plain
+// characters that the object does not give. Names are read as the parser reads them.
 // A replacement keeps the name's length where it can (an empty name cannot keep
-// it). Past a string that is not closed, or a closing bracket with nothing open,
-// the text is left as it is: the parser stops there.
+// it). From where the parser stops, at a string that is not closed, a name that is
+// no UTF-8 or a closing bracket with nothing open, the text is left as it is.
 renamed_text with_names_made_unique(std::string_view text);
 
 }  // namespace protocol::json_form

@@ -253,6 +253,18 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
         // "b<NUL>x" are one name to it.
         {"names with a raw NUL", std::string("{\"b\0r\":{\"\":1},\"b\0x\":{\"\":2}}", 27)},
         {"a name with a raw control character", "{\"number\x01\":\"1\"}"},
+        // Qt's parser takes an escaped surrogate without its other half for U+FFFD
+        // beside a name without escapes, and loses the value that name replaces.
+        {"a lone surrogate beside U+FFFD", "{\"\\ud800\":{\"\":1},\"\xEF\xBF\xBD\":{\"\":2}}"},
+        {"a lone low surrogate beside U+FFFD", "{\"\\udc00\":{},\"\xEF\xBF\xBD\":\"\"}"},
+        {"a letter and a lone surrogate beside the letter and U+FFFD",
+         "{\"x\\ud800\":{},\"x\xEF\xBF\xBD\":{}}"},
+        {"a reversed surrogate pair beside two U+FFFD",
+         "{\"\\udc00\\ud800\":{},\"\xEF\xBF\xBD\xEF\xBF\xBD\":{}}"},
+        {"a lone surrogate alone", R"({"number":"1","nested":{"\ud800":1}})"},
+        {"a surrogate pair beside its own bytes, in a record",
+         "{\"nested\":{\"\\ud83c\\udca1\":{},\"\xf0\x9f\x82\xa1\":{}}}"},
+        {"a byte-order mark beside its escape", "{\"\xEF\xBB\xBFx\":{},\"\\ufeffx\":{}}"},
         {"a bad nested value over a form past 4 MiB",
          R"({"number":"9","text":"new","nested":{"value":"x"}})", long_text},
     };
@@ -287,6 +299,8 @@ TEST(Serializer, ReadsNamesRepeatedOnlyAcrossObjectsAndTextThatLooksLikeJson) {
         {"names that differ only in an escape's case",
          R"({"number":"5","\u00e9":1,"\u00c9":2,"\u00E9x":3})"},
         {"brackets and quotes inside names", R"({"}{[\"":1,"]\"":2,"\\":3,"\\\\":4,"number":"5"})"},
+        {"a surrogate pair, lone surrogates in texts, a byte-order mark beside the bare name",
+         "{\"\\ud83c\\udca1\":1,\"\xEF\xBB\xBFx\":\"\\ud800\",\"x\":2,\"number\":\"5\"}"},
         {"brackets past 64 inside a text",
          R"({"text":")" + std::string(100, '[') + R"(","number":"5"})"},
     };

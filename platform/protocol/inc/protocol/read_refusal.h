@@ -27,7 +27,8 @@ public:
     // What the member takes, as "a whole number from 0 to 4294967295"; "" when the
     // value was taken and its property refused it.
     std::string const& wanted() const { return m_wanted; }
-    // The value given, as compact JSON of at most 64 bytes and "..." beyond.
+    // The value given, as compact JSON escaped as globals::escaped_text escapes outside
+    // text: at most 64 bytes of it, cut between characters, and "..." beyond.
     std::string const& given() const { return m_given; }
     // "<member> takes <wanted>, not <given>", or "<member> was refused"; "" when
     // nothing was learnt.
