@@ -239,11 +239,12 @@ std::string director_of(database::table const& table) {
     return fmt::format("the {} director (product {})", product->get_name(), table.get_product_id());
 }
 
-// A command value in a message: its compact JSON escaped, cut as quoted_text cuts.
+// A command value in a message: its compact JSON with what JSON leaves raw escaped, cut
+// as quoted_text cuts.
 std::string shown_argument(std::string const& text) {
     std::size_t constexpr shown = globals::quoted_text_limit;
     std::string const cut = text.size() <= shown ? "" : fmt::format("... ({} bytes)", text.size());
-    return globals::escaped_text(text, shown) + cut;
+    return globals::printable_text(text, shown) + cut;
 }
 
 // The command's "args" item of that index refused by the event's argument of that

@@ -66,9 +66,12 @@ void append_escaped_byte(std::string& out, unsigned char byte) {
     }
 }
 
+enum class backslashes { escaped, kept };
+
 // Escapes the whole characters of the text's first `limit` bytes; gives how many bytes
 // it took.
-std::size_t append_escaped(std::string& out, std::string_view text, std::size_t limit) {
+std::size_t append_escaped(std::string& out, std::string_view text, std::size_t limit,
+                           backslashes backslash = backslashes::escaped) {
     std::size_t position = 0;
     while (position < text.size()) {
         std::string_view const rest = text.substr(position);
@@ -78,7 +81,8 @@ std::size_t append_escaped(std::string& out, std::string_view text, std::size_t 
             break;
         }
         auto const first = static_cast<unsigned char>(rest[0]);
-        if (length == 0 || (length == 1 && (first < 0x20 || first == 0x7F || first == '\\'))) {
+        bool const is_escaped_backslash = first == '\\' && backslash == backslashes::escaped;
+        if (length == 0 || (length == 1 && (first < 0x20 || first == 0x7F || is_escaped_backslash))) {
             append_escaped_byte(out, first);
         } else if (length == 2 && first == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0) {
             // U+0080 to U+009F: the C1 controls, which some terminals obey as escapes.
@@ -101,6 +105,13 @@ std::string escaped_text(std::string_view text, std::size_t limit) {
     std::string out;
     out.reserve(std::min(text.size(), limit));
     append_escaped(out, text, limit);
+    return out;
+}
+
+std::string printable_text(std::string_view text, std::size_t limit) {
+    std::string out;
+    out.reserve(std::min(text.size(), limit));
+    append_escaped(out, text, limit, backslashes::kept);
     return out;
 }
 

@@ -67,3 +67,11 @@ TEST(OutsideText, QuotesAndTellsTheLengthOfWhatItCut) {
     EXPECT_EQ(globals::quoted_text(std::string(63, 'x') + "\xe2\x82\xac"),
               "\"" + std::string(63, 'x') + "...\" (66 bytes)");
 }
+
+TEST(OutsideText, PrintableTextKeepsTheEscapesItIsGiven) {
+    // JSON as written: its escapes stay readable, what it leaves raw is escaped.
+    EXPECT_EQ(globals::printable_text("\"a\\rb\\u001b\x7f\xc2\x85\""),
+              "\"a\\rb\\u001b\\x7f\\u0085\"");
+    EXPECT_EQ(globals::printable_text("a\nb\xff"), "a\\nb\\xff");
+    EXPECT_EQ(globals::printable_text("ab\xe2\x82\xac", 4), "ab");
+}

@@ -195,13 +195,13 @@ char const* wanted_by(property::type tag) {
     }
 }
 
-// Outside JSON in a refusal: compact and escaped, at most 64 bytes of it cut between
-// characters.
+// Outside JSON in a refusal: compact, with what JSON leaves raw escaped (its own escapes
+// stay as they are), at most 64 bytes of it cut between characters.
 std::string shown_value(QJsonValue const& value) {
     QByteArray const wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     std::string const text = wrapped.mid(1, wrapped.size() - 2).toStdString();
     constexpr std::size_t shown = globals::quoted_text_limit;
-    return globals::escaped_text(text, shown) + (text.size() <= shown ? "" : "...");
+    return globals::printable_text(text, shown) + (text.size() <= shown ? "" : "...");
 }
 
 // Tells the watch, if one lives, which value was refused: the element of the member

@@ -94,9 +94,9 @@ TEST(ReadRefusal, NamesTheValueRefusedByItsPath) {
         {"a long value cut", R"({"label":[")" + std::string(100, 'x') + R"("]})",
          "label takes a text, not [\"" + std::string(62, 'x') + "..."},
         // Qt writes control characters as JSON escapes, but DEL and the C1 controls as
-        // they are; the message escapes them and every backslash.
+        // they are; the message escapes those and keeps JSON's own escapes as they are.
         {"DEL, a C1 control and a backslash", R"({"pips":"\u007f\u0085\\"})",
-         R"(pips takes a whole number from -2147483648 to 2147483647, not "\x7f\u0085\\\\")"},
+         R"(pips takes a whole number from -2147483648 to 2147483647, not "\x7f\u0085\\")"},
         {"a long value cut before a character that would pass 64 bytes",
          R"({"label":[")" + std::string(61, 'x') + "\xC3\xA9\"]}",
          "label takes a text, not [\"" + std::string(61, 'x') + "..."},

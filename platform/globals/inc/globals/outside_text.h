@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,13 @@ std::string escaped_text(std::string_view text);
 // At most `limit` bytes of the text, cut between two characters (a byte that is no
 // UTF-8 counts as one), escaped as escaped_text does.
 std::string escaped_text(std::string_view text, std::size_t limit);
+
+// As escaped_text, but a backslash stays as it is: for text whose backslashes are
+// escapes already, such as JSON as Qt writes it or a message whose parts were escaped
+// where they were made. The result is as safe to show; only a backslash of its own
+// no longer tells apart from one an escape begins with.
+std::string printable_text(std::string_view text,
+                           std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // The text escaped in double quotes; a text longer than `limit` bytes is cut as above,
 // marked by "..." and followed by its length: "abc..." (1000 bytes).
