@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include <QByteArray>
 #include <QString>
 
-#include <fuzz_support/reading.h>
+#include <fuzz_support/fail.h>
 
 // The invariant of every message or log line that may quote outside text.
 namespace fuzz_support {

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -14,6 +12,8 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <fuzz_support/fail.h>
+#include <fuzz_support/printable.h>
 #include <globals/byte_array.h>
 #include <protocol/json_text.h>
 #include <protocol/protocol_type.h>
@@ -25,12 +25,6 @@
 // check before it counted, and the read is all or nothing.
 namespace fuzz_support {
 
-// Ends the run as a finding: libFuzzer keeps the input that got here.
-[[noreturn]] inline void fail(char const* what, std::string const& detail = "") {
-    std::fprintf(stderr, "invariant broken: %s\n%s\n", what, detail.c_str());
-    std::abort();
-}
-
 inline bool starts_with(std::string const& text, std::string const& start) {
     return text.compare(0, start.size(), start) == 0;
 }
@@ -38,9 +32,6 @@ inline bool starts_with(std::string const& text, std::string const& start) {
 inline globals::byte_array bytes_of(std::uint8_t const* data, std::size_t size) {
     return globals::byte_array(std::string(reinterpret_cast<char const*>(data), size));
 }
-
-// Defined in <fuzz_support/printable.h>, included below: it builds on fail.
-inline void check_printable(std::string const& message, char const* what);
 
 // The members of every object in the value, as Qt's parser kept them.
 inline std::size_t members_kept(QJsonValue const& value) {
@@ -109,5 +100,3 @@ inline void check_reading(protocol::serializer& record, globals::byte_array inpu
 }
 
 }  // namespace fuzz_support
-
-#include <fuzz_support/printable.h>
