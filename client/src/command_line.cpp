@@ -92,8 +92,10 @@ void apply_options(QCommandLineParser const& parser, frontend::utilities::runner
     }
     if (is_development || parser.isSet("log")) {
         globals::logging_enabled = true;
+        std::string const version =
+            frontend::utilities::get_config_property("VERSION").toStdString();
         globals::logger->info("frontend version: {}",
-                              frontend::utilities::get_config_property("VERSION").toStdString());
+                              globals::escaped_text(version, globals::quoted_text_limit));
     }
 }
 

@@ -96,6 +96,31 @@ TEST_F(CommandLine, LoggingOnWritesTheVersionLineAndNeverThePassword) {
     EXPECT_EQ(m_log.text(), "frontend version: 4.5.6\n");
 }
 
+// The version is a setting: what could break the line or drive a terminal is escaped,
+// and a long one is cut between characters.
+TEST_F(CommandLine, TheVersionLineShowsTheSettingEscaped) {
+    struct version_case {
+        char const* name;
+        QByteArray version;
+        std::string line;
+    };
+    version_case const cases[] = {
+        {"a line end and a terminal escape", "4.5\x1b[2J\nforged line",
+         R"(frontend version: 4.5\x1b[2J\nforged line)"},
+        {"a character across the cut", QByteArray(63, '7') + "\xe2\x82\xac",
+         "frontend version: " + std::string(63, '7')},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::log_capture log{"%v", false};
+        qputenv("TABLE_CLIENT_VERSION", c.version);
+        frontend::utilities::runner runner;
+        apply({"--log"}, runner);
+        qunsetenv("TABLE_CLIENT_VERSION");
+        EXPECT_EQ(log.text(), c.line + "\n");
+    }
+}
+
 // The parser hands out the value it keeps; wiping that copy in place leaves the
 // password nowhere in the parser either.
 TEST_F(CommandLine, ThePasswordIsWipedFromTheParsersCopies) {
