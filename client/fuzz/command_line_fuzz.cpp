@@ -1,7 +1,8 @@
 // The client's command line: the input, split at NUL bytes, is the argument list
 // after the program's name. It goes through the start-up's own steps (the password
 // wipe, the options, their reading into the runner) without ending the process.
-// A password given on the line must not stay readable in the argument vector.
+// A password given on the line must not stay readable in the argument vector, and
+// what the client prints for a line the parser refuses must be one printable line.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <command_line.h>
+#include <fuzz_support/printable.h>
 #include <fuzz_support/reading.h>
 #include <utilities/runner.h>
 
@@ -77,9 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     QCommandLineParser parser;
     client::add_options(parser);
-    if (parser.parse(line)) {
-        frontend::utilities::runner runner;
-        client::apply_options(parser, runner);
+    if (!parser.parse(line)) {
+        fuzz_support::check_printable(client::refusal_message(parser),
+                                      "the refusal of a command line");
+        return 0;
     }
+    frontend::utilities::runner runner;
+    client::apply_options(parser, runner);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <globals/logger.h>
+#include <globals/outside_text.h>
 #include <utilities/config_property.h>
 #include <utilities/runner.h>
 
@@ -26,6 +27,7 @@ bool is_development = false;
 namespace {
 
 constexpr char instance_key_prefix[] = "Qm7vTzXh3pLa9&^nwR";
+constexpr char application_name[] = "Vantorin";
 constexpr char password_option[] = "--password";
 
 int read_decimal(QString const& text) {
@@ -90,9 +92,16 @@ void apply_options(QCommandLineParser const& parser, frontend::utilities::runner
     }
     if (is_development || parser.isSet("log")) {
         globals::logging_enabled = true;
+        std::string const version =
+            frontend::utilities::get_config_property("VERSION").toStdString();
         globals::logger->info("frontend version: {}",
-                              frontend::utilities::get_config_property("VERSION").toStdString());
+                              globals::escaped_text(version, globals::quoted_text_limit));
     }
+}
+
+std::string refusal_message(QCommandLineParser const& parser) {
+    return std::string(application_name) + ": " +
+           globals::escaped_text(parser.errorText().toStdString());
 }
 
 std::string instance_key(QString const& partner_id, QString const& package_id) {
@@ -115,7 +124,7 @@ void wipe_password_arguments(int argc, char** argv) {
 void parse_command_line(int& argc, char** argv) {
     QCoreApplication::setOrganizationName("Quarrystone");
     QCoreApplication::setOrganizationDomain("quarrystone.example");
-    QCoreApplication::setApplicationName("Vantorin");
+    QCoreApplication::setApplicationName(application_name);
     QCoreApplication const application(argc, argv);
 
     // Qt reads the arguments from argv itself: take them once, then wipe the
@@ -125,7 +134,11 @@ void parse_command_line(int& argc, char** argv) {
 
     QCommandLineParser parser;
     add_options(parser);
-    parser.process(arguments);
+    // Not process(): it prints the refusal itself, with the options it names raw.
+    if (!parser.parse(arguments)) {
+        std::cerr << refusal_message(parser) << std::endl;
+        exit_client(1);
+    }
     apply_options(parser, runner);
     wipe(arguments);
 

@@ -27,6 +27,11 @@ void add_options(QCommandLineParser& parser);
 // together. The password's bytes are wiped from every copy made here.
 void apply_options(QCommandLineParser const& parser, frontend::utilities::runner& runner);
 
+// What the client prints on standard error for a command line the parser refuses:
+// "Vantorin: " and Qt's words, the options they quote escaped as
+// globals::escaped_text shows them.
+std::string refusal_message(QCommandLineParser const& parser);
+
 // The single-instance key: a fixed prefix, the partner id, ":" and the package id.
 std::string instance_key(QString const& partner_id, QString const& package_id);
 
@@ -36,8 +41,8 @@ void wipe_password_arguments(int argc, char** argv);
 
 // Names the application, reads the command line, claims the single-instance key
 // and runs update mode when asked. Ends the process when the key is held by
-// another client (code 1), when Qt's parser refuses the line (code 1) and after
-// an update (code 0).
+// another client (code 1), when Qt's parser refuses the line (code 1, after its
+// refusal_message on standard error) and after an update (code 0).
 void parse_command_line(int& argc, char** argv);
 
 }  // namespace client

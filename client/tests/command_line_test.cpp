@@ -96,6 +96,31 @@ TEST_F(CommandLine, LoggingOnWritesTheVersionLineAndNeverThePassword) {
     EXPECT_EQ(m_log.text(), "frontend version: 4.5.6\n");
 }
 
+// The version is a setting: what could break the line or drive a terminal is escaped,
+// and a long one is cut between characters.
+TEST_F(CommandLine, TheVersionLineShowsTheSettingEscaped) {
+    struct version_case {
+        char const* name;
+        QByteArray version;
+        std::string line;
+    };
+    version_case const cases[] = {
+        {"a line end and a terminal escape", "4.5\x1b[2J\nforged line",
+         R"(frontend version: 4.5\x1b[2J\nforged line)"},
+        {"a character across the cut", QByteArray(63, '7') + "\xe2\x82\xac",
+         "frontend version: " + std::string(63, '7')},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::log_capture log{"%v", false};
+        qputenv("TABLE_CLIENT_VERSION", c.version);
+        frontend::utilities::runner runner;
+        apply({"--log"}, runner);
+        qunsetenv("TABLE_CLIENT_VERSION");
+        EXPECT_EQ(log.text(), c.line + "\n");
+    }
+}
+
 // The parser hands out the value it keeps; wiping that copy in place leaves the
 // password nowhere in the parser either.
 TEST_F(CommandLine, ThePasswordIsWipedFromTheParsersCopies) {
@@ -120,6 +145,52 @@ TEST_F(CommandLine, QtsParserRefusesUnknownOptionsAndMissingValues) {
         client::add_options(parser);
         EXPECT_FALSE(parser.parse(QStringList{"table_client"} + arguments));
     }
+}
+
+// Qt's words stand as they are; the options they quote are the user's text, escaped.
+TEST(CommandLineRefusal, ShowsTheOptionsItQuotesEscaped) {
+    struct refusal_case {
+        char const* name;
+        QStringList arguments;
+        std::string message;
+    };
+    refusal_case const cases[] = {
+        {"an unknown option", {"--bogus"}, "Vantorin: Unknown option 'bogus'."},
+        {"a missing value", {"--timeout"}, "Vantorin: Missing value after '--timeout'."},
+        {"a line end and a terminal escape",
+         {"--x\x1b[2J\nVantorin: forged"},
+         R"(Vantorin: Unknown option 'x\x1b[2J\nVantorin: forged'.)"},
+        {"a NUL", {QString("--a") + QChar(0) + "b"}, R"(Vantorin: Unknown option 'a\x00b'.)"},
+        {"DEL and a C1 control",
+         {QString::fromUtf8("--a\x7f\xc2\x85")},
+         R"(Vantorin: Unknown option 'a\x7f\u0085'.)"},
+        {"a byte that is no UTF-8, as Qt decodes it",
+         {QString::fromLocal8Bit("--a\xff")},
+         "Vantorin: Unknown option 'a\xef\xbf\xbd'."},
+        {"a backslash", {"--a\\x41"}, R"(Vantorin: Unknown option 'a\\x41'.)"},
+        {"an escape in a short option without its value",
+         {"-\x1br"},
+         R"(Vantorin: Missing value after '-\x1br'.)"},
+        {"several", {"--a\x1b", "--b"}, R"(Vantorin: Unknown options: a\x1b, b.)"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QCommandLineParser parser;
+        client::add_options(parser);
+        ASSERT_FALSE(parser.parse(QStringList{"table_client"} + c.arguments));
+        EXPECT_EQ(client::refusal_message(parser), c.message);
+    }
+}
+
+// The client itself, given raw bytes: one line on standard error, and it ends with 1.
+TEST(CommandLineRefusal, TheClientPrintsOnePrintableLineAndEndsWith1) {
+    client_test::test_folder folder;
+    client_test::client_process client(folder.path(), {"--x\x1b[2J\nforged\xff\xc2\x85"},
+                                       folder.client_environment("refusal"));
+    client_test::child_end const end = client.wait();
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(end.errors, "Vantorin: Unknown option 'x\\x1b[2J\\nforged\xef\xbf\xbd\\u0085'.\n");
+    EXPECT_EQ(end.output, "");
 }
 
 TEST(InstanceKey, IsTheFixedPrefixThenPartnerColonPackage) {

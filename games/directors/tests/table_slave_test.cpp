@@ -32,11 +32,12 @@ public:
     void step(db::table const*, Step const&) {
         ++steps;
         if (steps <= failures) {
-            throw globals::exception("A broken rule");
+            throw globals::exception(rule);
         }
     }
     int steps = 0;
     int failures = 0;
+    std::string rule = "A broken rule";
 };
 
 // One table of the director's product with its slave "table_7" on a connection.
@@ -83,6 +84,28 @@ TYPED_TEST(TableSlave, LogsItsConnectionInThreeLines) {
     EXPECT_EQ(this->m_slave->connected_calls(), 1u);
 }
 
+// The framework names the connection: its lines show the name escaped, cut between
+// characters after 64 bytes.
+TYPED_TEST(TableSlave, LogsItsNameEscapedAndCut) {
+    struct name_case {
+        char const* name;
+        std::string slave;
+        std::string shown;
+    };
+    name_case const cases[] = {
+        {"a line end, a terminal escape and a byte that is no UTF-8",
+         "table_8\ninfo forged\x1b[2J\xff", R"(table_8\ninfo forged\x1b[2J\xff)"},
+        {"a character across the cut", std::string(63, 't') + "\xe2\x82\xac", std::string(63, 't')},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        this->m_session.connect(TypeParam::binding(), c.slave);
+        EXPECT_EQ(log.take(), "info " + c.shown + " connected\ninfo " + c.shown +
+                                  " connecting...\ninfo " + c.shown + " connected ...\n");
+    }
+}
+
 TYPED_TEST(TableSlave, SubscribesItsConnectionToTheFourTableRequests) {
     void* const connection = this->m_slave->get_connection();
     EXPECT_EQ(network::manager::subscriptions(),
@@ -118,6 +141,24 @@ TYPED_TEST(TableSlave, DropsACommandWhoseListenerBreaksARule) {
     this->m_session.command("table_7", this->step_command());
     EXPECT_EQ(this->m_log.take(), "");
     EXPECT_EQ(counter.steps, 2);
+    events::manager::m_event_wrappers_map.at(TypeParam::step_event)
+        .at(events::manager::normal)
+        ->leave(&counter);
+}
+
+// A broken rule's text may quote what the command brought: its line shows it escaped.
+TYPED_TEST(TableSlave, LogsABrokenRuleEscaped) {
+    step_counter<typename TypeParam::step> counter;
+    counter.failures = 1;
+    counter.rule = "A broken rule: \"x\nforged line\x1b[2J\x7f\xff\"";
+    events::manager::join(events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>(
+                              TypeParam::step_event),
+                          &step_counter<typename TypeParam::step>::step, &counter,
+                          events::manager::normal);
+    this->m_session.command("table_7", this->step_command());
+    EXPECT_EQ(
+        this->m_log.take(),
+        "critical Exception occurred: A broken rule: \"x\\nforged line\\x1b[2J\\x7f\\xff\"\n");
     events::manager::m_event_wrappers_map.at(TypeParam::step_event)
         .at(events::manager::normal)
         ->leave(&counter);

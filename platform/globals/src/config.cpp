@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <globals/logger.h>
+#include <globals/outside_text.h>
 
 namespace globals {
 namespace {
@@ -80,7 +81,9 @@ QString data_folder(QString const& application_folder) {
     }
     QString const user_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!QDir().mkpath(user_folder)) {
-        logger->error("Cannot create the data folder '{}'", user_folder.toStdString());
+        // The folder comes from the environment (XDG_DATA_HOME, HOME).
+        logger->error("Cannot create the data folder '{}'",
+                      escaped_text(QFile::encodeName(user_folder).toStdString()));
     }
     return user_folder;
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <globals/exception.h>
+#include <globals/outside_text.h>
 
 namespace globals {
 namespace {
@@ -81,7 +82,8 @@ date_time string_to_date_time(std::string const& text) {
         consumed == 24 && text[4] == '-' && text[7] == '-' && text[19] == '.';
     if (!is_parsed || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) ||
         hour > 23 || minute > 59 || second > 59) {
-        throw exception("Not a date and time: " + text);
+        // The text may come from outside and be of any length.
+        throw exception("Not a date and time: " + quoted_text(text));
     }
     std::int64_t const days = days_from_civil(year, month, day);
     return date_time(days * milliseconds_per_day + hour * 3'600'000LL + minute * 60'000LL +

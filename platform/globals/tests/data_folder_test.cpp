@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <test_support/captured_log.h>
+
 namespace {
 
 // The user's data folder lies in a temporary XDG_DATA_HOME; no setting is made.
@@ -64,4 +66,19 @@ TEST_F(DataFolder, AMissingApplicationFolderGivesTheUsersDataFolder) {
     QString const expected = m_folder.filePath("data_home/Quarrystone/Vantorin");
     EXPECT_EQ(globals::detail::data_folder(m_folder.filePath("missing")), expected);
     EXPECT_TRUE(QFileInfo(expected).isDir());
+}
+
+// The folder comes from the environment: the line that says it cannot be made shows it
+// escaped.
+TEST_F(DataFolder, AFolderThatCannotBeMadeIsLoggedEscaped) {
+    QString const blocking = m_folder.filePath("file\x1b[2J\nforged");
+    QFile file(blocking);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocking));
+    test_support::captured_log log;
+    globals::detail::data_folder(m_folder.filePath("missing"));
+    EXPECT_EQ(log.text(), "error Cannot create the data folder '" +
+                              QFile::encodeName(m_folder.path()).toStdString() +
+                              R"(/file\x1b[2J\nforged/Quarrystone/Vantorin')" + "\n");
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include <globals/exception.h>
+#include <globals/outside_text.h>
 
 namespace session {
 namespace {
@@ -25,7 +26,8 @@ Function find_function(void* library, std::string const& path, std::string const
     void* const found = dlsym(library, symbol.c_str());
     if (found == nullptr) {
         dlclose(library);
-        throw globals::exception("Director library " + path + " has no function " + symbol);
+        throw globals::exception("Director library " + globals::escaped_text(path) +
+                                 " has no function " + symbol);
     }
     return reinterpret_cast<Function>(found);
 }
@@ -46,7 +48,7 @@ std::string make_slave_symbol(std::string const& director) {
 
 director_binding load_director(std::string const& director, std::string const& folder) {
     if (!is_director_name(director)) {
-        throw globals::exception("No director name - \"" + director.substr(0, 64) + "\"");
+        throw globals::exception("No director name - " + globals::quoted_text(director));
     }
     std::string const file = "lib" + director + ".so";
     std::string const path = folder.empty() ? file : folder + "/" + file;
@@ -54,8 +56,10 @@ director_binding load_director(std::string const& director, std::string const& f
     void* const library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (library == nullptr) {
         char const* const reason = dlerror();
-        throw globals::exception("Cannot load director library " + path + ": " +
-                                 (reason != nullptr ? reason : "unknown reason"));
+        // The loader's reason names the path again.
+        throw globals::exception(
+            "Cannot load director library " + globals::escaped_text(path) + ": " +
+            globals::escaped_text(reason != nullptr ? reason : "unknown reason"));
     }
     director_binding found;
     found.name = director;

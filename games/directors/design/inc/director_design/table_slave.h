@@ -10,6 +10,7 @@
 #include <globals/exception.h>
 #include <globals/int_to_type.h>
 #include <globals/logger.h>
+#include <globals/outside_text.h>
 
 // What the four table slaves share. A slave derives from the controller's slave and
 // from events::listener over itself, and overrides handle_command, connected() and
@@ -18,6 +19,12 @@ namespace director_design {
 
 namespace detail {
 using two_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>;
+
+// The slave's name as its log lines show it: the framework names a connection with
+// text it did not make.
+inline std::string shown_name(vantorin::controller::slave const& slave) {
+    return globals::escaped_text(slave.get_name(), globals::quoted_text_limit);
+}
 }  // namespace detail
 
 // The construction after the base slave: logs "<name> connected", joins the
@@ -27,7 +34,7 @@ using two_arguments = events::manager::event_type_coordinator<quillon::generic::
 // with, not a copy of it. A join the registry refuses throws out of the constructor.
 template <typename Slave>
 void start_slave(Slave& slave) {
-    globals::logger->info("{} connected", slave.get_name());
+    globals::logger->info("{} connected", detail::shown_name(slave));
     slave.join1(detail::two_arguments("e_handle_command"), &Slave::handle_command, slave.get_name(),
                 events::manager::normal);
     slave.join12(detail::two_arguments("e_connected"), &Slave::connected, slave.get_connection(),
@@ -47,19 +54,20 @@ inline void apply_command(vantorin::controller::slave& slave, globals::byte_arra
     try {
         slave.vantorin::controller::slave::handle_command(command);
     } catch (globals::exception const& error) {
-        log_critical("Exception occurred: {}", error.what());
+        // A refusal may quote what the command brought.
+        log_critical("Exception occurred: {}", globals::escaped_text(error.what()));
     }
 }
 
 // The progress of the slave's connection: "<name> connecting..." or
 // "<name> connected ..." at info level, then the controller's slave's own step.
 inline void on_connecting(vantorin::controller::slave& slave) {
-    globals::logger->info("{} connecting...", slave.get_name());
+    globals::logger->info("{} connecting...", detail::shown_name(slave));
     slave.vantorin::controller::slave::connecting();
 }
 
 inline void on_connected(vantorin::controller::slave& slave) {
-    globals::logger->info("{} connected ...", slave.get_name());
+    globals::logger->info("{} connected ...", detail::shown_name(slave));
     slave.vantorin::controller::slave::connected();
 }
 
