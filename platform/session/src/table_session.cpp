@@ -22,6 +22,7 @@
 #include <events/utilities.h>
 #include <globals/exception.h>
 #include <globals/logger.h>
+#include <globals/outside_text.h>
 #include <protocol/json_text.h>
 
 #include "model_builder.h"
@@ -166,7 +167,8 @@ table_session::~table_session() {
             director->unbind();
         }
     } catch (std::exception const& error) {
-        globals::logger->critical("Table session teardown failed: {}", error.what());
+        globals::logger->critical("Table session teardown failed: {}",
+                                  globals::printable_text(error.what()));
     }
     is_open = false;
 }
@@ -386,7 +388,8 @@ vantorin::controller::slave* table_session::connect(director_binding const& dire
     void* const token = made.get();
     made->slave.reset(director.make_slave(token, slave_name.c_str()));
     if (made->slave == nullptr) {
-        throw globals::exception("Director " + director.name + " made no slave " + slave_name);
+        throw globals::exception("Director " + director.name + " made no slave " +
+                                 globals::escaped_text(slave_name, globals::quoted_text_limit));
     }
     vantorin::controller::slave* const slave = made->slave.get();
     m_connections.push_back(std::move(made));

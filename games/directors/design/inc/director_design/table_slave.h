@@ -54,8 +54,9 @@ inline void apply_command(vantorin::controller::slave& slave, globals::byte_arra
     try {
         slave.vantorin::controller::slave::handle_command(command);
     } catch (globals::exception const& error) {
-        // A refusal may quote what the command brought.
-        log_critical("Exception occurred: {}", globals::escaped_text(error.what()));
+        // A refusal may quote what the command brought, escaped where it was quoted:
+        // what is still raw is escaped, the escapes stay as they are.
+        log_critical("Exception occurred: {}", globals::printable_text(error.what()));
     }
 }
 
