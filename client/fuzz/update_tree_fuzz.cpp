@@ -9,7 +9,10 @@
 // holds after, it held before, unchanged; and the report tells the truth, as the
 // restart follows it: a run reported complete installed every regular file of the
 // update byte for byte (less the QML cache, which it removes), and one reported
-// failed had nothing to install or left something of the update behind.
+// failed had nothing to install or left something of the update behind. The lines
+// it tells go to standard error and the log alike, each printable, whatever the
+// names; a run reported failed tells one at least, one reported complete none, and
+// "Nothing to install" stands exactly where the update held nothing but folders.
 // The trees lie in one work folder in memory, emptied for each input.
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +22,17 @@
 #include <string>
 #include <system_error>
 
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include <spdlog/sinks/ostream_sink.h>
 #include <QString>
 
 #include <fuzz_support/memory_folder.h>
+#include <fuzz_support/printable.h>
 #include <fuzz_support/reading.h>
+#include <globals/logger.h>
 #include <update.h>
 
 namespace fs = std::filesystem;
@@ -32,6 +42,9 @@ namespace {
 using fuzz_support::fail;
 
 char const* const names[] = {"a", "b", ".hidden", "sub", "x.qmlc", "bak", "work"};
+// What a name may carry that a message must not show raw: a line end, a terminal
+// escape, a byte that is no UTF-8.
+char const* const unprintable = "\n\x1b[0m\xff";
 char const* const link_targets[] = {"OUTSIDE", "OUTSIDE/kept", "..", ".", "sub", "../sub", "a"};
 // The update's own folder as the install folder names it: the working folder "work"
 // holds "extracted_updates".
@@ -58,8 +71,9 @@ std::map<std::string, std::string> snapshot(fs::path const& root) {
 
 // Reads operations from the input and builds the two trees. An operation is three
 // bytes: a kind, a path, a content or link target. The kind's lowest bit picks the
-// side (even: the update), kind / 2 % 3 what is made (file, folder, link), and the
-// kinds 6 to 11 of every 24 start the path at the update's own folder.
+// side (even: the update), kind / 2 % 3 what is made (file, folder, link), the
+// kinds 6 to 11 of every 24 start the path at the update's own folder, and the
+// kinds from 192 end its last name in unprintable text.
 class tree_builder {
 public:
     tree_builder(fs::path const& outside, fs::path const& install, fs::path const& update)
@@ -94,7 +108,10 @@ private:
         if (kind / 6 % 4 == 1) {
             base /= own_folder;
         }
-        fs::path const path = path_below(base, where);
+        fs::path path = path_below(base, where);
+        if (kind >= 192) {
+            path += unprintable;
+        }
         std::error_code ignored;
         fs::create_directories(path.parent_path(), ignored);
         switch (kind / 2 % 3) {
@@ -227,6 +244,63 @@ void check_report(client::update_result const& result,
     }
 }
 
+// What the run tells, on standard error and in the log, for one input.
+class told_lines {
+public:
+    told_lines() : m_previous(std::cerr.rdbuf(m_errors.rdbuf())) {
+        log().str("");
+        globals::logging_enabled = true;
+    }
+    ~told_lines() {
+        globals::logging_enabled = false;
+        std::cerr.rdbuf(m_previous);
+    }
+    told_lines(told_lines const&) = delete;
+    told_lines& operator=(told_lines const&) = delete;
+
+    std::string errors() const { return m_errors.str(); }
+
+    // The log of the whole run, one line a message; set up once.
+    static std::ostringstream& log() {
+        static std::ostringstream text;
+        static bool const is_set_up = [] {
+            auto const sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(text);
+            sink->set_pattern("%v");
+            globals::setup_logger({sink});
+            return true;
+        }();
+        static_cast<void>(is_set_up);
+        return text;
+    }
+
+private:
+    std::ostringstream m_errors;
+    std::streambuf* m_previous;
+};
+
+void check_told(std::string const& errors, std::string const& log,
+                client::update_result const& result,
+                std::map<std::string, std::string> const& update) {
+    if (errors != log) {
+        fail("standard error and the log tell different lines",
+             "standard error:\n" + errors + "log:\n" + log);
+    }
+    std::istringstream lines(errors);
+    bool has_nothing_to_install = false;
+    for (std::string line; std::getline(lines, line);) {
+        fuzz_support::check_printable(line, "a line the update tells");
+        has_nothing_to_install = has_nothing_to_install || line.rfind("Nothing to install", 0) == 0;
+    }
+    if (result.is_complete != errors.empty()) {
+        fail(result.is_complete ? "a complete update told a failure"
+                                : "a failed update told no reason",
+             errors);
+    }
+    if (has_nothing_to_install != update.empty()) {
+        fail("\"Nothing to install\" told where it is not so", errors + listing(update));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
@@ -245,8 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const install_before = snapshot(install);
     auto const update = update_entries(updates);
 
+    told_lines const told;
     client::update_result const result =
         client::install_update(QString::fromStdString(working.string()));
+    check_told(told.errors(), told_lines::log().str(), result, update);
 
     if (snapshot(outside) != outside_before) {
         fail("an update changed a file outside the install folder");

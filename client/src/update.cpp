@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +41,30 @@ QString inside(QString const& folder, QString const& name) {
     return folder + QDir::separator() + name;
 }
 
+// The update tree's paths are kept as the file system's bytes, so that a message
+// shows a name as it stands, whatever its encoding.
+std::string inside(std::string const& folder, std::string const& name) {
+    return folder + '/' + name;
+}
+
+std::string encoded(QString const& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// A path as a message quotes it.
+std::string shown(std::string const& path) {
+    return globals::escaped_text(path);
+}
+
+// Every critical line of the update run goes to standard error as well: the log
+// may be off, and the exit status alone does not say why the run failed.
+template <typename... Args>
+void tell(fmt::format_string<Args...> format, Args&&... args) {
+    std::string const line = fmt::format(format, std::forward<Args>(args)...);
+    globals::logger->critical("{}", line);
+    std::cerr << line << std::endl;
+}
+
 QStringList entries(QString const& folder, QDir::Filters filter) {
     return QDir(folder).entryList(filter, QDir::Unsorted);
 }
@@ -55,6 +81,8 @@ public:
     explicit folder_handle(int descriptor) : m_descriptor(descriptor) {}
     folder_handle(folder_handle const&) = delete;
     folder_handle& operator=(folder_handle const&) = delete;
+    folder_handle(folder_handle&& other) noexcept
+        : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
     folder_handle& operator=(folder_handle&& other) noexcept {
         std::swap(m_descriptor, other.m_descriptor);
         return *this;
@@ -137,16 +165,17 @@ struct listed_entry {
     entry_kind kind;
 };
 
-// Every entry of `folder` but "." and "..", hidden ones included; false when the
-// folder cannot be read.
-bool list_folder(int folder, std::vector<listed_entry>& listed) {
+// Every entry of `folder` but "." and "..", hidden ones included; 0, or the error
+// that kept the folder from being read.
+int list_folder(int folder, std::vector<listed_entry>& listed) {
     int const descriptor = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     DIR* const stream = descriptor < 0 ? nullptr : ::fdopendir(descriptor);
     if (stream == nullptr) {
+        int const error = errno;
         if (descriptor >= 0) {
             ::close(descriptor);
         }
-        return false;
+        return error;
     }
     while (dirent const* entry = ::readdir(stream)) {
         std::string const name = entry->d_name;
@@ -155,39 +184,55 @@ bool list_folder(int folder, std::vector<listed_entry>& listed) {
         }
     }
     ::closedir(stream);
-    return true;
+    return 0;
 }
+
+// mkdir -p: 0, or the error of the first folder on the way that could not be made.
+int make_folders(std::string const& path) {
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        if (::mkdir(path.substr(0, end).c_str(), 0755) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        if (end == std::string::npos) {
+            return 0;
+        }
+    }
+}
+
+constexpr char const* refused_folder = "its folder is refused";
 
 // A folder of the install side, opened (and made when missing) only once a file
 // needs it, so that a source folder without files creates nothing. Each call
-// tries again. An entry in the way that is a symbolic link or no folder is
-// refused, and so is the update's own folder or any folder below it, where a
-// move would replace a file of the update still to be installed.
+// tries again, and tells again what stands in the way. An entry in the way that
+// is a symbolic link or no folder is refused, and so is the update's own folder or
+// any folder below it, where a move would replace a file of the update still to
+// be installed.
 class target_folder {
 public:
-    target_folder(QString path, folder_identity const& update)
+    target_folder(std::string path, folder_identity const& update)
         : m_path(std::move(path)), m_update(update) {}
-    target_folder(target_folder& parent, std::string name)
+    target_folder(target_folder& parent, std::string const& name)
         : m_parent(&parent),
-          m_name(std::move(name)),
-          m_path(inside(parent.path(), QFile::decodeName(m_name.c_str()))),
+          m_name(name),
+          m_path(inside(parent.path(), name)),
           m_update(parent.m_update) {}
 
-    QString const& path() const { return m_path; }
+    std::string const& path() const { return m_path; }
 
     // The open folder, or -1.
     int open() {
         if (m_handle.get() < 0) {
-            folder_handle opened = m_parent != nullptr ? open_below_parent() : open_root();
-            if (opened.get() >= 0 && is_in_update(opened.get())) {
-                globals::logger->critical("Not installing into the update's own folder '{}'",
-                                          m_path.toStdString());
-                opened = folder_handle();
+            m_handle = m_parent != nullptr ? open_below_parent() : open_root();
+            if (m_handle.get() >= 0 && is_in_update(m_handle.get())) {
+                m_handle = refuse(
+                    fmt::format("Not installing into the update's own folder '{}'", shown(m_path)));
             }
-            m_handle = std::move(opened);
         }
         return m_handle.get();
     }
+
+    // Why the last open() failed, as the line of a file that could not move gives it.
+    std::string const& failure() const { return m_failure; }
 
 private:
     // Below a folder that is not in the update, only the update folder itself is.
@@ -199,63 +244,87 @@ private:
         return !identify(opened, identity) || identity == m_update;
     }
 
-    folder_handle open_root() const {
-        QByteArray const path = QFile::encodeName(m_path);
-        int descriptor = ::open(path.constData(), folder_flags);
-        if (descriptor < 0 && errno == ENOENT && QDir().mkpath(m_path)) {
-            descriptor = ::open(path.constData(), folder_flags);
+    folder_handle refuse(std::string const& line) {
+        tell("{}", line);
+        m_failure = refused_folder;
+        return folder_handle();
+    }
+
+    folder_handle refuse_link() {
+        return refuse(fmt::format("Not installing through the symbolic link '{}'", shown(m_path)));
+    }
+
+    folder_handle cannot_create(int error) {
+        m_failure = std::strerror(error);
+        tell("Cannot create directory '{}': {}", shown(m_path), m_failure);
+        return folder_handle();
+    }
+
+    folder_handle open_root() {
+        int descriptor = ::open(m_path.c_str(), folder_flags);
+        if (descriptor < 0 && errno == ENOENT) {
+            if (int const error = make_folders(m_path); error != 0) {
+                return cannot_create(error);
+            }
+            descriptor = ::open(m_path.c_str(), folder_flags);
+        }
+        if (descriptor < 0) {
+            int const error = errno;
+            return kind_of(AT_FDCWD, m_path.c_str()) == entry_kind::link ? refuse_link()
+                                                                         : cannot_create(error);
         }
         return folder_handle(descriptor);
     }
 
-    folder_handle open_below_parent() const {
+    folder_handle open_below_parent() {
         int const parent = m_parent->open();
         if (parent < 0) {
+            m_failure = m_parent->failure();
             return folder_handle();
         }
         switch (kind_of(parent, m_name.c_str())) {
             case entry_kind::missing:
                 if (::mkdirat(parent, m_name.c_str(), 0755) != 0 && errno != EEXIST) {
-                    return folder_handle();
+                    return cannot_create(errno);
                 }
                 break;
             case entry_kind::folder:
                 break;
             case entry_kind::link:
-                globals::logger->critical("Not installing through the symbolic link '{}'",
-                                          m_path.toStdString());
-                return folder_handle();
+                return refuse_link();
             default:
-                return folder_handle();
+                return cannot_create(EEXIST);
         }
-        return folder_handle(::openat(parent, m_name.c_str(), folder_flags));
+        int const descriptor = ::openat(parent, m_name.c_str(), folder_flags);
+        return descriptor >= 0 ? folder_handle(descriptor) : cannot_create(errno);
     }
 
     target_folder* m_parent = nullptr;
     std::string m_name;
-    QString m_path;
+    std::string m_path;
     folder_identity m_update;
     folder_handle m_handle;
+    std::string m_failure;
 };
 
 class update_mover {
 public:
     move_counts const& counts() const { return m_counts; }
 
-    void move_folder(int source, QString const& source_path, target_folder& target) {
+    void move_folder(int source, std::string const& source_path, target_folder& target) {
         std::vector<listed_entry> listed;
-        if (!list_folder(source, listed)) {
-            fail("Cannot read the folder '{}'", source_path);
+        if (int const error = list_folder(source, listed); error != 0) {
+            fail("Cannot read the folder '{}': {}", shown(source_path), std::strerror(error));
             return;
         }
         for (auto const& entry : listed) {
+            std::string const path = inside(source_path, entry.name);
             if (entry.kind == entry_kind::file) {
                 move_file(source, source_path, entry.name, target);
             } else if (entry.kind == entry_kind::link) {
-                fail("Not installing the symbolic link '{}'", path_of(source_path, entry.name));
+                fail("Not installing the symbolic link '{}'", shown(path));
             } else if (entry.kind != entry_kind::folder) {
-                fail("Not installing '{}': neither a file nor a folder",
-                     path_of(source_path, entry.name));
+                fail("Not installing '{}': neither a file nor a folder", shown(path));
             }
         }
         for (auto const& entry : listed) {
@@ -266,46 +335,75 @@ public:
     }
 
 private:
-    static QString path_of(QString const& folder, std::string const& name) {
-        return inside(folder, QFile::decodeName(name.c_str()));
-    }
-
-    void fail(char const* message, QString const& path) {
-        globals::logger->critical(fmt::runtime(message), path.toStdString());
+    template <typename... Args>
+    void fail(fmt::format_string<Args...> format, Args&&... args) {
+        tell(format, std::forward<Args>(args)...);
         ++m_counts.failed;
     }
 
     // One rename(2) puts the new file over the old: a failed move leaves the old one.
-    void move_file(int source, QString const& source_path, std::string const& name,
+    void move_file(int source, std::string const& source_path, std::string const& name,
                    target_folder& target) {
         int const target_descriptor = target.open();
+        std::string reason;
         if (target_descriptor < 0) {
-            globals::logger->critical("Cannot create directory '{}'", target.path().toStdString());
+            reason = target.failure();
+        } else if (::renameat(source, name.c_str(), target_descriptor, name.c_str()) != 0) {
+            reason = std::strerror(errno);
         }
-        if (target_descriptor < 0 ||
-            ::renameat(source, name.c_str(), target_descriptor, name.c_str()) != 0) {
-            globals::logger->critical("Cannot move file '{}' to '{}'",
-                                      path_of(source_path, name).toStdString(),
-                                      path_of(target.path(), name).toStdString());
-            ++m_counts.failed;
+        if (!reason.empty()) {
+            fail("Cannot move file '{}' to '{}': {}", shown(inside(source_path, name)),
+                 shown(inside(target.path(), name)), reason);
             return;
         }
         ++m_counts.moved;
     }
 
-    void move_subfolder(int source, QString const& source_path, std::string const& name,
+    void move_subfolder(int source, std::string const& source_path, std::string const& name,
                         target_folder& target) {
+        std::string const path = inside(source_path, name);
         folder_handle const subfolder(::openat(source, name.c_str(), folder_flags));
         if (subfolder.get() < 0) {
-            fail("Cannot read the folder '{}'", path_of(source_path, name));
+            fail("Cannot read the folder '{}': {}", shown(path), std::strerror(errno));
             return;
         }
         target_folder target_subfolder(target, name);
-        move_folder(subfolder.get(), path_of(source_path, name), target_subfolder);
+        move_folder(subfolder.get(), path, target_subfolder);
     }
 
     move_counts m_counts;
 };
+
+struct update_folder {
+    folder_handle handle;
+    folder_identity identity;
+};
+
+// The update folder, opened; nothing, with the reason told, when it is missing, no
+// folder, a symbolic link or cannot be read.
+std::optional<update_folder> open_update_folder(std::string const& path) {
+    update_folder update{folder_handle(::open(path.c_str(), folder_flags)), {}};
+    if (update.handle.get() < 0 || !identify(update.handle.get(), update.identity)) {
+        int const error = errno;
+        tell("Cannot open the update folder '{}': {}", shown(path),
+             kind_of(AT_FDCWD, path.c_str()) == entry_kind::link ? "a symbolic link, refused"
+                                                                 : std::strerror(error));
+        return std::nullopt;
+    }
+    return update;
+}
+
+// Nothing when the update folder could not be opened.
+std::optional<move_counts> move_update(std::string const& source, std::string const& target) {
+    std::optional<update_folder> const update = open_update_folder(source);
+    if (!update) {
+        return std::nullopt;
+    }
+    update_mover mover;
+    target_folder root(target, update->identity);
+    mover.move_folder(update->handle.get(), source, root);
+    return mover.counts();
+}
 
 std::string start_failure_reason(frontend::gui::start_result const& started) {
     if (started.error != 0) {
@@ -315,17 +413,14 @@ std::string start_failure_reason(frontend::gui::start_result const& started) {
                                : std::string("ended at once");
 }
 
-// Told on standard error as well: the log may be off.
 void tell_start_failure(frontend::gui::start_result const& started) {
     std::string const program = globals::escaped_text(started.program);
-    std::string const line =
-        started.outcome == frontend::gui::launch_outcome::unknown
-            ? fmt::format("Cannot tell whether the client '{}' started: no answer within {} ms",
-                          program, frontend::gui::prepared_start::answer_bound().count())
-            : fmt::format("Cannot start the client '{}': {}", program,
-                          start_failure_reason(started));
-    globals::logger->critical("{}", line);
-    std::cerr << line << std::endl;
+    if (started.outcome == frontend::gui::launch_outcome::unknown) {
+        tell("Cannot tell whether the client '{}' started: no answer within {} ms", program,
+             frontend::gui::prepared_start::answer_bound().count());
+    } else {
+        tell("Cannot start the client '{}': {}", program, start_failure_reason(started));
+    }
 }
 
 }  // namespace
@@ -334,7 +429,6 @@ void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds
     std::this_thread::sleep_for(pause);
     update_result const result = install_update(QDir::currentPath());
     if (!result.is_complete) {
-        globals::logger->critical("The update is not installed completely; no restart");
         exit_client(1);
     }
     runner.set_instance_finished();
@@ -350,26 +444,22 @@ void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds
 update_result install_update(QString const& working_folder) {
     QString const base = canonical_or_clean(working_folder);
     QString const parent = canonical_or_clean(inside(base, ".."));
-    QString const source = inside(base, "extracted_updates");
-    move_counts const counts = move_extracted_update(source, parent);
+    std::string const source = encoded(inside(base, "extracted_updates"));
+    std::optional<move_counts> const counts = move_update(source, encoded(parent));
     remove_qml_cache(parent);
-    if (counts.moved == 0 && counts.failed == 0) {
-        globals::logger->critical("Nothing to install in '{}'", source.toStdString());
+    if (!counts) {
+        return {parent, false};
     }
-    return {parent, counts.moved > 0 && counts.failed == 0};
+    if (counts->failed > 0) {
+        tell("The update is not installed completely; no restart");
+    } else if (counts->moved == 0) {
+        tell("Nothing to install in '{}'", shown(source));
+    }
+    return {parent, counts->moved > 0 && counts->failed == 0};
 }
 
 move_counts move_extracted_update(QString const& source, QString const& target) {
-    folder_handle const source_folder(::open(QFile::encodeName(source).constData(), folder_flags));
-    folder_identity update;
-    if (source_folder.get() < 0 || !identify(source_folder.get(), update)) {
-        globals::logger->critical("Cannot open the update folder '{}'", source.toStdString());
-        return {0, 1};
-    }
-    update_mover mover;
-    target_folder root(target, update);
-    mover.move_folder(source_folder.get(), source, root);
-    return mover.counts();
+    return move_update(encoded(source), encoded(target)).value_or(move_counts{0, 1});
 }
 
 void remove_qml_cache(QString const& folder) {

@@ -14,8 +14,9 @@ namespace client {
 // every file is in place it releases the single-instance key, starts the client
 // from the parent folder and ends with code 0; when anything failed, or there was
 // nothing to install, it ends with code 1 and starts nothing. A start that fails,
-// or gives no answer within its bound, is told at critical and on standard error,
-// and the code is 1 as well.
+// or gives no answer within its bound, ends with code 1 as well. Every critical
+// line of the run, each saying why, goes to standard error as well as to the log,
+// which may be off; paths in it are escaped.
 [[noreturn]] void apply_update(frontend::utilities::runner& runner,
                                std::chrono::milliseconds pause = std::chrono::seconds(1));
 
@@ -26,7 +27,8 @@ struct update_result {
 
 // Moves "extracted_updates" of `working_folder` over its parent folder and removes
 // the QML cache there. Both places come from the one canonical path of
-// `working_folder`.
+// `working_folder`. An update folder that cannot be opened, one without a file to
+// install and one not installed completely are each told in a line of their own.
 update_result install_update(QString const& working_folder);
 
 struct move_counts {
@@ -40,7 +42,8 @@ struct move_counts {
 // moves into or through a symbolic link on either side: a link in the source
 // tree is not installed, and an install folder that is a link takes nothing. Nor
 // does an install folder that is `source` or lies below it: the files meant for
-// it stay where they are. Every failure is logged, and the move goes on.
+// it stay where they are. Every failure is told with its reason, and the move goes
+// on; a `source` that cannot be opened counts as one failure.
 move_counts move_extracted_update(QString const& source, QString const& target);
 
 // Removes the files ending in ".qmlc" from the tree of `folder`, leaving every

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,12 @@ log_capture::log_capture(std::string const& pattern, bool is_logging) {
 log_capture::~log_capture() {
     globals::logging_enabled = false;
     globals::setup_logger({});
+}
+
+error_capture::error_capture() : m_previous(std::cerr.rdbuf(m_text.rdbuf())) {}
+
+error_capture::~error_capture() {
+    std::cerr.rdbuf(m_previous);
 }
 
 test_folder::test_folder() {

@@ -34,6 +34,21 @@ private:
     std::ostringstream m_text;
 };
 
+// Points std::cerr at a string for the life of the object.
+class error_capture {
+public:
+    error_capture();
+    ~error_capture();
+    error_capture(error_capture const&) = delete;
+    error_capture& operator=(error_capture const&) = delete;
+
+    std::string text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+    std::streambuf* m_previous;
+};
+
 // How a child process ended: its exit code, or -signal when a signal ended it.
 struct child_end {
     int code = 0;

@@ -8,8 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -17,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <globals/logger.h>
 #include <utilities/runner.h>
 
 #include "test_support.h"
@@ -36,6 +42,15 @@ public:
         put("app/work/extracted_updates/data/deeper/n.txt", "deep");
         QDir().mkpath(path("app/work/extracted_updates/empty/inner"));
     }
+
+    // Qt cannot name every file a test makes (a name that is no UTF-8): the tree goes
+    // by its bytes.
+    ~install_tree() {
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_base).toStdString(), ignored);
+    }
+    install_tree(install_tree const&) = delete;
+    install_tree& operator=(install_tree const&) = delete;
 
     QString path(QString const& relative) const { return m_base + "/" + relative; }
     QString app() const { return path("app"); }
@@ -68,6 +83,7 @@ class Update : public testing::Test {
 protected:
     install_tree m_tree;
     client_test::log_capture m_log{"%l %v", true};
+    client_test::error_capture m_errors;
 };
 
 }  // namespace
@@ -88,6 +104,7 @@ TEST_F(Update, MovesTheTreeOverTheParentReplacingOldFiles) {
     EXPECT_TRUE(m_tree.exists("app/work/extracted_updates/empty/inner"));
     EXPECT_FALSE(m_tree.exists("app/empty"));
     EXPECT_EQ(m_log.text(), "");
+    EXPECT_EQ(m_errors.text(), "");
 }
 
 // The old file is replaced, never removed first: the update's own file takes its
@@ -151,12 +168,13 @@ TEST_F(Update, AFolderThatCannotBeMadeLogsEachFileAndTheRestStillMoves) {
         SCOPED_TRACE(name);
         std::string const source = (m_tree.update() + "/data/" + name).toStdString();
         std::string const target = (m_tree.app() + "/data/" + name).toStdString();
-        EXPECT_NE(log.find("critical Cannot move file '" + source + "' to '" + target + "'\n"),
+        EXPECT_NE(log.find("critical Cannot move file '" + source + "' to '" + target +
+                           "': " + std::strerror(EEXIST) + "\n"),
                   std::string::npos)
             << log;
     }
-    std::string const creation =
-        "critical Cannot create directory '" + m_tree.app().toStdString() + "/data'\n";
+    std::string const creation = "critical Cannot create directory '" + m_tree.app().toStdString() +
+                                 "/data': " + std::strerror(EEXIST) + "\n";
     std::size_t const first = log.find(creation);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find(creation, first + 1), std::string::npos) << "tried again for the next file";
@@ -292,14 +310,30 @@ hostile_case const hostile_cases[] = {
 
 }  // namespace
 
+namespace {
+
+// Standard error's lines as the "%l %v" log shows them at critical.
+std::string as_critical_log(std::string const& lines) {
+    std::string log;
+    std::istringstream stream(lines);
+    for (std::string line; std::getline(stream, line);) {
+        log += "critical " + line + "\n";
+    }
+    return log;
+}
+
+}  // namespace
+
 TEST(HostileUpdate, StaysInsideTheInstallFolderLosesNothingAndReportsFailure) {
     for (auto const& c : hostile_cases) {
         SCOPED_TRACE(c.name);
         install_tree const tree;
         client_test::log_capture const log("%l %v", true);
+        client_test::error_capture const errors;
         c.arrange(tree);
         EXPECT_EQ(client::install_update(tree.work()).is_complete, c.is_complete);
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        EXPECT_EQ(as_critical_log(errors.text()), log.text()) << "every line on standard error too";
         c.check(tree);
     }
 }
@@ -308,6 +342,7 @@ TEST(HostileUpdate, StaysInsideTheInstallFolderLosesNothingAndReportsFailure) {
 TEST(HostileUpdate, ATargetBelowTheSourceTakesNothing) {
     install_tree const tree;
     client_test::log_capture const log("%l %v", true);
+    client_test::error_capture const errors;
     client::move_counts const counts =
         client::move_extracted_update(tree.update(), tree.update() + "/data/deeper");
     EXPECT_EQ(counts.moved, 0);
@@ -370,7 +405,8 @@ TEST(HostileUpdate, AReadOnlyTargetFolderKeepsTheOldFileAndTheNewOne) {
     EXPECT_EQ(tree.text("app/data/old.txt"), "old data");
     EXPECT_EQ(tree.text("app/work/extracted_updates/data/old.txt"), "new content");
     EXPECT_NE(end.errors.find("critical Cannot move file '" + tree.update().toStdString() +
-                              "/data/old.txt'"),
+                              "/data/old.txt' to '" + tree.app().toStdString() +
+                              "/data/old.txt': " + std::strerror(EACCES) + "\n"),
               std::string::npos)
         << end.errors;
     EXPECT_EQ(tree.text("app/table_client"), "new program");
@@ -378,10 +414,14 @@ TEST(HostileUpdate, AReadOnlyTargetFolderKeepsTheOldFileAndTheNewOne) {
 
 namespace {
 
-// Update mode as a whole, in a child whose restarts are recorded unless asked,
-// logging to its standard error.
+enum class update_log { on, off };
+
+// Update mode as a whole, in a child whose restarts are recorded unless asked. Its
+// log goes to its standard error, behind the gate as in a client without --log
+// when off.
 client_test::child_end run_update_mode(
-    install_tree const& tree, client_test::start_mode starts = client_test::start_mode::recorded,
+    install_tree const& tree, update_log log = update_log::on,
+    client_test::start_mode starts = client_test::start_mode::recorded,
     std::function<void()> const& arrange_start = [] {}) {
     return client_test::run_in_child(tree.work(), tree.folder().client_environment("update"), [&] {
         if (starts == client_test::start_mode::recorded) {
@@ -389,6 +429,7 @@ client_test::child_end run_update_mode(
         }
         arrange_start();
         client_test::log_to_standard_error();
+        globals::logging_enabled = log == update_log::on;
         frontend::utilities::runner runner;
         runner.run("update test key");
         client::apply_update(runner, std::chrono::milliseconds(0));
@@ -407,33 +448,158 @@ TEST(UpdateMode, RestartsFromTheParentAndEndsWithZero) {
     EXPECT_EQ(tree.text("detached.log"), tree.app() + "\t\n");
 }
 
-TEST(UpdateMode, AFailureOrNothingToInstallEndsWithOneAndNoRestart) {
-    struct mode_case {
-        char const* name;
-        void (*arrange)(install_tree const&);
-    };
-    mode_case const cases[] = {
-        {"a failed move",
-         [](install_tree const& t) {
-             t.put("app/occupied/inside", "x");
-             t.put("app/work/extracted_updates/occupied", "y");
-         }},
-        {"no update folder", [](install_tree const& t) { t.remove("app/work/extracted_updates"); }},
-        {"a file for the update's own folder",
-         [](install_tree const& t) {
-             t.put("app/work/extracted_updates/work/extracted_updates/f", "x");
-         }},
-    };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        install_tree const tree;
-        c.arrange(tree);
-        client_test::child_end const end = run_update_mode(tree);
-        EXPECT_EQ(end.code, 1);
-        EXPECT_EQ(tree.text("detached.log"), "");
-        EXPECT_NE(end.errors.find("critical The update is not installed completely; no restart\n"),
-                  std::string::npos)
-            << end.errors;
+namespace {
+
+// An update tree, the exit status of update mode over it and every line the run
+// tells, given its update folder and install folder.
+struct told_case {
+    char const* name;
+    void (*arrange)(install_tree const&);
+    int code;
+    std::vector<std::string> (*lines)(std::string const& update, std::string const& app);
+};
+
+std::string const no_restart = "The update is not installed completely; no restart";
+
+told_case const told_cases[] = {
+    {"a complete update", [](install_tree const&) {}, 0,
+     [](std::string const&, std::string const&) { return std::vector<std::string>(); }},
+    {"no update folder", [](install_tree const& t) { t.remove("app/work/extracted_updates"); }, 1,
+     [](std::string const& update, std::string const&) {
+         return std::vector<std::string>{"Cannot open the update folder '" + update +
+                                         "': No such file or directory"};
+     }},
+    {"a symbolic link in place of the update folder",
+     [](install_tree const& t) {
+         t.remove("app/work/extracted_updates");
+         t.put("outside/table_client", "outside program");
+         t.link(t.path("outside"), "app/work/extracted_updates");
+     },
+     1,
+     [](std::string const& update, std::string const&) {
+         return std::vector<std::string>{"Cannot open the update folder '" + update +
+                                         "': a symbolic link, refused"};
+     }},
+    {"a file in place of the update folder",
+     [](install_tree const& t) {
+         t.remove("app/work/extracted_updates");
+         t.put("app/work/extracted_updates", "no folder");
+     },
+     1,
+     [](std::string const& update, std::string const&) {
+         return std::vector<std::string>{"Cannot open the update folder '" + update +
+                                         "': Not a directory"};
+     }},
+    {"an update of empty folders",
+     [](install_tree const& t) {
+         t.remove("app/work/extracted_updates");
+         QDir().mkpath(t.path("app/work/extracted_updates/only/folders"));
+     },
+     1,
+     [](std::string const& update, std::string const&) {
+         return std::vector<std::string>{"Nothing to install in '" + update + "'"};
+     }},
+    {"a file whose target is a folder",
+     [](install_tree const& t) {
+         t.put("app/occupied/inside", "x");
+         t.put("app/work/extracted_updates/occupied", "y");
+     },
+     1,
+     [](std::string const& update, std::string const& app) {
+         return std::vector<std::string>{
+             "Cannot move file '" + update + "/occupied' to '" + app + "/occupied': Is a directory",
+             no_restart};
+     }},
+    {"a file where a folder is needed, told again for each file",
+     [](install_tree const& t) {
+         t.remove("app/data");
+         t.put("app/data", "a file where the folder belongs");
+     },
+     1,
+     [](std::string const& update, std::string const& app) {
+         std::string const creation = "Cannot create directory '" + app + "/data': File exists";
+         return std::vector<std::string>{creation,
+                                         "Cannot move file '" + update + "/data/new.txt' to '" +
+                                             app + "/data/new.txt': File exists",
+                                         creation,
+                                         "Cannot move file '" + update +
+                                             "/data/deeper/n.txt' to '" + app +
+                                             "/data/deeper/n.txt': File exists",
+                                         no_restart};
+     }},
+    {"a symbolic link where a folder is needed",
+     [](install_tree const& t) {
+         t.put("outside/kept.txt", "outside");
+         t.link(t.path("outside"), "app/sub");
+         t.put("app/work/extracted_updates/sub/f", "update");
+     },
+     1,
+     [](std::string const& update, std::string const& app) {
+         return std::vector<std::string>{
+             "Not installing through the symbolic link '" + app + "/sub'",
+             "Cannot move file '" + update + "/sub/f' to '" + app +
+                 "/sub/f': its folder is refused",
+             no_restart};
+     }},
+    {"a symbolic link in the update",
+     [](install_tree const& t) {
+         t.put("outside/secret.txt", "outside");
+         t.link(t.path("outside/secret.txt"), "app/work/extracted_updates/data/linked_file");
+     },
+     1,
+     [](std::string const& update, std::string const&) {
+         return std::vector<std::string>{
+             "Not installing the symbolic link '" + update + "/data/linked_file'", no_restart};
+     }},
+    {"a file for the update's own folder",
+     [](install_tree const& t) {
+         t.put("app/work/extracted_updates/work/extracted_updates/f", "x");
+     },
+     1,
+     [](std::string const& update, std::string const& app) {
+         return std::vector<std::string>{
+             "Not installing into the update's own folder '" + app + "/work/extracted_updates'",
+             "Cannot move file '" + update + "/work/extracted_updates/f' to '" + app +
+                 "/work/extracted_updates/f': its folder is refused",
+             no_restart};
+     }},
+    {"a name that is no printable text",
+     [](install_tree const& t) {
+         std::string const name = "odd\nname\x1b[0m\xff";
+         ASSERT_EQ(::mkdir((QFile::encodeName(t.app()).toStdString() + "/" + name).c_str(), 0755),
+                   0);
+         std::ofstream(QFile::encodeName(t.update()).toStdString() + "/" + name) << "x";
+     },
+     1,
+     [](std::string const& update, std::string const& app) {
+         return std::vector<std::string>{"Cannot move file '" + update +
+                                             "/odd\\nname\\x1b[0m\\xff' to '" + app +
+                                             "/odd\\nname\\x1b[0m\\xff': Is a directory",
+                                         no_restart};
+     }},
+};
+
+}  // namespace
+
+// With the log off as well, a failed run says why on standard error, one line for
+// each failure, and ends with 1 and no restart; with the log on, each line goes to
+// the log too.
+TEST(UpdateMode, AFailureIsToldOnStandardErrorAndEndsWithOneAndNoRestart) {
+    for (update_log const log : {update_log::off, update_log::on}) {
+        for (auto const& c : told_cases) {
+            SCOPED_TRACE(std::string(c.name) + (log == update_log::on ? ", log on" : ", log off"));
+            install_tree const tree;
+            c.arrange(tree);
+            client_test::child_end const end = run_update_mode(tree, log);
+            EXPECT_EQ(end.code, c.code);
+            std::string told;
+            for (std::string const& line :
+                 c.lines(tree.update().toStdString(), tree.app().toStdString())) {
+                told += (log == update_log::on ? "critical " + line + "\n" : "") + line + "\n";
+            }
+            EXPECT_EQ(end.errors, told);
+            EXPECT_EQ(tree.text("detached.log").isEmpty(), c.code != 0);
+        }
     }
 }
 
@@ -446,7 +612,8 @@ TEST(UpdateMode, AClientThatCannotStartIsLoggedAndEndsWithOne) {
     tree.put("app/work/extracted_updates/" + program, "not a program");
     ASSERT_EQ(::chmod(QFile::encodeName(tree.update() + "/" + program).constData(), 0644), 0);
 
-    client_test::child_end const end = run_update_mode(tree, client_test::start_mode::real);
+    client_test::child_end const end =
+        run_update_mode(tree, update_log::on, client_test::start_mode::real);
 
     EXPECT_EQ(end.code, 1);
     EXPECT_EQ(tree.text("app/" + program), "not a program");
@@ -483,8 +650,8 @@ TEST(UpdateMode, AStartThatDiesOrHangsIsToldAndEndsWithOne) {
         tree.put("app/work/extracted_updates/" + program, "never run");
         ASSERT_EQ(::chmod(QFile::encodeName(tree.update() + "/" + program).constData(), 0755), 0);
 
-        client_test::child_end const end =
-            run_update_mode(tree, client_test::start_mode::real, [&] { c.arrange(); });
+        client_test::child_end const end = run_update_mode(
+            tree, update_log::on, client_test::start_mode::real, [&] { c.arrange(); });
 
         EXPECT_EQ(end.code, 1);
         std::string const told = c.told((tree.app() + "/" + program).toStdString());
