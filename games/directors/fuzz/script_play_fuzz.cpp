@@ -90,7 +90,7 @@ std::string must_refuse(std::string const& line, std::set<unsigned> const& open)
     try {
         read = gui::read_script_line(line);
     } catch (globals::exception const& error) {
-        return unreadable + error.what();
+        return unreadable + error.message();
     }
     bool const is_open = open.count(read.table_id) != 0;
     switch (read.verb) {

@@ -18,6 +18,8 @@
 #include <database/kinds.h>
 #include <database/store.h>
 #include <events/manager.h>
+#include <globals/byte_array.h>
+#include <globals/exception.h>
 #include <globals/logger.h>
 #include <gui/table_script.h>
 #include <pineapple_ledger/game.h>
@@ -29,6 +31,7 @@ namespace {
 
 namespace db = vantorin::database;
 using frontend::gui::table_script_player;
+using namespace std::string_literals;
 
 // A script player over the directors built beside this test, as the client plays
 // its standard input; what it writes is kept line by line.
@@ -78,6 +81,15 @@ void leave_backgammon_steps(failing_listener& failing) {
         .at(events::manager::normal)
         ->leave(&failing);
 }
+
+// A listener that breaks a rule on every command, before any slave hears it, with a
+// reason that holds a NUL byte, as one quoting outside text may.
+class rule_breaking_listener {
+public:
+    void command(std::string const&, globals::byte_array const&) {
+        throw globals::exception("the rule\0 broke\nhere"s);
+    }
+};
 
 // A line the player refuses, and why.
 struct bad_line {
@@ -195,6 +207,21 @@ TEST_F(ScriptPlayer, WritesAnyReasonAsOneLineThatDrivesNoTerminal) {
         expected_log += "critical " + line + "\n";
     }
     EXPECT_EQ(log.str(), expected_log);
+    EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
+}
+
+// A broken rule's reason reaches standard error whole, past a NUL byte in it.
+TEST_F(ScriptPlayer, GivesTheWholeReasonOfABrokenRule) {
+    ASSERT_EQ(play({"table 2 7 2 1 11:100 12:100"}), std::vector<std::string>{});
+    rule_breaking_listener breaking;
+    events::manager::join(events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>(
+                              "e_handle_command"),
+                          &rule_breaking_listener::command, &breaking, events::manager::high);
+    EXPECT_EQ(play({"command table_7 " + command_for(7, "cash_game")}),
+              std::vector<std::string>{R"(Script line 2 refused: the rule\x00 broke\nhere)"});
+    events::manager::m_event_wrappers_map.at("e_handle_command")
+        .at(events::manager::high)
+        ->leave(&breaking);
     EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
 }
 

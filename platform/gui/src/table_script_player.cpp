@@ -18,6 +18,7 @@
 #include <database/model_objects.h>
 #include <database/seat.h>
 #include <globals/byte_array.h>
+#include <globals/exception.h>
 #include <globals/logger.h>
 #include <globals/outside_text.h>
 #include <protocol/json_text.h>
@@ -61,6 +62,13 @@ bool is_money_in_match(unsigned product) {
 using detail::refuse;
 
 constexpr char unknown_exception[] = "unknown exception";
+
+// Why the exception was thrown, whole: a globals::exception may quote outside text with
+// a NUL byte in it, where its what() would stop.
+std::string reason_of(std::exception const& error) {
+    auto const* const broken_rule = dynamic_cast<globals::exception const*>(&error);
+    return broken_rule != nullptr ? broken_rule->message() : error.what();
+}
 
 // The message as one line that drives no terminal, whatever text reached it: a control
 // character or a byte that is no UTF-8 still in it is escaped. Backslashes stay as they
@@ -195,10 +203,8 @@ void table_script_player::play(std::string const& line) {
         script_line const read = read_script_line(line);
         start();
         play_line(read);
-    } catch (detail::script_refusal const& refusal) {
-        report(refusal.reason());
     } catch (std::exception const& error) {
-        report(error.what());
+        report(reason_of(error));
     } catch (...) {
         report(unknown_exception);
     }
@@ -231,7 +237,7 @@ void table_script_player::start() {
             m_session->bind(bound);
             m_directors.emplace(director.product, bound);
         } catch (std::exception const& error) {
-            warn(fmt::format("Director {} not bound: {}", director.library, error.what()));
+            warn(fmt::format("Director {} not bound: {}", director.library, reason_of(error)));
         }
     }
 }
