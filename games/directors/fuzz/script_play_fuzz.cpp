@@ -12,7 +12,8 @@
 // - a refused line changes nothing: what the lines played before left on the open
 //   tables (board, match, game, options, seats) is still there after it;
 // - the input is cut into lines as standard input is (script_input, fed in small
-//   chunks): every line, the last one without its line end too, up to a "quit";
+//   chunks): every line, the last one without its line end too, up to a "quit", and
+//   a byte-order mark that starts the input skipped;
 // - at the end of the script each table still open is told once, in the order of
 //   the ids, with the line that opened it.
 //
@@ -317,10 +318,13 @@ kept_player& player() {
 }
 
 // The input's lines as standard input gives them: every line, the last one without
-// its line end too, overlong ones marked, up to a line that says "quit".
+// its line end too, overlong ones marked, up to a line that says "quit"; a byte-order
+// mark that starts the input is no part of the first line.
 std::vector<std::string> lines_of(std::string const& input) {
     std::vector<std::string> lines;
-    for (std::size_t start = 0; start < input.size();) {
+    std::string const byte_order_mark = "\xEF\xBB\xBF";
+    std::size_t const first_line = starts_with(input, byte_order_mark) ? byte_order_mark.size() : 0;
+    for (std::size_t start = first_line; start < input.size();) {
         std::size_t const end = std::min(input.find('\n', start), input.size());
         std::string const line = input.substr(start, end - start);
         start = end + 1;

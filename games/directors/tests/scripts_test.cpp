@@ -291,6 +291,24 @@ TEST(Scripts, OpenFaceFillsEverySeatsThirteenPlaces) {
     EXPECT_EQ(lost["scoop"].toString(), "-3");
 }
 
+// A script saved with the byte-order mark some editors write plays as without it,
+// its first line included, whether that is a comment or opens a table.
+TEST(Scripts, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    QFile script(QString(SCRIPT_FOLDER) + "/seka.script");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    QByteArray const text = script.readAll();
+    ASSERT_TRUE(text.startsWith("#"));
+    QByteArray const from_the_first_table = text.mid(text.indexOf("\ntable ") + 1);
+    std::vector<QJsonObject> const ended = play_cleanly("seka.script").ended;
+    for (QByteArray const& marked : {text, from_the_first_table}) {
+        SCOPED_TRACE(marked.left(marked.indexOf('\n')).toStdString());
+        played const result = play_input("byte-order-mark", "\xEF\xBB\xBF" + marked);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.ended, ended);
+    }
+}
+
 // Outside text a refusal quotes, from the script line or from the JSON it holds, as the
 // user meets it on standard error: each refused line gives exactly one line there,
 // which says why, with every byte a terminal could obey or a reader could misread

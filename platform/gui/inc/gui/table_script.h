@@ -169,7 +169,8 @@ private:
 // end follows it. A line longer than max_script_line is dropped whole, up to its
 // line end, and told once, so that input without line ends cannot grow the buffer.
 // The line "quit" (blanks around it allowed) ends the input: nothing after it is
-// handed on.
+// handed on. The UTF-8 byte-order mark (EF BB BF) that some editors write at the
+// start of a file is skipped there; anywhere else it stays part of its line.
 class script_input {
 public:
     struct receiver {
@@ -188,9 +189,13 @@ private:
     // Hands on one whole line; false when it said "quit".
     bool take_line(std::string const& line);
     void drop_pending_line();
+    // Drops a byte-order mark that starts the input; false while the bytes so far
+    // may still be one.
+    bool skip_byte_order_mark();
 
     receiver m_to;
     std::string m_pending;
+    bool m_is_at_start = true;
     bool m_is_dropping_line = false;
     bool m_has_quit = false;
 };
