@@ -162,6 +162,30 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
     EXPECT_EQ(m_output[0].rfind(R"({"table":7,"product":2,"board":{)", 0), 0u) << m_output[0];
 }
 
+// Data a table cannot read is refused with why, and changes nothing: the end lines
+// show the tables as the good data left them.
+TEST_F(ScriptPlayer, SaysWhyATableRefusesData) {
+    ASSERT_EQ(
+        play({"table 4 8 2 15 51:100 52:100", "table 2 7 2 1 11:100 12:100",
+              R"(update 8 match {"small_blind":"1"})", R"(update 7 match {"crawford_mode":"1"})"}),
+        std::vector<std::string>{});
+    bad_line const cases[] = {
+        {"a game for a seka table", R"(update 8 game {"seats":[]})",
+         "table 8 refused the data: a seka table has no game"},
+    };
+    std::size_t line_number = 4;
+    for (bad_line const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(play({c.line}),
+                  std::vector<std::string>{"Script line " + std::to_string(++line_number) +
+                                           " refused: " + c.reason});
+    }
+    EXPECT_EQ(play({"end 8", "end 7"}), std::vector<std::string>{});
+    ASSERT_EQ(m_output.size(), 2u);
+    EXPECT_NE(m_output[0].find(R"("small_blind":"1")"), std::string::npos) << m_output[0];
+    EXPECT_NE(m_output[1].find(R"("crawford_mode":"1")"), std::string::npos) << m_output[1];
+}
+
 // Whatever reason reaches the player, from a listener of any library too, its line on
 // standard error and in the log is one line that says why and drives no terminal; a
 // reason its source escaped already is shown as it came.

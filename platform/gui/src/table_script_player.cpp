@@ -146,6 +146,36 @@ bool names_table(QJsonObject const& command, db::table const& table) {
            is("id", static_cast<double>(table.get_id())) && is_product;
 }
 
+char const* object_word(script_object object) {
+    switch (object) {
+        case script_object::board:
+            return "board";
+        case script_object::match:
+            return "match";
+        case script_object::game:
+            return "game";
+        case script_object::options:
+            return "options";
+    }
+    return "";
+}
+
+// The object of the table that data of that kind is read into; null when it has none.
+protocol::serializer const* object_of(db::table const& table, script_object object) {
+    db::match const* const match = table.get_match(0);
+    switch (object) {
+        case script_object::board:
+            return table.get_board(0);
+        case script_object::match:
+            return match;
+        case script_object::game:
+            return match != nullptr ? match->get_game(0) : nullptr;
+        case script_object::options:
+            return table.get_table_options(0);
+    }
+    return nullptr;
+}
+
 // What each seat of the table holds: the match's balance where the match holds the
 // money, else the table's.
 std::string balances_of(db::table const& table, db::match const* money_holder) {
@@ -350,7 +380,14 @@ void table_script_player::check_board_seats(open_table& table) {
 }
 
 void table_script_player::update(script_line const& line) {
-    db::table* const table = live_table(line.table_id).table;
+    open_table const& updated = live_table(line.table_id);
+    db::table* const table = updated.table;
+    if (object_of(*table, line.object) == nullptr) {
+        bool const is_seka_game =
+            updated.product == seka_product && line.object == script_object::game;
+        refuse(fmt::format("table {} refused the data: {} has no {}", line.table_id,
+                           is_seka_game ? "a seka table" : "the table", object_word(line.object)));
+    }
     globals::byte_array const data(line.json);
     protocol::read_refusal_watch const refusal;
     bool is_read = false;

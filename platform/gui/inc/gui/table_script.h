@@ -47,7 +47,8 @@ class slave;
 //   named as the command writes it, "args[0]" or "args[0].values[1]", with what it
 //   takes, a product the table address needs, a broken rule of a listener), data
 //   the object refuses ("table <id> refused the data: <member> takes <what>, not
-//   <value>"), and any exception out of the line.
+//   <value>") or the table does not have ("... a seka table has no game"), and any
+//   exception out of the line.
 // - A line played: nothing, but for the notice "Script line <n>: the board of
 //   table <id> has no seats: send its board data first", given with the first
 //   command of a step event (a name ending in "_step") played at an open table
