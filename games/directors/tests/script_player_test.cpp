@@ -118,9 +118,9 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
         {"unknown table", "end 8", "table 8 is not open"},
         {"update of an unknown table", "update 8 match {}", "table 8 is not open"},
         {"command for another table", "command table_7 " + command_for(8, "cash_game"),
-         "the command is not for the table of table_7"},
+         "the command's table.id is 8, but table_7's table has 7"},
         {"command for another owner", "command table_7 " + command_for(7, "tournament"),
-         "the command is not for the table of table_7"},
+         R"(the command's table.owner is "tournament", but table_7's table has "cash_game")"},
         {"command naming its table twice",
          "command table_7 " + command_for(7, "cash_game").insert(1, R"("table":{},)"),
          "the command is no JSON: member \"table\" named twice"},
@@ -160,6 +160,63 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
     EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
     ASSERT_EQ(m_output.size(), 1u);
     EXPECT_EQ(m_output[0].rfind(R"({"table":7,"product":2,"board":{)", 0), 0u) << m_output[0];
+}
+
+// A command whose table is not its slave's is refused by the first member of the
+// address that differs, with what the command holds and what the table has.
+TEST_F(ScriptPlayer, NamesTheTableMemberAtFault) {
+    ASSERT_EQ(play({"table 2 7 2 1 11:100 12:100"}), std::vector<std::string>{});
+    auto const addressed = [](std::string const& table_member) {
+        return R"(command table_7 {"event":"e_backgammon_step",)" + table_member +
+               R"("args":[{"current_player":1,"step_type":2,"values":[1,2]}]})";
+    };
+    auto const at = [&addressed](std::string const& address) {
+        return addressed(R"("table":)" + address + ",");
+    };
+    bad_line const cases[] = {
+        {"no table", addressed(""), "the command has no table member"},
+        {"a misspelt table", addressed(R"("tabel":{"owner":"cash_game","owner_id":1,"id":7},)"),
+         "the command has no table member"},
+        {"a table that is no object", at("7"), "the command's table is 7, not an object"},
+        {"a misspelt owner id", at(R"({"owner":"cash_game","owner_idd":1,"id":7})"),
+         "the command's table has no owner_id, but table_7's table has 1"},
+        {"an id written as text", at(R"({"owner":"cash_game","owner_id":1,"id":"7"})"),
+         R"(the command's table.id is "7" (text), but table_7's table has the number 7)"},
+        {"an owner written as a number", at(R"({"owner":1,"owner_id":1,"id":7})"),
+         R"(the command's table.owner is 1 (a number), but table_7's table has the text )"
+         R"("cash_game")"},
+        {"another owner kind", at(R"({"owner":"cyclone_distributor","owner_id":1,"id":7})"),
+         R"(the command's table.owner is "cyclone_distributor", but table_7's table has )"
+         R"("cash_game")"},
+        {"another owner id", at(R"({"owner":"cash_game","owner_id":2,"id":7})"),
+         "the command's table.owner_id is 2, but table_7's table has 1"},
+        {"another table's id", at(R"({"owner":"cash_game","owner_id":1,"id":8})"),
+         "the command's table.id is 8, but table_7's table has 7"},
+        {"another product", at(R"({"owner":"cash_game","owner_id":1,"id":7,"product":3})"),
+         "the command's table.product is 3, but table_7's table has 2"},
+        {"an id of null", at(R"({"owner":"cash_game","owner_id":1,"id":null})"),
+         "the command's table.id is null, but table_7's table has the number 7"},
+        {"a fraction of an id", at(R"({"owner":"cash_game","owner_id":1,"id":7.5})"),
+         "the command's table.id is 7.5, but table_7's table has 7"},
+        {"the first of two members", at(R"({"owner":"cash_game","owner_id":2,"id":8})"),
+         "the command's table.owner_id is 2, but table_7's table has 1"},
+        {"an owner with a terminal escape", at(R"({"owner":"cash_game\u001b[2J","id":7})"),
+         R"(the command's table.owner is "cash_game\x1b[2J", but table_7's table has )"
+         R"("cash_game")"},
+    };
+    std::size_t line_number = 1;
+    for (bad_line const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(play({c.line}),
+                  std::vector<std::string>{"Script line " + std::to_string(++line_number) +
+                                           " refused: " + c.reason});
+    }
+    EXPECT_EQ(play({at(R"({"owner":"cash_game","owner_id":1,"id":7,"product":2})"), "end 7"}),
+              std::vector<std::string>{});
+    ASSERT_EQ(m_output.size(), 1u);
+    QJsonObject const ended =
+        QJsonDocument::fromJson(QByteArray::fromStdString(m_output[0])).object();
+    EXPECT_EQ(ended["game"].toObject()["steps"].toArray().size(), 1) << "only the good command";
 }
 
 // Data a table cannot read is refused with why, and changes nothing: the end lines
@@ -294,7 +351,7 @@ TEST_F(ScriptPlayer, RefusesEachDroppedCommandWithItsReasonAndLosesNothing) {
          "the command is no JSON: illegal value at offset 142"},
         {"no JSON object", "command table_7 [1]", "the command is no JSON object"},
         {"another table", poker_command("e_poker_step", step, "", R"(,"product":4)"),
-         "the command is not for the table of table_7"},
+         "the command's table.product is 4, but table_7's table has 3"},
         {"no event of a director", poker_command("e_seka_wager", step),
          "Command refused: event \"e_seka_wager\" is no table action or step of the poker "
          "director (product 3)"},
@@ -376,7 +433,8 @@ TEST_F(ScriptPlayer, TheReadmesRefusalExamplesAreThePlayersOwn) {
          "command table_7 " + command_for(7, "cash_game").insert(148, R"(,"pad":"x")")},
         {"JSON nested more than 64 deep or naming a member twice",
          "command table_7 " + command_for(7, "cash_game").insert(149, R"(,"args":"x")")},
-        {"a command for another table than its slave's",
+        {"a command for another table than its slave's: the first member of its table that "
+         "differs, what it holds and what the slave's table has",
          "command table_7 " + command_for(8, "cash_game")},
         {"data the object cannot take", R"(update 7 board {"pips_1":"abc"})"},
         {"a command value the event cannot take",

@@ -127,23 +127,80 @@ char const* owner_word(db::table const& table) {
     return table.is_cyclone_table() ? "cyclone_distributor" : "cash_game";
 }
 
-// Whether the command's "table" names this very table: its owner's kind and id, its
-// id, and its product where the command gives one.
-bool names_table(QJsonObject const& command, db::table const& table) {
-    QJsonValue const address = command.value(QLatin1String("table"));
-    if (!address.isObject()) {
-        return false;
+// A JSON value of a command as a reason shows it: text quoted, escaped and cut, a
+// list or an object by its kind.
+std::string shown(QJsonValue const& value) {
+    switch (value.type()) {
+        case QJsonValue::String:
+            return globals::quoted_text(value.toString().toStdString());
+        case QJsonValue::Double:
+            return fmt::format("{}", value.toDouble());
+        case QJsonValue::Bool:
+            return value.toBool() ? "true" : "false";
+        case QJsonValue::Array:
+            return "a list";
+        case QJsonValue::Object:
+            return "an object";
+        default:
+            return "null";
     }
-    QJsonObject const fields = address.toObject();
-    auto const is = [&fields](char const* key, double expected) {
-        QJsonValue const value = fields.value(QLatin1String(key));
-        return value.isDouble() && value.toDouble() == expected;
+}
+
+// Where a value shows as another kind than the one wanted: "7" and 7 look alike.
+char const* kind_note(QJsonValue const& given) {
+    switch (given.type()) {
+        case QJsonValue::String:
+            return " (text)";
+        case QJsonValue::Double:
+            return " (a number)";
+        default:
+            return "";
+    }
+}
+
+char const* kind_word(QJsonValue const& wanted) {
+    return wanted.isString() ? "the text " : "the number ";
+}
+
+// Why the command's "table" does not name the slave's own table, member by member as
+// the address is written (its owner's kind and id, its id, its product where given);
+// "" when it does.
+std::string address_fault(QJsonObject const& command, db::table const& table,
+                          std::string const& slave_name) {
+    QJsonValue const address = command.value(QLatin1String("table"));
+    if (address.isUndefined()) {
+        return "the command has no table member";
+    }
+    if (!address.isObject()) {
+        return fmt::format("the command's table is {}, not an object", shown(address));
+    }
+    struct member {
+        char const* name;
+        QJsonValue wanted;
+        bool is_optional;
     };
-    bool const is_product = !fields.contains(QLatin1String("product")) ||
-                            is("product", static_cast<double>(table.get_product_id()));
-    return fields.value(QLatin1String("owner")).toString() == QLatin1String(owner_word(table)) &&
-           is("owner_id", static_cast<double>(table.get_owner()->get_id())) &&
-           is("id", static_cast<double>(table.get_id())) && is_product;
+    member const members[] = {
+        {"owner", QLatin1String(owner_word(table)), false},
+        {"owner_id", static_cast<double>(table.get_owner()->get_id()), false},
+        {"id", static_cast<double>(table.get_id()), false},
+        {"product", static_cast<double>(table.get_product_id()), true},
+    };
+    QJsonObject const fields = address.toObject();
+    for (member const& each : members) {
+        QJsonValue const given = fields.value(QLatin1String(each.name));
+        if (given == each.wanted || (given.isUndefined() && each.is_optional)) {
+            continue;
+        }
+        if (given.isUndefined()) {
+            return fmt::format("the command's table has no {}, but {}'s table has {}", each.name,
+                               slave_name, shown(each.wanted));
+        }
+        bool const is_same_kind = given.type() == each.wanted.type();
+        return fmt::format("the command's table.{} is {}{}, but {}'s table has {}{}", each.name,
+                           shown(given), is_same_kind ? "" : kind_note(given), slave_name,
+                           is_same_kind ? "" : kind_word(each.wanted), shown(each.wanted));
+    }
+    return std::string();
 }
 
 char const* object_word(script_object object) {
@@ -347,8 +404,9 @@ table_script_player::open_table& table_script_player::slave_table(std::string co
 void table_script_player::command(script_line const& line) {
     open_table& commanded = slave_table(line.slave);
     QJsonObject const command = json_object(line.json, "the command");
-    if (!names_table(command, *commanded.table)) {
-        refuse("the command is not for the table of " + commanded.slave_name);
+    std::string const address = address_fault(command, *commanded.table, commanded.slave_name);
+    if (!address.empty()) {
+        refuse(address);
     }
     std::optional<std::string> const dropped =
         m_session->command(line.slave, globals::byte_array(line.json));

@@ -42,7 +42,9 @@ class slave;
 //   max_script_line, a table line the session cannot open, a command or update for
 //   no open table, a command whose JSON does not parse (the parser's error and its
 //   offset, or the nesting or the member named twice) or names another table than
-//   its slave's, a command the slave drops (its reason as the slave's log line has
+//   its slave's (the first member of its "table" that differs, "the command's
+//   table.<member> is <value>, but <slave>'s table has <value>"), a command the slave
+//   drops (its reason as the slave's log line has
 //   it: an event that is no command of the table's director, a value refused,
 //   named as the command writes it, "args[0]" or "args[0].values[1]", with what it
 //   takes, a product the table address needs, a broken rule of a listener), data
