@@ -229,6 +229,11 @@ TEST_F(ScriptPlayer, SaysWhyATableRefusesData) {
     bad_line const cases[] = {
         {"a game for a seka table", R"(update 8 game {"seats":[]})",
          "table 8 refused the data: a seka table has no game"},
+        {"a number", "update 7 match 42", "the data is no JSON object"},
+        {"null", "update 7 board  null ", "the data is no JSON object"},
+        {"a list", R"(update 7 match [{"crawford_mode":"0"}])", "the data is no JSON object"},
+        {"an unclosed text", R"(update 7 match "crawford_mode)",
+         "the data is no JSON: illegal value at offset 1"},
     };
     std::size_t line_number = 4;
     for (bad_line const& c : cases) {
@@ -350,6 +355,11 @@ TEST_F(ScriptPlayer, RefusesEachDroppedCommandWithItsReasonAndLosesNothing) {
         {"a value that is no JSON", wager(1, "five"),
          "the command is no JSON: illegal value at offset 142"},
         {"no JSON object", "command table_7 [1]", "the command is no JSON object"},
+        {"a number", "command table_7 42", "the command is no JSON object"},
+        {"a text", R"(command table_7 "e_poker_step")", "the command is no JSON object"},
+        {"a flag", "command table_7 true", "the command is no JSON object"},
+        {"two numbers", "command table_7 42 43",
+         "the command is no JSON: illegal value at offset 1"},
         {"another table", poker_command("e_poker_step", step, "", R"(,"product":4)"),
          "the command's table.product is 4, but table_7's table has 3"},
         {"no event of a director", poker_command("e_seka_wager", step),
@@ -433,6 +443,7 @@ TEST_F(ScriptPlayer, TheReadmesRefusalExamplesAreThePlayersOwn) {
          "command table_7 " + command_for(7, "cash_game").insert(148, R"(,"pad":"x")")},
         {"JSON nested more than 64 deep or naming a member twice",
          "command table_7 " + command_for(7, "cash_game").insert(149, R"(,"args":"x")")},
+        {"JSON that is no object (a number, a text, a list)", "command table_7 42"},
         {"a command for another table than its slave's: the first member of its table that "
          "differs, what it holds and what the slave's table has",
          "command table_7 " + command_for(8, "cash_game")},

@@ -86,11 +86,19 @@ std::string printable(std::string const& message) {
     return line + globals::escaped_text(text.substr(start));
 }
 
+// Whether the text is one JSON value, of any kind: Qt's parser takes only an object
+// or an array for a document, and a lone number or text for no JSON at all.
+bool is_json_value(std::string const& text) {
+    std::string fault;
+    QJsonDocument const listed = protocol::utilities::read_json_text("[" + text + "]", fault);
+    return listed.isArray() && listed.array().size() == 1;
+}
+
 // The JSON object of outside text; otherwise refused, `what` and why it is none.
 QJsonObject json_object(std::string const& text, char const* what) {
     std::string fault;
     QJsonDocument const document = protocol::utilities::read_json_text(text, fault);
-    if (document.isNull()) {
+    if (document.isNull() && !is_json_value(text)) {
         refuse(fmt::format("{} is no JSON: {}", what, fault));
     }
     if (!document.isObject()) {

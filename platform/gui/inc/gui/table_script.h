@@ -37,20 +37,19 @@ class slave;
 //
 // What a line writes on standard error (the errors writer), lines counted from 1,
 // passed-over and overlong ones included:
-// - A line refused: exactly one line, "Script line <n> refused: <reason>". Refused
-//   are a line that cannot be read (the reason names the part), one longer than
-//   max_script_line, a table line the session cannot open, a command or update for
-//   no open table, a command whose JSON does not parse (the parser's error and its
-//   offset, or the nesting or the member named twice) or names another table than
-//   its slave's (the first member of its "table" that differs, "the command's
-//   table.<member> is <value>, but <slave>'s table has <value>"), a command the slave
-//   drops (its reason as the slave's log line has
-//   it: an event that is no command of the table's director, a value refused,
-//   named as the command writes it, "args[0]" or "args[0].values[1]", with what it
-//   takes, a product the table address needs, a broken rule of a listener), data
-//   the object refuses ("table <id> refused the data: <member> takes <what>, not
-//   <value>") or the table does not have ("... a seka table has no game"), and any
-//   exception out of the line.
+// - A line refused: exactly one line, "Script line <n> refused: <reason>". Refused are
+//   a line that cannot be read (the reason names the part), one longer than
+//   max_script_line, a table line the session cannot open, a command or update for no
+//   open table, a command whose JSON does not parse (the parser's error and its
+//   offset, or the nesting or the member named twice), is no object or names another
+//   table than its slave's (the first member of its "table" that differs, "the
+//   command's table.<member> is <value>, but <slave>'s table has <value>"), a command
+//   the slave drops (its reason as the slave's log line has it: an event that is no
+//   command of the table's director, a value refused, named as the command writes it,
+//   "args[0]" or "args[0].values[1]", with what it takes, a product the table address
+//   needs, a broken rule of a listener), data the object refuses ("table <id> refused
+//   the data: <member> takes <what>, not <value>") or the table does not have ("... a
+//   seka table has no game"), and any exception out of the line.
 // - A line played: nothing, but for the notice "Script line <n>: the board of
 //   table <id> has no seats: send its board data first", given with the first
 //   command of a step event (a name ending in "_step") played at an open table
