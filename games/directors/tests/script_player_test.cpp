@@ -234,6 +234,16 @@ TEST_F(ScriptPlayer, SaysWhyATableRefusesData) {
         {"a list", R"(update 7 match [{"crawford_mode":"0"}])", "the data is no JSON object"},
         {"an unclosed text", R"(update 7 match "crawford_mode)",
          "the data is no JSON: illegal value at offset 1"},
+        {"seats past the range", R"(update 8 options {"number_of_seats":"11"})",
+         R"(table 8 refused the data: number_of_seats takes a whole number from 0 to 10, not "11")"},
+        {"seats past the range as a number", R"(update 7 options {"number_of_seats":4294967295})",
+         "table 7 refused the data: number_of_seats takes a whole number from 0 to 10, not "
+         "4294967295"},
+        {"seats that are no number", R"(update 8 options {"number_of_seats":"two"})",
+         R"(table 8 refused the data: number_of_seats takes a whole number from 0 to 10, not "two")"},
+        {"seats beside another refused value",
+         R"(update 7 options {"number_of_seats":"2","game_type":5})",
+         "table 7 refused the data: game_type takes an object, not 5"},
     };
     std::size_t line_number = 4;
     for (bad_line const& c : cases) {
@@ -242,7 +252,10 @@ TEST_F(ScriptPlayer, SaysWhyATableRefusesData) {
                   std::vector<std::string>{"Script line " + std::to_string(++line_number) +
                                            " refused: " + c.reason});
     }
-    EXPECT_EQ(play({"end 8", "end 7"}), std::vector<std::string>{});
+    // Each container's options keep the seats of its table line.
+    EXPECT_EQ(play({R"(update 8 options {"number_of_seats":"2"})",
+                    R"(update 7 options {"number_of_seats":"2"})", "end 8", "end 7"}),
+              std::vector<std::string>{});
     ASSERT_EQ(m_output.size(), 2u);
     EXPECT_NE(m_output[0].find(R"("small_blind":"1")"), std::string::npos) << m_output[0];
     EXPECT_NE(m_output[1].find(R"("crawford_mode":"1")"), std::string::npos) << m_output[1];

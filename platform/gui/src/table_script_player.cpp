@@ -16,6 +16,7 @@
 #include <controller/slave_core.h>
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <database/options.h>
 #include <database/seat.h>
 #include <globals/byte_array.h>
 #include <globals/exception.h>
@@ -239,6 +240,19 @@ protocol::serializer const* object_of(db::table const& table, script_object obje
             return table.get_table_options(0);
     }
     return nullptr;
+}
+
+// Why the object refused the data. A number of seats the options cannot take is
+// told with the range they take, which the read learns only as a refusal.
+std::string data_fault(protocol::read_refusal_watch const& refusal, script_object object,
+                       QJsonObject const& data) {
+    constexpr char seats[] = "number_of_seats";
+    if (object != script_object::options || refusal.member() != seats) {
+        return refusal.describe();
+    }
+    return fmt::format("{} takes a whole number from 0 to {}, not {}", seats,
+                       db::table_options::max_number_of_seats,
+                       shown(data.value(QLatin1String(seats))));
 }
 
 // What each seat of the table holds: the match's balance where the match holds the
@@ -472,9 +486,10 @@ void table_script_player::update(script_line const& line) {
             break;
     }
     if (!is_read) {
-        json_object(line.json, "the data");
-        refuse(fmt::format("table {} refused the data{}", line.table_id,
-                           refusal.has_refusal() ? ": " + refusal.describe() : ""));
+        QJsonObject const given = json_object(line.json, "the data");
+        refuse(fmt::format(
+            "table {} refused the data{}", line.table_id,
+            refusal.has_refusal() ? ": " + data_fault(refusal, line.object, given) : ""));
     }
 }
 
