@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -10,9 +12,12 @@
 
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
 #include <spdlog/sinks/ostream_sink.h>
 
 #include <database/kinds.h>
@@ -485,6 +490,90 @@ TEST_F(ScriptPlayer, TheReadmesRefusalExamplesAreThePlayersOwn) {
         }
         ASSERT_EQ(m_errors.size(), 1u);
         EXPECT_EQ(m_errors[0].substr(m_errors[0].find(" refused: ") + 10), row.at(1));
+    }
+}
+
+// A folder with the director libraries built beside this test but the open-face one.
+class folder_without_open_face {
+public:
+    folder_without_open_face() {
+        for (char const* director : {"holdem_director", "tavla_director", "trinka_director"}) {
+            QString const file = QString("lib%1.so").arg(director);
+            EXPECT_TRUE(
+                QFile::link(QString(DIRECTOR_FOLDER) + "/" + file, m_folder.filePath(file)));
+        }
+    }
+    std::string path() const { return m_folder.path().toStdString(); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Whether a player over the directors of `folder` takes the script, its end included,
+// for one that did not play as written; what it wrote on standard error.
+bool has_failed(std::string const& folder, std::vector<std::string> const& lines,
+                std::vector<std::string>& errors) {
+    table_script_player player(
+        folder, [](std::string const&) {},
+        [&errors](std::string const& line) { errors.push_back(line); });
+    for (std::string const& line : lines) {
+        if (line == "<overlong>") {
+            player.refuse_overlong_line();
+        } else {
+            player.play(line);
+        }
+    }
+    player.end_script();
+    return player.has_failed();
+}
+
+// A script fails exactly when it wrote a line on standard error that is no notice: a
+// line refused, a director library not bound, a table never ended.
+TEST(ScriptPlayerStatus, TellsAScriptThatDidNotPlayAsWritten) {
+    std::vector<std::string> const played = {"# a backgammon table",
+                                             "table 2 7 2 1 11:100 12:100",
+                                             R"(update 7 match {"crawford_mode":"1"})",
+                                             "command table_7 " + command_for(7, "cash_game"),
+                                             "",
+                                             "end 7"};
+    auto const with = [&played](std::size_t at, std::string const& line) {
+        std::vector<std::string> lines = played;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+        return lines;
+    };
+    std::vector<std::string> never_ended = played;
+    never_ended.pop_back();
+    folder_without_open_face const three_directors;
+    struct script_case {
+        char const* name;
+        std::string folder;
+        std::vector<std::string> lines;
+        bool has_failed;
+    };
+    script_case const cases[] = {
+        {"every line played", DIRECTOR_FOLDER, played, false},
+        {"nothing but comments", DIRECTOR_FOLDER, {"# a comment", "", "  # another"}, false},
+        {"a board without seats told",
+         DIRECTOR_FOLDER,
+         {"table 3 7 2 11 41:100 42:100", wager(1, "1"), "end 7"},
+         false},
+        {"one line refused", DIRECTOR_FOLDER, with(3, "end 8"), true},
+        {"a line refused after the end line", DIRECTOR_FOLDER, with(6, "end 7"), true},
+        {"an overlong line", DIRECTOR_FOLDER, with(0, "<overlong>"), true},
+        {"a table never ended", DIRECTOR_FOLDER, never_ended, true},
+        {"a director library missing", three_directors.path(), played, true},
+        {"no director library", "/nonexistent", {"# a comment"}, false},
+        {"no director library for a line", "/nonexistent", {"end 7"}, true},
+    };
+    for (script_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors;
+        EXPECT_EQ(has_failed(c.folder, c.lines, errors), c.has_failed);
+        bool const is_notice_only =
+            std::all_of(errors.begin(), errors.end(), [](std::string const& error) {
+                return error.find("has no seats: send its board data first") != std::string::npos;
+            });
+        EXPECT_EQ(is_notice_only, !c.has_failed) << (errors.empty() ? "" : errors.front());
     }
 }
 

@@ -295,6 +295,7 @@ void table_script_player::refuse_overlong_line() {
 }
 
 void table_script_player::end_script() {
+    m_has_failed = m_has_failed || !m_tables.empty();
     for (auto const& [id, table] : m_tables) {
         warn(
             fmt::format("table {}, opened on script line {}, was never ended and printed no "
@@ -320,6 +321,7 @@ void table_script_player::play(std::string const& line) {
 }
 
 void table_script_player::report(std::string const& reason) {
+    m_has_failed = true;
     warn(fmt::format("Script line {} refused: {}", m_line_number,
                      reason.empty() ? unknown_exception : reason));
 }
@@ -346,6 +348,7 @@ void table_script_player::start() {
             m_session->bind(bound);
             m_directors.emplace(director.product, bound);
         } catch (std::exception const& error) {
+            m_has_failed = true;
             warn(fmt::format("Director {} not bound: {}", director.library, reason_of(error)));
         }
     }

@@ -61,12 +61,14 @@ class slave;
 // - The end of the script: one line for each table still open, in the order of
 //   their ids, "table <id>, opened on script line <n>, was never ended and printed
 //   no end line".
-// Nothing else is written there. Each of these lines also goes to the log at
-// critical level. Each stays one line that drives no terminal, whatever text reaches
-// it: outside text in it (a part of the line, a name or value from its JSON, a reason
-// from another library) shows control characters, DEL and bytes that are no UTF-8
-// escaped as globals::escaped_text does, a quoted part at most 64 bytes of it, cut
-// between characters; a reason without words is told as "unknown exception".
+// Nothing else is written there. Each of these lines also goes to the log at critical
+// level, and each but the notice makes the script one that failed
+// (table_script_player::has_failed), which the client's exit status tells. Each stays
+// one line that drives no terminal, whatever text reaches it: outside text in it (a
+// part of the line, a name or value from its JSON, a reason from another library) shows
+// control characters, DEL and bytes that are no UTF-8 escaped as globals::escaped_text
+// does, a quoted part at most 64 bytes of it, cut between characters; a reason without
+// words is told as "unknown exception".
 namespace frontend::gui {
 
 // The longest script line read; a longer one is refused whole.
@@ -132,6 +134,10 @@ public:
     // The script has ended: tells each table still open, which printed no end line.
     // The tables stay open until the player goes.
     void end_script();
+    // Whether the script so far did not play as written: a line was refused, a
+    // director library did not bind, or a table was still open at the end of the
+    // script. The notice of a board without seats is no failure.
+    bool has_failed() const { return m_has_failed; }
 
 private:
     struct open_table {
@@ -161,6 +167,7 @@ private:
     writer m_output;
     writer m_errors;
     std::size_t m_line_number = 0;
+    bool m_has_failed = false;
     std::unique_ptr<session::table_session> m_session;
     std::map<unsigned, session::director_binding> m_directors;  // by product
     std::map<unsigned, open_table> m_tables;                    // by table id
