@@ -38,6 +38,13 @@ namespace db = vantorin::database;
 using frontend::gui::table_script_player;
 using namespace std::string_literals;
 
+// A line the player refuses, and why.
+struct bad_line {
+    char const* name;
+    std::string line;
+    std::string reason;
+};
+
 // A script player over the directors built beside this test, as the client plays
 // its standard input; what it writes is kept line by line.
 class ScriptPlayer : public testing::Test {
@@ -54,6 +61,17 @@ protected:
             m_player.play(line);
         }
         return m_errors;
+    }
+
+    // Plays each bad line alone, the first as line `line_number` + 1: each gives its
+    // refusal, and only that.
+    void expect_each_refused(std::vector<bad_line> const& cases, std::size_t line_number) {
+        for (bad_line const& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(play({c.line}),
+                      std::vector<std::string>{"Script line " + std::to_string(++line_number) +
+                                               " refused: " + c.reason});
+        }
     }
 
     table_script_player m_player;
@@ -94,13 +112,6 @@ public:
     void command(std::string const&, globals::byte_array const&) {
         throw globals::exception("the rule\0 broke\nhere"s);
     }
-};
-
-// A line the player refuses, and why.
-struct bad_line {
-    char const* name;
-    std::string line;
-    std::string reason;
 };
 
 std::string command_for(unsigned table_id, char const* owner) {
@@ -178,7 +189,7 @@ TEST_F(ScriptPlayer, NamesTheTableMemberAtFault) {
     auto const at = [&addressed](std::string const& address) {
         return addressed(R"("table":)" + address + ",");
     };
-    bad_line const cases[] = {
+    std::vector<bad_line> const cases = {
         {"no table", addressed(""), "the command has no table member"},
         {"a misspelt table", addressed(R"("tabel":{"owner":"cash_game","owner_id":1,"id":7},)"),
          "the command has no table member"},
@@ -209,13 +220,7 @@ TEST_F(ScriptPlayer, NamesTheTableMemberAtFault) {
          R"(the command's table.owner is "cash_game\x1b[2J", but table_7's table has )"
          R"("cash_game")"},
     };
-    std::size_t line_number = 1;
-    for (bad_line const& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(play({c.line}),
-                  std::vector<std::string>{"Script line " + std::to_string(++line_number) +
-                                           " refused: " + c.reason});
-    }
+    expect_each_refused(cases, 1);
     EXPECT_EQ(play({at(R"({"owner":"cash_game","owner_id":1,"id":7,"product":2})"), "end 7"}),
               std::vector<std::string>{});
     ASSERT_EQ(m_output.size(), 1u);
@@ -231,7 +236,7 @@ TEST_F(ScriptPlayer, SaysWhyATableRefusesData) {
         play({"table 4 8 2 15 51:100 52:100", "table 2 7 2 1 11:100 12:100",
               R"(update 8 match {"small_blind":"1"})", R"(update 7 match {"crawford_mode":"1"})"}),
         std::vector<std::string>{});
-    bad_line const cases[] = {
+    std::vector<bad_line> const cases = {
         {"a game for a seka table", R"(update 8 game {"seats":[]})",
          "table 8 refused the data: a seka table has no game"},
         {"a number", "update 7 match 42", "the data is no JSON object"},
@@ -250,13 +255,7 @@ TEST_F(ScriptPlayer, SaysWhyATableRefusesData) {
          R"(update 7 options {"number_of_seats":"2","game_type":5})",
          "table 7 refused the data: game_type takes an object, not 5"},
     };
-    std::size_t line_number = 4;
-    for (bad_line const& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(play({c.line}),
-                  std::vector<std::string>{"Script line " + std::to_string(++line_number) +
-                                           " refused: " + c.reason});
-    }
+    expect_each_refused(cases, 4);
     // Each container's options keep the seats of its table line.
     EXPECT_EQ(play({R"(update 8 options {"number_of_seats":"2"})",
                     R"(update 7 options {"number_of_seats":"2"})", "end 8", "end 7"}),
