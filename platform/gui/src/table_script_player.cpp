@@ -136,8 +136,8 @@ char const* owner_word(db::table const& table) {
     return table.is_cyclone_table() ? "cyclone_distributor" : "cash_game";
 }
 
-// A JSON value of a command as a reason shows it: text quoted, escaped and cut, a
-// list or an object by its kind.
+// A JSON value of a command or of data as a reason shows it: text quoted, escaped and
+// cut, a list or an object by its kind.
 std::string shown(QJsonValue const& value) {
     switch (value.type()) {
         case QJsonValue::String:
