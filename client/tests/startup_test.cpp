@@ -1,5 +1,8 @@
 #include "startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 #include <string>
@@ -25,16 +28,34 @@ using client_test::read_text;
 
 namespace {
 
-// Runs the whole client in a forked child with `arguments` and the settings given in
-// its environment; before the user interface runs, the child writes the call-trace
-// ring (newest first) and whether the user interface got the client's runner to
-// "before_run.txt", and the shared logger's level to "level.txt".
+// In a forked child: standard input from now on is the file's bytes.
+void give_standard_input(QString const& path) {
+    int const file = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0 || ::dup2(file, STDIN_FILENO) < 0) {
+        ::_exit(97);
+    }
+    ::close(file);
+}
+
+// Runs the whole client in a forked child with `arguments`, the settings given in its
+// environment and `input`, when given, on its standard input (else it is empty); before the user
+// interface runs, the child writes the call-trace ring (newest first) and whether the user
+// interface got the client's runner to "before_run.txt", and the shared logger's level to
+// "level.txt".
 client_test::child_end run_client_in_child(client_test::test_folder const& folder,
                                            std::vector<std::string> arguments, int run_result,
-                                           std::map<std::string, std::string> settings = {}) {
+                                           std::map<std::string, std::string> settings = {},
+                                           QByteArray const& input = {}) {
     std::map<std::string, std::string> environment = folder.client_environment("startup");
     environment.insert(settings.begin(), settings.end());
+    QString const input_file = folder.file("input.script");
+    if (!input.isEmpty()) {
+        client_test::write_text(input_file, input);
+    }
     return client_test::run_in_child(folder.path(), environment, [&] {
+        if (!input.isEmpty()) {
+            give_standard_input(input_file);
+        }
         client_test::record_starts_in(folder.file("detached.log"));
         std::string const report = folder.file("before_run.txt").toStdString();
         std::string const level = folder.file("level.txt").toStdString();
@@ -98,6 +119,38 @@ TEST(Startup, LogsToTheDailyFileAndEndsWithTheExitLine) {
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().endsWith("[info] frontend version: ")) << lines.first().toStdString();
     EXPECT_TRUE(lines.last().endsWith("[info] Exit 3")) << lines.last().toStdString();
+}
+
+// The client ends with the user interface's result, and logs it: 2 after a table
+// script that did not play as written, whatever result the user interface would give
+// else.
+TEST(Startup, EndsWithTwoAfterATableScriptThatDidNotPlayAsWritten) {
+    struct script_case {
+        char const* name;
+        QByteArray input;
+        int run_result;
+        int code;
+    };
+    script_case const cases[] = {
+        {"a comment", "# a comment\nquit\n", 0, 0},
+        {"a line refused", "# a comment\nsit 7\n", 0, 2},
+        {"a line refused beside another result", "sit 7\n", 3, 2},
+        {"another result", "# a comment\n", 3, 3},
+    };
+    for (script_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        client_test::child_end const end =
+            run_client_in_child(folder, {"table_client", "--log"}, c.run_result, {}, c.input);
+        EXPECT_EQ(end.code, c.code) << end.errors;
+        QStringList const files = log_files(folder.path());
+        ASSERT_EQ(files.size(), 1);
+        QStringList const lines =
+            read_text(folder.path() + "/log/" + files[0]).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith(QString("[info] Exit %1").arg(c.code)))
+            << lines.last().toStdString();
+    }
 }
 
 TEST(Startup, AnUnusableLogFolderIsReportedOnStandardErrorAndTheClientStillRuns) {

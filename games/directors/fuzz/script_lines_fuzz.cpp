@@ -99,7 +99,7 @@ void check_line(std::string const& line) {
     try {
         read = read_script_line(line);
     } catch (globals::exception const& error) {
-        std::string const reason = error.what();
+        std::string const& reason = error.message();
         if (reason.empty()) {
             fail("a line was refused without a reason", line);
         }

@@ -12,9 +12,13 @@
 // - a refused line changes nothing: what the lines played before left on the open
 //   tables (board, match, game, options, seats) is still there after it;
 // - the input is cut into lines as standard input is (script_input, fed in small
-//   chunks): every line, the last one without its line end too, up to a "quit";
+//   chunks): every line, the last one without its line end too, up to a "quit", and
+//   a byte-order mark that starts the input skipped;
 // - at the end of the script each table still open is told once, in the order of
-//   the ids, with the line that opened it.
+//   the ids, with the line that opened it;
+// - the player takes the script for one that failed (the client's exit status 2)
+//   from the first line it wrote on standard error that is no notice: a refusal or
+//   a table never ended.
 //
 // One player serves the whole run, its directors bound once. After each input the
 // tables it left open are ended and the containers' options, which "update ...
@@ -90,7 +94,7 @@ std::string must_refuse(std::string const& line, std::set<unsigned> const& open)
     try {
         read = gui::read_script_line(line);
     } catch (globals::exception const& error) {
-        return unreadable + error.what();
+        return unreadable + error.message();
     }
     bool const is_open = open.count(read.table_id) != 0;
     switch (read.verb) {
@@ -153,6 +157,7 @@ public:
         if (!is_refused) {
             note_played(line, number, open);
         }
+        check_status(is_refused, line);
         if (error.empty()) {
             return "";
         }
@@ -170,6 +175,7 @@ public:
             fail("an overlong line was not refused once");
         }
         check_refusal(m_errors.front(), overlong_mark, std::nullopt, {});
+        check_status(true, overlong_mark);
         return fmt::format("line {} refused as overlong\n", number);
     }
 
@@ -220,6 +226,17 @@ private:
         }
     }
 
+    // The player has failed since it first wrote a failure; it never forgets one, so
+    // the status is checked over the whole run, not by input.
+    void check_status(bool is_failure, std::string const& line) {
+        m_has_written_failure = m_has_written_failure || is_failure;
+        if (m_player.has_failed() != m_has_written_failure) {
+            fail(m_has_written_failure ? "a failure left the player's status as played"
+                                       : "the player failed without writing why",
+                 line);
+        }
+    }
+
     void check_notice(std::string const& error, std::string const& line) const {
         gui::script_line read;
         try {
@@ -267,6 +284,7 @@ private:
             fail("the end of the script did not tell each open table once",
                  m_errors.empty() ? "nothing told" : m_errors.front());
         }
+        check_status(!open.empty(), "the end of the script");
         return told;
     }
 
@@ -305,6 +323,7 @@ private:
     std::string m_output;
     std::vector<std::string> m_errors;
     std::size_t m_line_number = 0;
+    bool m_has_written_failure = false;
     std::size_t m_tables = 0;
     std::map<std::tuple<db::kind, unsigned>, std::string> m_options;
     // The open tables' opening lines: numbered by the player, and within the input.
@@ -317,10 +336,13 @@ kept_player& player() {
 }
 
 // The input's lines as standard input gives them: every line, the last one without
-// its line end too, overlong ones marked, up to a line that says "quit".
+// its line end too, overlong ones marked, up to a line that says "quit"; a byte-order
+// mark that starts the input is no part of the first line.
 std::vector<std::string> lines_of(std::string const& input) {
     std::vector<std::string> lines;
-    for (std::size_t start = 0; start < input.size();) {
+    std::string const byte_order_mark = "\xEF\xBB\xBF";
+    std::size_t const first_line = starts_with(input, byte_order_mark) ? byte_order_mark.size() : 0;
+    for (std::size_t start = first_line; start < input.size();) {
         std::size_t const end = std::min(input.find('\n', start), input.size());
         std::string const line = input.substr(start, end - start);
         start = end + 1;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -10,14 +12,19 @@
 
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
 #include <spdlog/sinks/ostream_sink.h>
 
 #include <database/kinds.h>
 #include <database/store.h>
 #include <events/manager.h>
+#include <globals/byte_array.h>
+#include <globals/exception.h>
 #include <globals/logger.h>
 #include <gui/table_script.h>
 #include <pineapple_ledger/game.h>
@@ -29,6 +36,14 @@ namespace {
 
 namespace db = vantorin::database;
 using frontend::gui::table_script_player;
+using namespace std::string_literals;
+
+// A line the player refuses, and why.
+struct bad_line {
+    char const* name;
+    std::string line;
+    std::string reason;
+};
 
 // A script player over the directors built beside this test, as the client plays
 // its standard input; what it writes is kept line by line.
@@ -46,6 +61,17 @@ protected:
             m_player.play(line);
         }
         return m_errors;
+    }
+
+    // Plays each bad line alone, the first as line `line_number` + 1: each gives its
+    // refusal, and only that.
+    void expect_each_refused(std::vector<bad_line> const& cases, std::size_t line_number) {
+        for (bad_line const& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(play({c.line}),
+                      std::vector<std::string>{"Script line " + std::to_string(++line_number) +
+                                               " refused: " + c.reason});
+        }
     }
 
     table_script_player m_player;
@@ -79,11 +105,13 @@ void leave_backgammon_steps(failing_listener& failing) {
         ->leave(&failing);
 }
 
-// A line the player refuses, and why.
-struct bad_line {
-    char const* name;
-    std::string line;
-    std::string reason;
+// A listener that breaks a rule on every command, before any slave hears it, with a
+// reason that holds a NUL byte, as one quoting outside text may.
+class rule_breaking_listener {
+public:
+    void command(std::string const&, globals::byte_array const&) {
+        throw globals::exception("the rule\0 broke\nhere"s);
+    }
 };
 
 std::string command_for(unsigned table_id, char const* owner) {
@@ -106,9 +134,9 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
         {"unknown table", "end 8", "table 8 is not open"},
         {"update of an unknown table", "update 8 match {}", "table 8 is not open"},
         {"command for another table", "command table_7 " + command_for(8, "cash_game"),
-         "the command is not for the table of table_7"},
+         "the command's table.id is 8, but table_7's table has 7"},
         {"command for another owner", "command table_7 " + command_for(7, "tournament"),
-         "the command is not for the table of table_7"},
+         R"(the command's table.owner is "tournament", but table_7's table has "cash_game")"},
         {"command naming its table twice",
          "command table_7 " + command_for(7, "cash_game").insert(1, R"("table":{},)"),
          "the command is no JSON: member \"table\" named twice"},
@@ -148,6 +176,93 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
     EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
     ASSERT_EQ(m_output.size(), 1u);
     EXPECT_EQ(m_output[0].rfind(R"({"table":7,"product":2,"board":{)", 0), 0u) << m_output[0];
+}
+
+// A command whose table is not its slave's is refused by the first member of the
+// address that differs, with what the command holds and what the table has.
+TEST_F(ScriptPlayer, NamesTheTableMemberAtFault) {
+    ASSERT_EQ(play({"table 2 7 2 1 11:100 12:100"}), std::vector<std::string>{});
+    auto const addressed = [](std::string const& table_member) {
+        return R"(command table_7 {"event":"e_backgammon_step",)" + table_member +
+               R"("args":[{"current_player":1,"step_type":2,"values":[1,2]}]})";
+    };
+    auto const at = [&addressed](std::string const& address) {
+        return addressed(R"("table":)" + address + ",");
+    };
+    std::vector<bad_line> const cases = {
+        {"no table", addressed(""), "the command has no table member"},
+        {"a misspelt table", addressed(R"("tabel":{"owner":"cash_game","owner_id":1,"id":7},)"),
+         "the command has no table member"},
+        {"a table that is no object", at("7"), "the command's table is 7, not an object"},
+        {"a misspelt owner id", at(R"({"owner":"cash_game","owner_idd":1,"id":7})"),
+         "the command's table has no owner_id, but table_7's table has 1"},
+        {"an id written as text", at(R"({"owner":"cash_game","owner_id":1,"id":"7"})"),
+         R"(the command's table.id is "7" (text), but table_7's table has the number 7)"},
+        {"an owner written as a number", at(R"({"owner":1,"owner_id":1,"id":7})"),
+         R"(the command's table.owner is 1 (a number), but table_7's table has the text )"
+         R"("cash_game")"},
+        {"another owner kind", at(R"({"owner":"cyclone_distributor","owner_id":1,"id":7})"),
+         R"(the command's table.owner is "cyclone_distributor", but table_7's table has )"
+         R"("cash_game")"},
+        {"another owner id", at(R"({"owner":"cash_game","owner_id":2,"id":7})"),
+         "the command's table.owner_id is 2, but table_7's table has 1"},
+        {"another table's id", at(R"({"owner":"cash_game","owner_id":1,"id":8})"),
+         "the command's table.id is 8, but table_7's table has 7"},
+        {"another product", at(R"({"owner":"cash_game","owner_id":1,"id":7,"product":3})"),
+         "the command's table.product is 3, but table_7's table has 2"},
+        {"an id of null", at(R"({"owner":"cash_game","owner_id":1,"id":null})"),
+         "the command's table.id is null, but table_7's table has the number 7"},
+        {"a fraction of an id", at(R"({"owner":"cash_game","owner_id":1,"id":7.5})"),
+         "the command's table.id is 7.5, but table_7's table has 7"},
+        {"the first of two members", at(R"({"owner":"cash_game","owner_id":2,"id":8})"),
+         "the command's table.owner_id is 2, but table_7's table has 1"},
+        {"an owner with a terminal escape", at(R"({"owner":"cash_game\u001b[2J","id":7})"),
+         R"(the command's table.owner is "cash_game\x1b[2J", but table_7's table has )"
+         R"("cash_game")"},
+    };
+    expect_each_refused(cases, 1);
+    EXPECT_EQ(play({at(R"({"owner":"cash_game","owner_id":1,"id":7,"product":2})"), "end 7"}),
+              std::vector<std::string>{});
+    ASSERT_EQ(m_output.size(), 1u);
+    QJsonObject const ended =
+        QJsonDocument::fromJson(QByteArray::fromStdString(m_output[0])).object();
+    EXPECT_EQ(ended["game"].toObject()["steps"].toArray().size(), 1) << "only the good command";
+}
+
+// Data a table cannot read is refused with why, and changes nothing: the end lines
+// show the tables as the good data left them.
+TEST_F(ScriptPlayer, SaysWhyATableRefusesData) {
+    ASSERT_EQ(
+        play({"table 4 8 2 15 51:100 52:100", "table 2 7 2 1 11:100 12:100",
+              R"(update 8 match {"small_blind":"1"})", R"(update 7 match {"crawford_mode":"1"})"}),
+        std::vector<std::string>{});
+    std::vector<bad_line> const cases = {
+        {"a game for a seka table", R"(update 8 game {"seats":[]})",
+         "table 8 refused the data: a seka table has no game"},
+        {"a number", "update 7 match 42", "the data is no JSON object"},
+        {"null", "update 7 board  null ", "the data is no JSON object"},
+        {"a list", R"(update 7 match [{"crawford_mode":"0"}])", "the data is no JSON object"},
+        {"an unclosed text", R"(update 7 match "crawford_mode)",
+         "the data is no JSON: illegal value at offset 1"},
+        {"seats past the range", R"(update 8 options {"number_of_seats":"11"})",
+         R"(table 8 refused the data: number_of_seats takes a whole number from 0 to 10, not "11")"},
+        {"seats past the range as a number", R"(update 7 options {"number_of_seats":4294967295})",
+         "table 7 refused the data: number_of_seats takes a whole number from 0 to 10, not "
+         "4294967295"},
+        {"seats that are no number", R"(update 8 options {"number_of_seats":"two"})",
+         R"(table 8 refused the data: number_of_seats takes a whole number from 0 to 10, not "two")"},
+        {"seats beside another refused value",
+         R"(update 7 options {"number_of_seats":"2","game_type":5})",
+         "table 7 refused the data: game_type takes an object, not 5"},
+    };
+    expect_each_refused(cases, 4);
+    // Each container's options keep the seats of its table line.
+    EXPECT_EQ(play({R"(update 8 options {"number_of_seats":"2"})",
+                    R"(update 7 options {"number_of_seats":"2"})", "end 8", "end 7"}),
+              std::vector<std::string>{});
+    ASSERT_EQ(m_output.size(), 2u);
+    EXPECT_NE(m_output[0].find(R"("small_blind":"1")"), std::string::npos) << m_output[0];
+    EXPECT_NE(m_output[1].find(R"("crawford_mode":"1")"), std::string::npos) << m_output[1];
 }
 
 // Whatever reason reaches the player, from a listener of any library too, its line on
@@ -198,6 +313,21 @@ TEST_F(ScriptPlayer, WritesAnyReasonAsOneLineThatDrivesNoTerminal) {
     EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
 }
 
+// A broken rule's reason reaches standard error whole, past a NUL byte in it.
+TEST_F(ScriptPlayer, GivesTheWholeReasonOfABrokenRule) {
+    ASSERT_EQ(play({"table 2 7 2 1 11:100 12:100"}), std::vector<std::string>{});
+    rule_breaking_listener breaking;
+    events::manager::join(events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>(
+                              "e_handle_command"),
+                          &rule_breaking_listener::command, &breaking, events::manager::high);
+    EXPECT_EQ(play({"command table_7 " + command_for(7, "cash_game")}),
+              std::vector<std::string>{R"(Script line 2 refused: the rule\x00 broke\nhere)"});
+    events::manager::m_event_wrappers_map.at("e_handle_command")
+        .at(events::manager::high)
+        ->leave(&breaking);
+    EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
+}
+
 // A poker command for table 7 of cash game 1: the event, the table's address after
 // its id, the player's member (with its comma) and the arguments.
 std::string poker_command(std::string const& event, std::string const& arguments,
@@ -242,8 +372,13 @@ TEST_F(ScriptPlayer, RefusesEachDroppedCommandWithItsReasonAndLosesNothing) {
         {"a value that is no JSON", wager(1, "five"),
          "the command is no JSON: illegal value at offset 142"},
         {"no JSON object", "command table_7 [1]", "the command is no JSON object"},
+        {"a number", "command table_7 42", "the command is no JSON object"},
+        {"a text", R"(command table_7 "e_poker_step")", "the command is no JSON object"},
+        {"a flag", "command table_7 true", "the command is no JSON object"},
+        {"two numbers", "command table_7 42 43",
+         "the command is no JSON: illegal value at offset 1"},
         {"another table", poker_command("e_poker_step", step, "", R"(,"product":4)"),
-         "the command is not for the table of table_7"},
+         "the command's table.product is 4, but table_7's table has 3"},
         {"no event of a director", poker_command("e_seka_wager", step),
          "Command refused: event \"e_seka_wager\" is no table action or step of the poker "
          "director (product 3)"},
@@ -325,7 +460,9 @@ TEST_F(ScriptPlayer, TheReadmesRefusalExamplesAreThePlayersOwn) {
          "command table_7 " + command_for(7, "cash_game").insert(148, R"(,"pad":"x")")},
         {"JSON nested more than 64 deep or naming a member twice",
          "command table_7 " + command_for(7, "cash_game").insert(149, R"(,"args":"x")")},
-        {"a command for another table than its slave's",
+        {"JSON that is no object (a number, a text, a list)", "command table_7 42"},
+        {"a command for another table than its slave's: the first member of its table that "
+         "differs, what it holds and what the slave's table has",
          "command table_7 " + command_for(8, "cash_game")},
         {"data the object cannot take", R"(update 7 board {"pips_1":"abc"})"},
         {"a command value the event cannot take",
@@ -352,6 +489,90 @@ TEST_F(ScriptPlayer, TheReadmesRefusalExamplesAreThePlayersOwn) {
         }
         ASSERT_EQ(m_errors.size(), 1u);
         EXPECT_EQ(m_errors[0].substr(m_errors[0].find(" refused: ") + 10), row.at(1));
+    }
+}
+
+// A folder with the director libraries built beside this test but the open-face one.
+class folder_without_open_face {
+public:
+    folder_without_open_face() {
+        for (char const* director : {"holdem_director", "tavla_director", "trinka_director"}) {
+            QString const file = QString("lib%1.so").arg(director);
+            EXPECT_TRUE(
+                QFile::link(QString(DIRECTOR_FOLDER) + "/" + file, m_folder.filePath(file)));
+        }
+    }
+    std::string path() const { return m_folder.path().toStdString(); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Whether a player over the directors of `folder` takes the script, its end included,
+// for one that did not play as written; what it wrote on standard error.
+bool has_failed(std::string const& folder, std::vector<std::string> const& lines,
+                std::vector<std::string>& errors) {
+    table_script_player player(
+        folder, [](std::string const&) {},
+        [&errors](std::string const& line) { errors.push_back(line); });
+    for (std::string const& line : lines) {
+        if (line == "<overlong>") {
+            player.refuse_overlong_line();
+        } else {
+            player.play(line);
+        }
+    }
+    player.end_script();
+    return player.has_failed();
+}
+
+// A script fails exactly when it wrote a line on standard error that is no notice: a
+// line refused, a director library not bound, a table never ended.
+TEST(ScriptPlayerStatus, TellsAScriptThatDidNotPlayAsWritten) {
+    std::vector<std::string> const played = {"# a backgammon table",
+                                             "table 2 7 2 1 11:100 12:100",
+                                             R"(update 7 match {"crawford_mode":"1"})",
+                                             "command table_7 " + command_for(7, "cash_game"),
+                                             "",
+                                             "end 7"};
+    auto const with = [&played](std::size_t at, std::string const& line) {
+        std::vector<std::string> lines = played;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+        return lines;
+    };
+    std::vector<std::string> never_ended = played;
+    never_ended.pop_back();
+    folder_without_open_face const three_directors;
+    struct script_case {
+        char const* name;
+        std::string folder;
+        std::vector<std::string> lines;
+        bool has_failed;
+    };
+    script_case const cases[] = {
+        {"every line played", DIRECTOR_FOLDER, played, false},
+        {"nothing but comments", DIRECTOR_FOLDER, {"# a comment", "", "  # another"}, false},
+        {"a board without seats told",
+         DIRECTOR_FOLDER,
+         {"table 3 7 2 11 41:100 42:100", wager(1, "1"), "end 7"},
+         false},
+        {"one line refused", DIRECTOR_FOLDER, with(3, "end 8"), true},
+        {"a line refused after the end line", DIRECTOR_FOLDER, with(6, "end 7"), true},
+        {"an overlong line", DIRECTOR_FOLDER, with(0, "<overlong>"), true},
+        {"a table never ended", DIRECTOR_FOLDER, never_ended, true},
+        {"a director library missing", three_directors.path(), played, true},
+        {"no director library", "/nonexistent", {"# a comment"}, false},
+        {"no director library for a line", "/nonexistent", {"end 7"}, true},
+    };
+    for (script_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors;
+        EXPECT_EQ(has_failed(c.folder, c.lines, errors), c.has_failed);
+        bool const is_notice_only =
+            std::all_of(errors.begin(), errors.end(), [](std::string const& error) {
+                return error.find("has no seats: send its board data first") != std::string::npos;
+            });
+        EXPECT_EQ(is_notice_only, !c.has_failed) << (errors.empty() ? "" : errors.front());
     }
 }
 

@@ -1,9 +1,11 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,10 +25,11 @@ struct played {
     std::string errors;
 };
 
-// Runs the built client in a folder of its own, with its own instance key (by `name`)
-// and data folder, with `input` on standard input. The time-out only keeps a hung
+// Runs the built client (or `program`) in a folder of its own, with its own instance
+// key (by `name`) and data folder, with `input` on standard input. The time-out only keeps a hung
 // client from stalling the suite.
-played play_input(char const* name, QByteArray const& input) {
+played play_input(char const* name, QByteArray const& input,
+                  QString const& program = TABLE_CLIENT_PROGRAM) {
     QTemporaryDir folder;
     QProcess client;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -36,7 +39,7 @@ played play_input(char const* name, QByteArray const& input) {
     environment.insert("TABLE_CLIENT_PACKAGE_ID", name);
     client.setProcessEnvironment(environment);
     client.setWorkingDirectory(folder.path());
-    client.start(TABLE_CLIENT_PROGRAM, QStringList());
+    client.start(program, QStringList());
     played result;
     if (!client.waitForStarted()) {
         ADD_FAILURE() << "the client did not start";
@@ -291,6 +294,24 @@ TEST(Scripts, OpenFaceFillsEverySeatsThirteenPlaces) {
     EXPECT_EQ(lost["scoop"].toString(), "-3");
 }
 
+// A script saved with the byte-order mark some editors write plays as without it,
+// its first line included, whether that is a comment or opens a table.
+TEST(Scripts, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    QFile script(QString(SCRIPT_FOLDER) + "/seka.script");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    QByteArray const text = script.readAll();
+    ASSERT_TRUE(text.startsWith("#"));
+    QByteArray const from_the_first_table = text.mid(text.indexOf("\ntable ") + 1);
+    std::vector<QJsonObject> const ended = play_cleanly("seka.script").ended;
+    for (QByteArray const& marked : {text, from_the_first_table}) {
+        SCOPED_TRACE(marked.left(marked.indexOf('\n')).toStdString());
+        played const result = play_input("byte-order-mark", "\xEF\xBB\xBF" + marked);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.ended, ended);
+    }
+}
+
 // Outside text a refusal quotes, from the script line or from the JSON it holds, as the
 // user meets it on standard error: each refused line gives exactly one line there,
 // which says why, with every byte a terminal could obey or a reader could misread
@@ -344,9 +365,60 @@ TEST(Scripts, ARefusedLineShowsItsOutsideTextEscapedOnOneLine) {
     input += "end 7\n";
 
     played const result = play_input("raw-bytes", QByteArray::fromStdString(input));
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.ended.size(), 1u);
     EXPECT_EQ(result.errors, expected);
+}
+
+// A copy of the built client in a folder of its own, beside the director libraries it
+// loads but the open-face one.
+class client_without_open_face {
+public:
+    client_without_open_face() {
+        QFileInfo const built(TABLE_CLIENT_PROGRAM);
+        EXPECT_TRUE(QFile::copy(built.filePath(), program()));
+        for (char const* director : {"holdem_director", "tavla_director", "trinka_director"}) {
+            QString const file = QString("lib%1.so").arg(director);
+            EXPECT_TRUE(QFile::link(built.path() + "/" + file, m_folder.filePath(file)));
+        }
+    }
+    QString program() const { return m_folder.filePath("table_client"); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The exit status tells a script that did not play as written, as a build or a test
+// that runs one needs: 2 after a line refused, a director library that did not load
+// or a table never ended, whether the input ends or says "quit"; else 0.
+TEST(Scripts, TheExitStatusTellsAScriptThatDidNotPlayAsWritten) {
+    client_without_open_face const three_directors;
+    struct status_case {
+        char const* name;
+        QString program;
+        QByteArray input;
+        int exit_code;
+        char const* first_error;  // "": none
+    };
+    status_case const cases[] = {
+        {"every line played", TABLE_CLIENT_PROGRAM, "table 2 7 2 1 11 12\nend 7\nquit\n", 0, ""},
+        {"a line refused", TABLE_CLIENT_PROGRAM, "table 2 7 2 1 11 12\nend 8\nend 7\n", 2,
+         "Script line 2 refused: table 8 is not open"},
+        {"a table never ended", TABLE_CLIENT_PROGRAM, "table 2 7 2 1 11 12\n", 2,
+         "table 7, opened on script line 1, was never ended and printed no end line"},
+        {"a table never ended before quit", TABLE_CLIENT_PROGRAM,
+         "table 2 7 2 1 11 12\nquit\nend 7\n", 2,
+         "table 7, opened on script line 1, was never ended and printed no end line"},
+        {"a director library missing", three_directors.program(), "table 2 7 2 1 11 12\nend 7\n", 2,
+         "Director pineapple_director not bound: "},
+    };
+    for (status_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        played const result = play_input("exit-status", c.input, c.program);
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        EXPECT_EQ(result.errors.substr(0, std::strlen(c.first_error)), c.first_error);
+        EXPECT_EQ(result.errors.empty(), *c.first_error == '\0') << result.errors;
+    }
 }
 
 }  // namespace

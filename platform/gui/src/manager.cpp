@@ -94,6 +94,7 @@ int manager::run() {
     if (before_run) {
         before_run();
     }
+    bool has_script_failed = false;
     if (application && has_standard_input()) {
         // The player goes before the reader's loop ends the run: its tables and
         // directors are torn down while the application object still stands.
@@ -103,8 +104,9 @@ int manager::run() {
             [](std::string const& line) { write_line(STDERR_FILENO, line); });
         standard_input_reader reader(player);
         QCoreApplication::exec();
+        has_script_failed = player.has_failed();
     }
-    return run_result;
+    return has_script_failed ? failed_script_result : run_result;
 }
 
 void manager::shutdown_logger() {

@@ -1,9 +1,14 @@
 #include <gui/table_script.h>
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace frontend::gui {
 namespace {
+
+// The UTF-8 byte-order mark some editors write at the start of a file.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // The line without the blanks around it, as a line that says "quit" may have.
 std::string without_surrounding_blanks(std::string const& line) {
@@ -25,6 +30,9 @@ bool script_input::take(char const* bytes, std::size_t count) {
     }
     std::size_t const searched = m_pending.size();
     m_pending.append(bytes, count);
+    if (m_is_at_start && !skip_byte_order_mark()) {
+        return true;
+    }
     std::size_t start = 0;
     for (std::size_t end = m_pending.find('\n', searched); end != std::string::npos;
          end = m_pending.find('\n', start)) {
@@ -39,6 +47,20 @@ bool script_input::take(char const* bytes, std::size_t count) {
     if (m_pending.size() > max_script_line) {
         drop_pending_line();
     }
+    return true;
+}
+
+bool script_input::skip_byte_order_mark() {
+    std::size_t const compared = std::min(m_pending.size(), byte_order_mark.size());
+    bool const is_mark_so_far =
+        std::string_view(m_pending).substr(0, compared) == byte_order_mark.substr(0, compared);
+    if (is_mark_so_far && compared < byte_order_mark.size()) {
+        return false;
+    }
+    if (is_mark_so_far) {
+        m_pending.erase(0, byte_order_mark.size());
+    }
+    m_is_at_start = false;
     return true;
 }
 

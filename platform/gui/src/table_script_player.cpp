@@ -16,8 +16,10 @@
 #include <controller/slave_core.h>
 #include <database/kinds.h>
 #include <database/model_objects.h>
+#include <database/options.h>
 #include <database/seat.h>
 #include <globals/byte_array.h>
+#include <globals/exception.h>
 #include <globals/logger.h>
 #include <globals/outside_text.h>
 #include <protocol/json_text.h>
@@ -62,6 +64,13 @@ using detail::refuse;
 
 constexpr char unknown_exception[] = "unknown exception";
 
+// Why the exception was thrown, whole: a globals::exception may quote outside text with
+// a NUL byte in it, where its what() would stop.
+std::string reason_of(std::exception const& error) {
+    auto const* const broken_rule = dynamic_cast<globals::exception const*>(&error);
+    return broken_rule != nullptr ? broken_rule->message() : error.what();
+}
+
 // The message as one line that drives no terminal, whatever text reached it: a control
 // character or a byte that is no UTF-8 still in it is escaped. Backslashes stay as they
 // are, so that what its source escaped already is not escaped twice.
@@ -78,11 +87,19 @@ std::string printable(std::string const& message) {
     return line + globals::escaped_text(text.substr(start));
 }
 
+// Whether the text is one JSON value, of any kind: Qt's parser takes only an object
+// or an array for a document, and a lone number or text for no JSON at all.
+bool is_json_value(std::string const& text) {
+    std::string fault;
+    QJsonDocument const listed = protocol::utilities::read_json_text("[" + text + "]", fault);
+    return listed.isArray() && listed.array().size() == 1;
+}
+
 // The JSON object of outside text; otherwise refused, `what` and why it is none.
 QJsonObject json_object(std::string const& text, char const* what) {
     std::string fault;
     QJsonDocument const document = protocol::utilities::read_json_text(text, fault);
-    if (document.isNull()) {
+    if (document.isNull() && !is_json_value(text)) {
         refuse(fmt::format("{} is no JSON: {}", what, fault));
     }
     if (!document.isObject()) {
@@ -119,23 +136,123 @@ char const* owner_word(db::table const& table) {
     return table.is_cyclone_table() ? "cyclone_distributor" : "cash_game";
 }
 
-// Whether the command's "table" names this very table: its owner's kind and id, its
-// id, and its product where the command gives one.
-bool names_table(QJsonObject const& command, db::table const& table) {
-    QJsonValue const address = command.value(QLatin1String("table"));
-    if (!address.isObject()) {
-        return false;
+// A JSON value of a command or of data as a reason shows it: text quoted, escaped and
+// cut, a list or an object by its kind.
+std::string shown(QJsonValue const& value) {
+    switch (value.type()) {
+        case QJsonValue::String:
+            return globals::quoted_text(value.toString().toStdString());
+        case QJsonValue::Double:
+            return fmt::format("{}", value.toDouble());
+        case QJsonValue::Bool:
+            return value.toBool() ? "true" : "false";
+        case QJsonValue::Array:
+            return "a list";
+        case QJsonValue::Object:
+            return "an object";
+        default:
+            return "null";
     }
-    QJsonObject const fields = address.toObject();
-    auto const is = [&fields](char const* key, double expected) {
-        QJsonValue const value = fields.value(QLatin1String(key));
-        return value.isDouble() && value.toDouble() == expected;
+}
+
+// Where a value shows as another kind than the one wanted: "7" and 7 look alike.
+char const* kind_note(QJsonValue const& given) {
+    switch (given.type()) {
+        case QJsonValue::String:
+            return " (text)";
+        case QJsonValue::Double:
+            return " (a number)";
+        default:
+            return "";
+    }
+}
+
+char const* kind_word(QJsonValue const& wanted) {
+    return wanted.isString() ? "the text " : "the number ";
+}
+
+// Why the command's "table" does not name the slave's own table, member by member as
+// the address is written (its owner's kind and id, its id, its product where given);
+// "" when it does.
+std::string address_fault(QJsonObject const& command, db::table const& table,
+                          std::string const& slave_name) {
+    QJsonValue const address = command.value(QLatin1String("table"));
+    if (address.isUndefined()) {
+        return "the command has no table member";
+    }
+    if (!address.isObject()) {
+        return fmt::format("the command's table is {}, not an object", shown(address));
+    }
+    struct member {
+        char const* name;
+        QJsonValue wanted;
+        bool is_optional;
     };
-    bool const is_product = !fields.contains(QLatin1String("product")) ||
-                            is("product", static_cast<double>(table.get_product_id()));
-    return fields.value(QLatin1String("owner")).toString() == QLatin1String(owner_word(table)) &&
-           is("owner_id", static_cast<double>(table.get_owner()->get_id())) &&
-           is("id", static_cast<double>(table.get_id())) && is_product;
+    member const members[] = {
+        {"owner", QLatin1String(owner_word(table)), false},
+        {"owner_id", static_cast<double>(table.get_owner()->get_id()), false},
+        {"id", static_cast<double>(table.get_id()), false},
+        {"product", static_cast<double>(table.get_product_id()), true},
+    };
+    QJsonObject const fields = address.toObject();
+    for (member const& each : members) {
+        QJsonValue const given = fields.value(QLatin1String(each.name));
+        if (given == each.wanted || (given.isUndefined() && each.is_optional)) {
+            continue;
+        }
+        if (given.isUndefined()) {
+            return fmt::format("the command's table has no {}, but {}'s table has {}", each.name,
+                               slave_name, shown(each.wanted));
+        }
+        bool const is_same_kind = given.type() == each.wanted.type();
+        return fmt::format("the command's table.{} is {}{}, but {}'s table has {}{}", each.name,
+                           shown(given), is_same_kind ? "" : kind_note(given), slave_name,
+                           is_same_kind ? "" : kind_word(each.wanted), shown(each.wanted));
+    }
+    return std::string();
+}
+
+char const* object_word(script_object object) {
+    switch (object) {
+        case script_object::board:
+            return "board";
+        case script_object::match:
+            return "match";
+        case script_object::game:
+            return "game";
+        case script_object::options:
+            return "options";
+    }
+    return "";
+}
+
+// The object of the table that data of that kind is read into; null when it has none.
+protocol::serializer const* object_of(db::table const& table, script_object object) {
+    db::match const* const match = table.get_match(0);
+    switch (object) {
+        case script_object::board:
+            return table.get_board(0);
+        case script_object::match:
+            return match;
+        case script_object::game:
+            return match != nullptr ? match->get_game(0) : nullptr;
+        case script_object::options:
+            return table.get_table_options(0);
+    }
+    return nullptr;
+}
+
+// Why the object refused the data. A number of seats the options cannot take is
+// told with the range they take, which the read learns only as a refusal.
+std::string data_fault(protocol::read_refusal_watch const& refusal, script_object object,
+                       QJsonObject const& data) {
+    constexpr char seats[] = "number_of_seats";
+    if (object != script_object::options || refusal.member() != seats) {
+        return refusal.describe();
+    }
+    return fmt::format("{} takes a whole number from 0 to {}, not {}", seats,
+                       db::table_options::max_number_of_seats,
+                       shown(data.value(QLatin1String(seats))));
 }
 
 // What each seat of the table holds: the match's balance where the match holds the
@@ -178,6 +295,7 @@ void table_script_player::refuse_overlong_line() {
 }
 
 void table_script_player::end_script() {
+    m_has_failed = m_has_failed || !m_tables.empty();
     for (auto const& [id, table] : m_tables) {
         warn(
             fmt::format("table {}, opened on script line {}, was never ended and printed no "
@@ -195,16 +313,15 @@ void table_script_player::play(std::string const& line) {
         script_line const read = read_script_line(line);
         start();
         play_line(read);
-    } catch (detail::script_refusal const& refusal) {
-        report(refusal.reason());
     } catch (std::exception const& error) {
-        report(error.what());
+        report(reason_of(error));
     } catch (...) {
         report(unknown_exception);
     }
 }
 
 void table_script_player::report(std::string const& reason) {
+    m_has_failed = true;
     warn(fmt::format("Script line {} refused: {}", m_line_number,
                      reason.empty() ? unknown_exception : reason));
 }
@@ -231,7 +348,8 @@ void table_script_player::start() {
             m_session->bind(bound);
             m_directors.emplace(director.product, bound);
         } catch (std::exception const& error) {
-            warn(fmt::format("Director {} not bound: {}", director.library, error.what()));
+            m_has_failed = true;
+            warn(fmt::format("Director {} not bound: {}", director.library, reason_of(error)));
         }
     }
 }
@@ -311,8 +429,9 @@ table_script_player::open_table& table_script_player::slave_table(std::string co
 void table_script_player::command(script_line const& line) {
     open_table& commanded = slave_table(line.slave);
     QJsonObject const command = json_object(line.json, "the command");
-    if (!names_table(command, *commanded.table)) {
-        refuse("the command is not for the table of " + commanded.slave_name);
+    std::string const address = address_fault(command, *commanded.table, commanded.slave_name);
+    if (!address.empty()) {
+        refuse(address);
     }
     std::optional<std::string> const dropped =
         m_session->command(line.slave, globals::byte_array(line.json));
@@ -344,7 +463,14 @@ void table_script_player::check_board_seats(open_table& table) {
 }
 
 void table_script_player::update(script_line const& line) {
-    db::table* const table = live_table(line.table_id).table;
+    open_table const& updated = live_table(line.table_id);
+    db::table* const table = updated.table;
+    if (object_of(*table, line.object) == nullptr) {
+        bool const is_seka_game =
+            updated.product == seka_product && line.object == script_object::game;
+        refuse(fmt::format("table {} refused the data: {} has no {}", line.table_id,
+                           is_seka_game ? "a seka table" : "the table", object_word(line.object)));
+    }
     globals::byte_array const data(line.json);
     protocol::read_refusal_watch const refusal;
     bool is_read = false;
@@ -363,9 +489,10 @@ void table_script_player::update(script_line const& line) {
             break;
     }
     if (!is_read) {
-        json_object(line.json, "the data");
-        refuse(fmt::format("table {} refused the data{}", line.table_id,
-                           refusal.has_refusal() ? ": " + refusal.describe() : ""));
+        QJsonObject const given = json_object(line.json, "the data");
+        refuse(fmt::format(
+            "table {} refused the data{}", line.table_id,
+            refusal.has_refusal() ? ": " + data_fault(refusal, line.object, given) : ""));
     }
 }
 

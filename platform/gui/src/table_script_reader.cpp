@@ -180,11 +180,6 @@ std::string read_json(tokens& line) {
 
 }  // namespace
 
-detail::script_refusal::script_refusal(std::string const& reason)
-    : globals::exception(reason), m_reason(reason) {}
-
-detail::script_refusal::~script_refusal() = default;
-
 bool is_passed_over(std::string const& line) {
     for (char const letter : line) {
         if (!is_blank(letter)) {

@@ -50,7 +50,7 @@ protected:
     }
 
     // Runs the loop with standard error sent to a file; what the run wrote there.
-    std::string run_keeping_errors() {
+    std::string run_keeping_errors(int expected_result) {
         std::FILE* const errors = std::tmpfile();
         EXPECT_NE(errors, nullptr);
         if (errors == nullptr) {
@@ -58,7 +58,7 @@ protected:
         }
         int const saved_errors = ::dup(STDERR_FILENO);
         ::dup2(::fileno(errors), STDERR_FILENO);
-        EXPECT_EQ(manager::run(), 0);
+        EXPECT_EQ(manager::run(), expected_result);
         ::dup2(saved_errors, STDERR_FILENO);
         ::close(saved_errors);
 
@@ -67,6 +67,18 @@ protected:
         text.resize(std::fread(text.data(), 1, text.size(), errors));
         std::fclose(errors);
         return text;
+    }
+
+    // Standard input from now on: a new pipe that holds `input` and then ends.
+    void give_input(std::string const& input) {
+        close_writer();
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+        m_writer = ends[1];
+        send(input);
+        close_writer();
     }
 
     int m_saved_input = -1;
@@ -78,12 +90,38 @@ protected:
 TEST_F(RunLoop, EndsWhenStandardInputEnds) {
     send("table 3 1 2 1 7\n");
     close_writer();
-    EXPECT_EQ(manager::run(), 0);
+    EXPECT_EQ(manager::run(), manager::failed_script_result);
 }
 
 TEST_F(RunLoop, EndsOnQuitWhileStandardInputStaysOpen) {
     send("first line\n  quit  \nnever read\n");
-    EXPECT_EQ(manager::run(), 0);
+    EXPECT_EQ(manager::run(), manager::failed_script_result);
+}
+
+// The result tells a script that did not play as written from one that did, whether
+// the input ends or says "quit"; what comes after "quit" is never read.
+TEST_F(RunLoop, GivesTwoAfterAScriptThatDidNotPlayAsWritten) {
+    ASSERT_EQ(manager::failed_script_result, 2);
+    struct script_case {
+        char const* name;
+        std::string input;
+        int result;
+    };
+    script_case const cases[] = {
+        {"no script", "", 0},
+        {"comments and blank lines", "# a comment\n\n", 0},
+        {"a table opened and ended", "table 2 7 2 1 11 12\nend 7\n", 0},
+        {"a line refused", "# a comment\nsit 7\n", 2},
+        {"a line refused before quit", "sit 7\nquit\n", 2},
+        {"a line refused after quit", "# a comment\nquit\nsit 7\n", 0},
+        {"a table never ended", "table 2 7 2 1 11 12\n", 2},
+        {"a table never ended before quit", "table 2 7 2 1 11 12\nquit\nend 7\n", 2},
+    };
+    for (script_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        give_input(c.input);
+        run_keeping_errors(c.result);
+    }
 }
 
 TEST_F(RunLoop, GivesTheSetResultAndCallsTheHookBeforeRunning) {
@@ -108,7 +146,7 @@ TEST_F(RunLoop, AnOverlongLineIsDroppedWithALineOnStandardError) {
         send(std::string(100, 'x') + "quit\n");
         send("quit\n");
     });
-    std::string const errors = run_keeping_errors();
+    std::string const errors = run_keeping_errors(manager::failed_script_result);
     writer.join();
     EXPECT_EQ(errors, "Script line 1 refused: a line longer than " +
                           std::to_string(manager::max_input_line) + " bytes\n");
@@ -120,7 +158,7 @@ TEST_F(RunLoop, PlaysTheLastLineWithoutALineEnd) {
     send("first line\nend");
     close_writer();
     EXPECT_EQ(
-        run_keeping_errors(),
+        run_keeping_errors(manager::failed_script_result),
         "Script line 1 refused: unknown verb \"first\"\nScript line 2 refused: no table id\n");
 }
 

@@ -13,6 +13,9 @@ namespace {
 // An overlong line as the receiver is told of it.
 char const overlong[] = "<overlong>";
 
+// The UTF-8 byte-order mark that some editors write at the start of a file.
+std::string const mark = "\xEF\xBB\xBF";
+
 struct input_case {
     char const* name;
     std::vector<std::string> chunks;
@@ -34,11 +37,20 @@ std::vector<std::string> cut(std::vector<std::string> const& chunks, bool& has_q
     return lines;
 }
 
+void expect_cut_as_listed(std::vector<input_case> const& cases) {
+    for (input_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool has_quit = false;
+        EXPECT_EQ(cut(c.chunks, has_quit), c.lines);
+        EXPECT_EQ(has_quit, c.has_quit);
+    }
+}
+
 }  // namespace
 
 TEST(ScriptInput, CutsTheInputIntoLinesUpToItsEnd) {
     std::string const too_long(max_script_line + 1, 'x');
-    input_case const cases[] = {
+    std::vector<input_case> const cases = {
         {"a last line without its line end",
          {"table 3 7 2 11\nend 7"},
          {"table 3 7 2 11", "end 7"},
@@ -62,10 +74,30 @@ TEST(ScriptInput, CutsTheInputIntoLinesUpToItsEnd) {
          false},
         {"an overlong line the input ends in", {too_long, "xx"}, {overlong}, false},
     };
-    for (input_case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool has_quit = false;
-        EXPECT_EQ(cut(c.chunks, has_quit), c.lines);
-        EXPECT_EQ(has_quit, c.has_quit);
-    }
+    expect_cut_as_listed(cases);
+}
+
+// A byte-order mark is skipped only where it starts the input, whole; anywhere else,
+// and any part of one, stays in its line for the reader to refuse.
+TEST(ScriptInput, SkipsAByteOrderMarkThatStartsTheInput) {
+    std::vector<input_case> const cases = {
+        {"before the first line",
+         {mark + "table 3 7 2 11\nend 7"},
+         {"table 3 7 2 11", "end 7"},
+         false},
+        {"a byte a chunk", {"\xEF", "\xBB", "\xBF", "end 7\n"}, {"end 7"}, false},
+        {"in a chunk of its own", {mark, "end 7"}, {"end 7"}, false},
+        {"before quit", {mark + "quit\nend 7\n"}, {}, true},
+        {"the whole input", {mark}, {}, false},
+        {"before a blank first line", {mark + "\nend 7"}, {"", "end 7"}, false},
+        {"a second mark after the first", {mark + mark + "end 7"}, {mark + "end 7"}, false},
+        {"on the second line", {"end 7\n" + mark + "end 8"}, {"end 7", mark + "end 8"}, false},
+        {"after a blank", {" " + mark + "end 7"}, {" " + mark + "end 7"}, false},
+        {"two bytes of one, ending the input", {"\xEF\xBB"}, {"\xEF\xBB"}, false},
+        {"two bytes of one before a line",
+         {"\xEF\xBB", "end 7"},
+         {std::string("\xEF\xBB") + "end 7"},
+         false},
+    };
+    expect_cut_as_listed(cases);
 }

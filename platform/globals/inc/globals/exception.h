@@ -6,6 +6,8 @@
 namespace globals {
 
 // The framework's error type: a broken rule throws it with a composed message.
+// what() gives the message as a C string, which ends at a NUL byte that outside text
+// quoted in it may hold; message() gives it whole.
 class exception : public std::exception {
 public:
     explicit exception(std::string message, int code = 0, std::string file = {},
@@ -15,6 +17,7 @@ public:
     ~exception() override;
 
     char const* what() const noexcept override;
+    std::string const& message() const { return m_message; }
     int code() const { return m_code; }
     std::string const& file() const { return m_file; }
     std::string const& function() const { return m_function; }

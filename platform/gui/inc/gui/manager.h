@@ -57,7 +57,13 @@ public:
     static void create(utilities::runner* runner);
     // Takes the user interface and the application object down.
     static void destroy();
-    // Runs until the user quits; gives the exit code.
+    // run()'s result after a table script that did not play as written
+    // (table_script_player::has_failed): a line refused, a director library not
+    // bound, a table never ended.
+    static constexpr int failed_script_result = 2;
+
+    // Runs until the user quits; gives the exit code: failed_script_result after a
+    // script that failed, else 0 (or what set_run_result set).
     static int run();
 
     // Starts the client again as an independent process in `folder` with

@@ -37,17 +37,19 @@ class slave;
 //
 // What a line writes on standard error (the errors writer), lines counted from 1,
 // passed-over and overlong ones included:
-// - A line refused: exactly one line, "Script line <n> refused: <reason>". Refused
-//   are a line that cannot be read (the reason names the part), one longer than
-//   max_script_line, a table line the session cannot open, a command or update for
-//   no open table, a command whose JSON does not parse (the parser's error and its
-//   offset, or the nesting or the member named twice) or names another table than
-//   its slave's, a command the slave drops (its reason as the slave's log line has
-//   it: an event that is no command of the table's director, a value refused,
-//   named as the command writes it, "args[0]" or "args[0].values[1]", with what it
-//   takes, a product the table address needs, a broken rule of a listener), data
-//   the object refuses ("table <id> refused the data: <member> takes <what>, not
-//   <value>"), and any exception out of the line.
+// - A line refused: exactly one line, "Script line <n> refused: <reason>". Refused are
+//   a line that cannot be read (the reason names the part), one longer than
+//   max_script_line, a table line the session cannot open, a command or update for no
+//   open table, a command whose JSON does not parse (the parser's error and its
+//   offset, or the nesting or the member named twice), is no object or names another
+//   table than its slave's (the first member of its "table" that differs, "the
+//   command's table.<member> is <value>, but <slave>'s table has <value>"), a command
+//   the slave drops (its reason as the slave's log line has it: an event that is no
+//   command of the table's director, a value refused, named as the command writes it,
+//   "args[0]" or "args[0].values[1]", with what it takes, a product the table address
+//   needs, a broken rule of a listener), data the object refuses ("table <id> refused
+//   the data: <member> takes <what>, not <value>") or the table does not have ("... a
+//   seka table has no game"), and any exception out of the line.
 // - A line played: nothing, but for the notice "Script line <n>: the board of
 //   table <id> has no seats: send its board data first", given with the first
 //   command of a step event (a name ending in "_step") played at an open table
@@ -59,12 +61,14 @@ class slave;
 // - The end of the script: one line for each table still open, in the order of
 //   their ids, "table <id>, opened on script line <n>, was never ended and printed
 //   no end line".
-// Nothing else is written there. Each of these lines also goes to the log at
-// critical level. Each stays one line that drives no terminal, whatever text reaches
-// it: outside text in it (a part of the line, a name or value from its JSON, a reason
-// from another library) shows control characters, DEL and bytes that are no UTF-8
-// escaped as globals::escaped_text does, a quoted part at most 64 bytes of it, cut
-// between characters; a reason without words is told as "unknown exception".
+// Nothing else is written there. Each of these lines also goes to the log at critical
+// level, and each but the notice makes the script one that failed
+// (table_script_player::has_failed), which the client's exit status tells. Each stays
+// one line that drives no terminal, whatever text reaches it: outside text in it (a
+// part of the line, a name or value from its JSON, a reason from another library) shows
+// control characters, DEL and bytes that are no UTF-8 escaped as globals::escaped_text
+// does, a quoted part at most 64 bytes of it, cut between characters; a reason without
+// words is told as "unknown exception".
 namespace frontend::gui {
 
 // The longest script line read; a longer one is refused whole.
@@ -130,6 +134,10 @@ public:
     // The script has ended: tells each table still open, which printed no end line.
     // The tables stay open until the player goes.
     void end_script();
+    // Whether the script so far did not play as written: a line was refused, a
+    // director library did not bind, or a table was still open at the end of the
+    // script. The notice of a board without seats is no failure.
+    bool has_failed() const { return m_has_failed; }
 
 private:
     struct open_table {
@@ -159,6 +167,7 @@ private:
     writer m_output;
     writer m_errors;
     std::size_t m_line_number = 0;
+    bool m_has_failed = false;
     std::unique_ptr<session::table_session> m_session;
     std::map<unsigned, session::director_binding> m_directors;  // by product
     std::map<unsigned, open_table> m_tables;                    // by table id
@@ -169,7 +178,8 @@ private:
 // end follows it. A line longer than max_script_line is dropped whole, up to its
 // line end, and told once, so that input without line ends cannot grow the buffer.
 // The line "quit" (blanks around it allowed) ends the input: nothing after it is
-// handed on.
+// handed on. The UTF-8 byte-order mark (EF BB BF) that some editors write at the
+// start of a file is skipped there; anywhere else it stays part of its line.
 class script_input {
 public:
     struct receiver {
@@ -188,9 +198,13 @@ private:
     // Hands on one whole line; false when it said "quit".
     bool take_line(std::string const& line);
     void drop_pending_line();
+    // Drops a byte-order mark that starts the input; false while the bytes so far
+    // may still be one.
+    bool skip_byte_order_mark();
 
     receiver m_to;
     std::string m_pending;
+    bool m_is_at_start = true;
     bool m_is_dropping_line = false;
     bool m_has_quit = false;
 };
