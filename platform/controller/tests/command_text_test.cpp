@@ -92,7 +92,7 @@ TEST_F(CommandText, NamesTheParserWouldTakeForOneAreRefused) {
          "Command refused: no JSON - member \"\xf0\x9f\x82\xa1\" named twice"},
         {"a byte-order mark beside its escape",
          action("[\"7\"],\"\xEF\xBB\xBFx\":1,\"\\ufeffx\":2"),
-         "Command refused: no JSON - member \"\xEF\xBB\xBFx\" named twice"},
+         R"(Command refused: no JSON - member "\ufeffx" named twice)"},
         {"a surrogate pair and a byte-order mark beside the bare name",
          action("[\"7\"],\"\\ud83c\\udca1\":1,\"\xEF\xBB\xBFx\":2,\"x\":3"), ""},
         {"a lone surrogate in a text", action(R"(["7"],"note":"\ud800")"), ""},

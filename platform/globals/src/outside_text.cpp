@@ -47,6 +47,22 @@ std::size_t character_length(std::string_view text) {
     return length;
 }
 
+// The code point of a well-formed three-byte character.
+unsigned three_byte_code_point(std::string_view character) {
+    return (static_cast<unsigned char>(character[0]) & 0x0Fu) << 12 |
+           (static_cast<unsigned char>(character[1]) & 0x3Fu) << 6 |
+           (static_cast<unsigned char>(character[2]) & 0x3Fu);
+}
+
+// A character no one sees, or one that turns the direction of what follows it: the
+// zero-width ones, the marks and controls of direction, the byte-order mark. Shown
+// raw, it hides text or reorders how the line reads.
+bool is_invisible_format(unsigned code) {
+    return (code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2060 && code <= 0x2064) || (code >= 0x2066 && code <= 0x2069) ||
+           code == 0xFEFF;
+}
+
 void append_escaped_byte(std::string& out, unsigned char byte) {
     switch (byte) {
         case '\n':
@@ -87,6 +103,8 @@ std::size_t append_escaped(std::string& out, std::string_view text, std::size_t 
         } else if (length == 2 && first == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0) {
             // U+0080 to U+009F: the C1 controls, which some terminals obey as escapes.
             out += fmt::format("\\u{:04x}", static_cast<unsigned char>(rest[1]));
+        } else if (length == 3 && is_invisible_format(three_byte_code_point(rest))) {
+            out += fmt::format("\\u{:04x}", three_byte_code_point(rest));
         } else {
             out.append(rest.substr(0, length));
         }

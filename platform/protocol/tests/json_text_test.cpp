@@ -114,8 +114,7 @@ TEST(JsonText, RefusesNamesTheParserWouldTakeForOne) {
         {"a byte-order mark beside its escape",
          "{\"\xEF\xBB\xBF"
          "a\":1,\"\\ufeffa\":2}",
-         "member \"\xEF\xBB\xBF"
-         "a\" named twice"},
+         R"(member "\ufeffa" named twice)"},
         {"surrogate pairs alone", R"({"\ud83c\udca1":1,"\udbff\udfff":2})", "", 2},
         {"lone surrogates in texts", R"({"a":"\ud800","b":["\udc00","\udc00\ud800"]})", "", 2},
         {"a byte-order mark beside the empty name", "{\"\xEF\xBB\xBF\":1,\"\":2}", "", 2},

@@ -16,8 +16,10 @@ inline constexpr std::size_t quoted_text_limit = 64;
 
 // The text with every control character (C0, DEL, C1), every byte that is no part of
 // well-formed UTF-8 and every backslash written as an escape: "\n", "\r", "\t", "\\",
-// "\xHH" for a byte, "\u0085" for a C1 character. The result is valid UTF-8 and holds
-// no control byte.
+// "\xHH" for a byte, "\u0085" for a C1 character. So are the characters that show
+// nothing or turn the line's direction (zero-width ones, direction marks and
+// controls, the byte-order mark: "\ufeff"). The result is valid UTF-8 and holds no
+// control byte.
 std::string escaped_text(std::string_view text);
 
 // At most `limit` bytes of the text, cut between two characters (a byte that is no
