@@ -105,13 +105,16 @@ void leave_backgammon_steps(failing_listener& failing) {
         ->leave(&failing);
 }
 
-// A listener that breaks a rule on every command, before any slave hears it, with a
-// reason that holds a NUL byte, as one quoting outside text may.
+// A listener that breaks a rule with a reason that holds a NUL byte, as one quoting
+// outside text may: on every command, before any slave hears it, or on a step the
+// slave raised.
 class rule_breaking_listener {
 public:
-    void command(std::string const&, globals::byte_array const&) {
-        throw globals::exception("the rule\0 broke\nhere"s);
-    }
+    void command(std::string const&, globals::byte_array const&) { break_rule(); }
+    void step(db::table const*, backgammon::tavla_ledger::step const&) { break_rule(); }
+
+private:
+    static void break_rule() { throw globals::exception("the rule\0 broke\nhere"s); }
 };
 
 std::string command_for(unsigned table_id, char const* owner) {
@@ -324,6 +327,15 @@ TEST_F(ScriptPlayer, GivesTheWholeReasonOfABrokenRule) {
               std::vector<std::string>{R"(Script line 2 refused: the rule\x00 broke\nhere)"});
     events::manager::m_event_wrappers_map.at("e_handle_command")
         .at(events::manager::high)
+        ->leave(&breaking);
+    // The slave's own road: the controller raises the step, whose listener breaks it.
+    events::manager::join(events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>(
+                              "e_backgammon_step"),
+                          &rule_breaking_listener::step, &breaking, events::manager::normal);
+    EXPECT_EQ(play({"command table_7 " + command_for(7, "cash_game")}),
+              std::vector<std::string>{R"(Script line 3 refused: the rule\x00 broke\nhere)"});
+    events::manager::m_event_wrappers_map.at("e_backgammon_step")
+        .at(events::manager::normal)
         ->leave(&breaking);
     EXPECT_EQ(play({"end 7"}), std::vector<std::string>{});
 }

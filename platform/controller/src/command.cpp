@@ -407,7 +407,7 @@ auto telling_refusals(Work&& work) {
         return work();
     } catch (globals::exception const& error) {
         if (refusal_heard()) {
-            refusal_heard()(error.what());
+            refusal_heard()(error.message());
         }
         throw;
     }

@@ -71,22 +71,6 @@ std::string reason_of(std::exception const& error) {
     return broken_rule != nullptr ? broken_rule->message() : error.what();
 }
 
-// The message as one line that drives no terminal, whatever text reached it: a control
-// character or a byte that is no UTF-8 still in it is escaped. Backslashes stay as they
-// are, so that what its source escaped already is not escaped twice.
-std::string printable(std::string const& message) {
-    std::string_view const text(message);
-    std::string line;
-    std::size_t start = 0;
-    for (std::size_t slash = text.find('\\'); slash != std::string_view::npos;
-         slash = text.find('\\', start)) {
-        line += globals::escaped_text(text.substr(start, slash - start));
-        line += '\\';
-        start = slash + 1;
-    }
-    return line + globals::escaped_text(text.substr(start));
-}
-
 // Whether the text is one JSON value, of any kind: Qt's parser takes only an object
 // or an array for a document, and a lone number or text for no JSON at all.
 bool is_json_value(std::string const& text) {
@@ -327,7 +311,9 @@ void table_script_player::report(std::string const& reason) {
 }
 
 void table_script_player::warn(std::string const& message) {
-    std::string const line = printable(message);
+    // One line that drives no terminal, whatever text reached it; what its source
+    // escaped already is not escaped twice.
+    std::string const line = globals::printable_text(message);
     try {
         globals::logger->critical("{}", line);
     } catch (...) {

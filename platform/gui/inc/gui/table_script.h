@@ -41,7 +41,8 @@ class slave;
 //   a line that cannot be read (the reason names the part), one longer than
 //   max_script_line, a table line the session cannot open, a command or update for no
 //   open table, a command whose JSON does not parse (the parser's error and its
-//   offset, or the nesting or the member named twice), is no object or names another
+//   offset, or the nesting, the member named twice or the name holding half a
+//   surrogate pair alone), is no object or names another
 //   table than its slave's (the first member of its "table" that differs, "the
 //   command's table.<member> is <value>, but <slave>'s table has <value>"), a command
 //   the slave drops (its reason as the slave's log line has it: an event that is no

@@ -56,7 +56,7 @@ inline void apply_command(vantorin::controller::slave& slave, globals::byte_arra
     } catch (globals::exception const& error) {
         // A refusal may quote what the command brought, escaped where it was quoted:
         // what is still raw is escaped, the escapes stay as they are.
-        log_critical("Exception occurred: {}", globals::printable_text(error.what()));
+        log_critical("Exception occurred: {}", globals::printable_text(error.message()));
     }
 }
 
