@@ -1,6 +1,7 @@
 #include <game_kit/pot.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include <game_kit/record.h>
 
@@ -30,12 +31,21 @@ double* pot_fields::share_of(std::uint32_t seat) {
 }
 
 void pot_fields::set_share(std::uint32_t seat, double amount) {
-    if (!lists(seat)) {
-        positions.push_back(seat);
-        bets.push_back(amount);
-    } else if (double* const share = share_of(seat)) {
-        *share = amount;
+    if (lists(seat)) {
+        if (double* const share = share_of(seat)) {
+            *share = amount;
+        }
+        return;
     }
+    // The share goes beside the seat's place: where the server's data sent fewer bets
+    // than positions, the seats before it are given none first, or the share would show
+    // at another seat.
+    std::size_t const place = positions.size();
+    positions.push_back(seat);
+    if (bets.size() < place) {
+        bets.resize(place, 0.0);
+    }
+    bets.insert(bets.begin() + static_cast<std::ptrdiff_t>(place), amount);
 }
 
 }  // namespace games::kit

@@ -151,3 +151,35 @@ TEST_F(StepMoney, WhatTheBoardLacksTakesNoMove) {
     EXPECT_EQ(m_pots[0].positions, (std::vector<std::uint32_t>{1, 2}));
     EXPECT_EQ(m_pots[0].bets, std::vector<double>{4.0});
 }
+
+// A seat new to a pot takes its share at its own place, whatever number of bets the
+// server's data sent beside the positions: no seat shows another's money.
+TEST_F(StepMoney, ASeatNewToAPotTakesItsShareAtItsOwnPlace) {
+    struct place_case {
+        char const* name;
+        std::vector<std::uint32_t> positions;
+        std::vector<double> bets;
+        std::vector<double> expected_bets;
+    };
+    place_case const cases[] = {
+        {"an empty pot", {}, {}, {7.0}},
+        {"a share for every seat", {1, 2}, {5.0, 6.0}, {5.0, 6.0, 7.0}},
+        {"one share short", {1, 2}, {5.0}, {5.0, 0.0, 7.0}},
+        {"no shares", {1, 2}, {}, {0.0, 0.0, 7.0}},
+        {"a share of no seat", {1}, {5.0, 9.0}, {5.0, 7.0, 9.0}},
+    };
+    for (place_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pots[0].positions = c.positions;
+        m_pots[0].bets = c.bets;
+        money moved = moves();
+        moved.add_to_pot(1, 3, 7.0);
+        EXPECT_TRUE(moved.apply(refused_at));
+        std::vector<std::uint32_t> expected_positions = c.positions;
+        expected_positions.push_back(3);
+        EXPECT_EQ(m_pots[0].positions, expected_positions);
+        EXPECT_EQ(m_pots[0].bets, c.expected_bets);
+        ASSERT_NE(m_pots[0].share_of(3), nullptr);
+        EXPECT_EQ(*m_pots[0].share_of(3), 7.0);
+    }
+}

@@ -27,8 +27,9 @@ struct pot_fields {
     // fewer bets than positions).
     double* share_of(std::uint32_t seat);
     double const* share_of(std::uint32_t seat) const;
-    // A seat the pot does not list yet is listed with that share; a listed seat's share
-    // becomes the amount, where the pot holds one.
+    // A seat the pot does not list yet is listed with that share, at its own place (the
+    // places before it that hold no share are given 0); a listed seat's share becomes the
+    // amount, where the pot holds one.
     void set_share(std::uint32_t seat, double amount);
 };
 
