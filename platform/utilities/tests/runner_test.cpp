@@ -1,11 +1,13 @@
 #include <utilities/runner.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,21 +21,55 @@ using frontend::utilities::runner;
 namespace {
 
 // Every test claims its keys below a private runtime folder, never the one a
-// developer's running client uses.
+// developer's running client uses; the folders it sets in the environment are put
+// back afterwards.
 class InstanceLock : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
         set_runtime_folder(m_folder.path());
     }
-    void TearDown() override { qunsetenv("XDG_RUNTIME_DIR"); }
+    void TearDown() override {
+        qunsetenv("XDG_RUNTIME_DIR");
+        set_variable("XDG_CACHE_HOME", m_cache_folder);
+        set_variable("HOME", m_home);
+    }
+
+    // Sets the variable, or unsets it for nullptr.
+    static void set_variable(char const* name, char const* value) {
+        if (value == nullptr) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    }
+    static void set_variable(char const* name, std::optional<QByteArray> const& value) {
+        set_variable(name, value ? value->constData() : nullptr);
+    }
+    static std::optional<QByteArray> variable(char const* name) {
+        return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                               : std::nullopt;
+    }
 
     static void set_runtime_folder(QString const& folder) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
     }
 
     QTemporaryDir m_folder;
+    std::optional<QByteArray> const m_cache_folder = variable("XDG_CACHE_HOME");
+    std::optional<QByteArray> const m_home = variable("HOME");
 };
+
+// The effective user's home folder in the user database.
+std::string users_home() {
+    passwd const* const entry = ::getpwuid(::geteuid());
+    return entry != nullptr ? entry->pw_dir : std::string();
+}
+
+unsigned mode_of(QString const& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
+}
 
 // The descriptors of this process that are open on `path`.
 std::vector<int> descriptors_on(std::string const& path) {
@@ -87,35 +123,57 @@ TEST_F(InstanceLock, TheLockFileIsNamedAfterTheKeysDigestInsideTheRuntimeFolder)
     }
 }
 
-// Without an absolute runtime folder the lock lies in /tmp under a name of the
-// user's own: a name shared by every user would let one user's lock file keep
-// another's client out.
-TEST_F(InstanceLock, WithoutAnAbsoluteRuntimeFolderTheLockIsTheUsersOwnInTmp) {
+// Without an absolute runtime folder the lock lies in the user's own cache: in a
+// folder every user can write, such as /tmp, another user could take the lock's
+// name first and so switch the guard off.
+TEST_F(InstanceLock, WithoutAnAbsoluteRuntimeFolderTheLockIsInTheUsersCache) {
     struct folder_case {
         char const* name;
         char const* runtime_folder;  // nullptr: unset
-        bool is_used;
+        char const* cache_folder;    // nullptr: unset
+        char const* home;            // nullptr: unset
+        std::string expected_folder;
     };
     folder_case const cases[] = {
-        {"unset", nullptr, false},
-        {"empty", "", false},
-        {"relative", "run/user", false},
-        {"relative to here", "./run", false},
-        {"absolute", "/run/user/test", true},
+        {"an absolute runtime folder", "/run/user/7", "/cache", "/home/u", "/run/user/7"},
+        {"runtime unset", nullptr, "/cache", "/home/u", "/cache/table_client"},
+        {"runtime empty", "", "/cache", "/home/u", "/cache/table_client"},
+        {"runtime relative", "run/user", "/cache", "/home/u", "/cache/table_client"},
+        {"cache unset", nullptr, nullptr, "/home/u", "/home/u/.cache/table_client"},
+        {"cache relative", "./run", "cache", "/home/u", "/home/u/.cache/table_client"},
+        {"home relative", nullptr, nullptr, "home/u", users_home() + "/.cache/table_client"},
+        {"home unset", nullptr, nullptr, nullptr, users_home() + "/.cache/table_client"},
     };
     std::string const digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.runtime_folder == nullptr) {
-            qunsetenv("XDG_RUNTIME_DIR");
-        } else {
-            qputenv("XDG_RUNTIME_DIR", c.runtime_folder);
-        }
-        std::string const expected =
-            c.is_used ? std::string(c.runtime_folder) + "/" + digest + ".lock"
-                      : "/tmp/" + digest + "-" + std::to_string(::geteuid()) + ".lock";
-        EXPECT_EQ(runner::lock_file_path("abc"), expected);
+        set_variable("XDG_RUNTIME_DIR", c.runtime_folder);
+        set_variable("XDG_CACHE_HOME", c.cache_folder);
+        set_variable("HOME", c.home);
+        EXPECT_EQ(runner::lock_file_path("abc"), c.expected_folder + "/" + digest + ".lock");
     }
+}
+
+// The cache's folders that are missing are made open to the user alone; one that is
+// there keeps its mode.
+TEST_F(InstanceLock, TheMissingCacheFoldersAreMadePrivate) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    QString const cache = m_folder.filePath("home/.cache");
+    set_variable("HOME", QFile::encodeName(m_folder.filePath("home")).constData());
+    ASSERT_EQ(::mkdir(QFile::encodeName(m_folder.filePath("home")).constData(), 0755), 0);
+    qunsetenv("XDG_CACHE_HOME");
+
+    runner first;
+    ASSERT_TRUE(first.run("cached"));
+    runner second;
+    EXPECT_FALSE(second.run("cached"));
+    EXPECT_EQ(runner::lock_file_path("cached").rfind(cache.toStdString() + "/table_client/", 0),
+              0u);
+    for (QString const& folder : {cache, cache + "/table_client"}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(mode_of(folder), 0700u);
+    }
+    EXPECT_EQ(mode_of(m_folder.filePath("home")), 0755u);
 }
 
 TEST_F(InstanceLock, AnUnusableLockFileLetsTheClientRunAndFollowsNoLink) {

@@ -37,8 +37,11 @@ public:
     void set_new_instance_tryed() { m_is_new_instance_tryed = true; }
     bool is_new_instance_tryed() const { return m_is_new_instance_tryed; }
 
-    // "$XDG_RUNTIME_DIR/<sha256 hex of key>.lock" when that folder is an absolute
-    // path, else "/tmp/<sha256 hex of key>-<effective user id>.lock".
+    // "<folder>/<sha256 hex of key>.lock", in a folder no other user can write:
+    // $XDG_RUNTIME_DIR when that is an absolute path, else "table_client" in the
+    // user's cache ($XDG_CACHE_HOME when absolute, else ~/.cache), which run() makes,
+    // open to the user alone, where it is missing. "" when none of these variables
+    // (nor the user database's home folder) names an absolute folder.
     static std::string lock_file_path(std::string const& key);
 
 private:
