@@ -121,7 +121,7 @@ QByteArray digest_of(QByteArray const& bytes) {
 bool read_for_saving(QString const& path, games::kit::history_file_rules const& rules,
                      detail::saved_file& file) {
     history_reading const state = games::kit::read_history_file(path, rules, file.bytes);
-    file.digest = digest_of(file.bytes);
+    file.on_disk = file.bytes;
     if (state != history_reading::read) {
         return state == history_reading::missing;
     }
@@ -246,7 +246,7 @@ bool settle_pending_archives(QString const& path, games::kit::history_file_rules
 // folder's sync after its replacement failed, with the archive left for the next save to
 // settle by the file it finds.
 bool save_moving_oldest_hands(QString const& path, std::vector<QByteArray> const& parts,
-                              QByteArray const& digest, std::int64_t max_file_size,
+                              QByteArray const& on_disk, std::int64_t max_file_size,
                               table_history::archive_hooks const& hooks) {
     using games::kit::history_replacement;
     using step = table_history::archive_step;
@@ -262,7 +262,7 @@ bool save_moving_oldest_hands(QString const& path, std::vector<QByteArray> const
     }
     QString const stamp =
         games::kit::name_stamp(hooks.clock ? hooks.clock() : QDateTime::currentDateTimeUtc());
-    QString const pending = pending_archive(path, stamp, digest);
+    QString const pending = pending_archive(path, stamp, digest_of(on_disk));
     if (!games::kit::replace_history_file(pending, {split->moved})) {
         // Where only the folder's sync failed, the archive lies beside the unchanged file,
         // and the next save drops it.
@@ -325,7 +325,7 @@ void table_history::save_history_xml() {
     if (!read_for_saving(path, rules, file)) {
         // The file is kept aside whole; without that the hand is not saved.
         file.bytes.clear();
-        file.digest = digest_of(file.bytes);
+        file.on_disk.clear();
         if (!games::kit::set_history_file_aside(path)) {
             return;
         }
@@ -336,7 +336,7 @@ void table_history::save_history_xml() {
     // A failed write leaves the old file as it was.
     if (detail::size_of(parts) <= m_max_file_size) {
         games::kit::replace_history_file(path, parts);
-    } else if (!save_moving_oldest_hands(path, parts, file.digest, m_max_file_size,
+    } else if (!save_moving_oldest_hands(path, parts, file.on_disk, m_max_file_size,
                                          m_archive_hooks)) {
         table_history_trace.entry(__LINE__, "save_history_xml");
     }
