@@ -8,6 +8,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ struct failure {
 struct failures {
     std::mutex lock;
     std::atomic<int> sync_error{0};
+    std::atomic<int> folder_sync_error{0};
     failure removal;
     failure rename;
 };
@@ -46,8 +48,16 @@ int failed_with(int error) {
     return -1;
 }
 
+bool is_folder(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 int sync_through(long system_call, int descriptor) {
-    int const error = asked().sync_error.load();
+    int error = asked().sync_error.load();
+    if (error == 0 && is_folder(descriptor)) {
+        error = asked().folder_sync_error.load();
+    }
     if (error != 0) {
         return failed_with(error);
     }
@@ -85,12 +95,17 @@ namespace test_support {
 
 failing_libc_calls::~failing_libc_calls() {
     fail_syncs(0);
+    fail_folder_syncs(0);
     fail_removals(0, std::string());
     fail_renames(0, std::string());
 }
 
 void failing_libc_calls::fail_syncs(int error) {
     asked().sync_error = error;
+}
+
+void failing_libc_calls::fail_folder_syncs(int error) {
+    asked().folder_sync_error = error;
 }
 
 void failing_libc_calls::fail_removals(int error, std::string const& part) {

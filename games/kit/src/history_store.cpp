@@ -79,15 +79,32 @@ std::optional<std::string> sync_failure(QSaveFile& file) {
     return std::nullopt;
 }
 
+// Syncs the folder itself, so that a name it gained or lost outlasts a power cut: the
+// reason where that fails.
+std::optional<std::string> folder_sync_failure(QString const& folder) {
+    int const descriptor =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::generic_category().message(errno);
+    }
+    int const error = ::fsync(descriptor) == 0 ? 0 : errno;
+    ::close(descriptor);
+    if (error != 0) {
+        return std::generic_category().message(error);
+    }
+    return std::nullopt;
+}
+
 std::string escaped_path(QString const& path) {
     return globals::escaped_text(QFile::encodeName(path).toStdString());
 }
 
-// "Hand-history file <path> <deed>[ as <other path>]: <reason>" at critical.
-void log_file_failure(QString const& path, char const* deed, std::string const& reason,
-                      QString const& other = QString()) noexcept {
+// "Hand-history <kind> <path> <deed>[ as <other path>]: <reason>" at critical.
+void log_failure(char const* kind, QString const& path, char const* deed, std::string const& reason,
+                 QString const& other = QString()) noexcept {
     try {
-        std::string context = "Hand-history file " + escaped_path(path) + " " + deed;
+        std::string context =
+            std::string("Hand-history ") + kind + " " + escaped_path(path) + " " + deed;
         if (!other.isEmpty()) {
             context += " as " + escaped_path(other);
         }
@@ -95,6 +112,16 @@ void log_file_failure(QString const& path, char const* deed, std::string const& 
     } catch (...) {
         // A log call never throws into its caller.
     }
+}
+
+// Syncs the folder that holds the file after a name in it changed; a failure is logged.
+bool sync_folder_of(QString const& path) {
+    QString const folder = QFileInfo(path).path();
+    std::optional<std::string> const failure = folder_sync_failure(folder);
+    if (failure) {
+        log_failure("folder", folder, "not synced", *failure);
+    }
+    return !failure;
 }
 
 }  // namespace
@@ -133,7 +160,8 @@ bool set_history_file_aside(QString const& path) {
     return is_taken(path) && rename_history_file(path, free_name_beside(path, "damaged"));
 }
 
-bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts) {
+history_replacement try_replace_history_file(QString const& path,
+                                             std::vector<QByteArray> const& parts) {
     // Unbuffered: a part left in a write buffer would meet a full disk only in commit(),
     // which in Qt 5 puts the cut file in place all the same.
     QSaveFile file(path);
@@ -147,13 +175,18 @@ bool replace_history_file(QString const& path, std::vector<QByteArray> const& pa
     } else if (std::optional<std::string> const failure = sync_failure(file)) {
         reason = *failure;
     } else if (file.commit()) {
-        return true;
+        return sync_folder_of(path) ? history_replacement::new_synced
+                                    : history_replacement::new_unsynced;
     } else {
         reason = file.errorString().toStdString();
     }
     file.cancelWriting();
-    log_file_failure(path, "not written", reason);
-    return false;
+    log_failure("file", path, "not written", reason);
+    return history_replacement::old_kept;
+}
+
+bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts) {
+    return try_replace_history_file(path, parts) == history_replacement::new_synced;
 }
 
 bool rename_history_file(QString const& from, QString const& to) {
@@ -173,17 +206,20 @@ bool rename_history_file(QString const& from, QString const& to) {
         }
     }
     if (error == 0) {
-        return true;
+        return sync_folder_of(to);
     }
-    log_file_failure(from, "not renamed", std::generic_category().message(error), to);
+    log_failure("file", from, "not renamed", std::generic_category().message(error), to);
     return false;
 }
 
 bool remove_history_file(QString const& path) {
-    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) {
+    if (::unlink(QFile::encodeName(path).constData()) == 0) {
+        return sync_folder_of(path);
+    }
+    if (errno == ENOENT) {
         return true;
     }
-    log_file_failure(path, "not removed", std::generic_category().message(errno));
+    log_failure("file", path, "not removed", std::generic_category().message(errno));
     return false;
 }
 

@@ -1,10 +1,13 @@
 #include <game_kit/history_store.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QByteArray>
+#include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -93,4 +96,87 @@ TEST_F(HistoryStoreFailure, AFailedRemovalIsLogged) {
     EXPECT_EQ(log.critical_lines(),
               std::vector<std::string>{"Hand-history file " + path("pending").toStdString() +
                                        " not removed: Read-only file system"});
+}
+
+// A name changed, the folder's sync fails: the change is made but a power cut may still
+// undo it, so the call fails and logs the folder once, with the reason.
+TEST_F(HistoryStoreFailure, AFailedFolderSyncFailsTheChange) {
+    struct change_case {
+        char const* name;
+        std::function<bool()> change;
+        // The names in the folder after, joined by blanks, and their contents joined.
+        char const* names_after;
+        QByteArray content_after;
+    };
+    change_case const cases[] = {
+        {"a replacement",
+         [this] { return games::kit::replace_history_file(path("history.xml"), {"new"}); },
+         R"(^history\.xml$)", "new"},
+        {"a rename",
+         [this] { return games::kit::rename_history_file(path("history.xml"), path("archive")); },
+         "^archive$", "old"},
+        {"a removal", [this] { return games::kit::remove_history_file(path("history.xml")); }, "^$",
+         ""},
+        {"a damaged file set aside",
+         [this] { return games::kit::set_history_file_aside(path("history.xml")); },
+         R"(^history\.xml\.damaged-\d{8}T\d{6}\.\d{3}Z$)", "old"},
+    };
+    for (change_case const& c : cases) {
+        for (test_support::sync_error const& e : test_support::sync_errors) {
+            SCOPED_TRACE(std::string(c.name) + ", " + e.name);
+            QDir(m_folder.path()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(m_folder.path()));
+            write(path("history.xml"), "old");
+            test_support::captured_log log;
+            m_calls.fail_folder_syncs(e.error);
+            EXPECT_FALSE(c.change());
+            m_calls.fail_folder_syncs(0);
+            EXPECT_TRUE(names().join(' ').contains(QRegularExpression(c.names_after)))
+                << names().join(' ').toStdString();
+            QByteArray content;
+            for (QString const& name : names()) {
+                content += read(path(name));
+            }
+            EXPECT_EQ(content, c.content_after);
+            EXPECT_EQ(log.critical_lines(), std::vector<std::string>{"Hand-history folder " +
+                                                                     m_folder.path().toStdString() +
+                                                                     " not synced: " + e.reason});
+        }
+    }
+}
+
+// Whether the old content is gone tells a caller what its next step may do: only a write
+// or file sync that failed keeps it.
+TEST_F(HistoryStoreFailure, AReplacementTellsHowFarItGot) {
+    using games::kit::history_replacement;
+    write(path("history.xml"), "old");
+    m_calls.fail_syncs(ENOSPC);
+    EXPECT_EQ(games::kit::try_replace_history_file(path("history.xml"), {"first"}),
+              history_replacement::old_kept);
+    m_calls.fail_syncs(0);
+    EXPECT_EQ(read(path("history.xml")), QByteArray("old"));
+
+    m_calls.fail_folder_syncs(EIO);
+    EXPECT_EQ(games::kit::try_replace_history_file(path("history.xml"), {"second"}),
+              history_replacement::new_unsynced);
+    m_calls.fail_folder_syncs(0);
+    EXPECT_EQ(read(path("history.xml")), QByteArray("second"));
+
+    test_support::captured_log log;
+    EXPECT_EQ(games::kit::try_replace_history_file(path("history.xml"), {"third"}),
+              history_replacement::new_synced);
+    EXPECT_EQ(read(path("history.xml")), QByteArray("third"));
+    EXPECT_EQ(names(), QStringList{"history.xml"});
+    EXPECT_TRUE(log.critical_lines().empty());
+}
+
+// A folder name from outside shows in the log escaped, as a file's does.
+TEST_F(HistoryStoreFailure, LogsTheFolderEscaped) {
+    ASSERT_TRUE(QDir().mkpath(path("a\nb\x1b[2J")));
+    test_support::captured_log log;
+    m_calls.fail_folder_syncs(EIO);
+    EXPECT_FALSE(games::kit::replace_history_file(path("a\nb\x1b[2J/history.xml"), {"<ROOT/>"}));
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history folder " + path("a").toStdString() +
+                                       "\\nb\\x1b[2J not synced: Input/output error"});
 }

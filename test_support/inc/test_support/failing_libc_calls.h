@@ -35,6 +35,9 @@ public:
 
     // Every fdatasync and fsync from now on; 0 lets them run again.
     void fail_syncs(int error);
+    // Every fdatasync and fsync of a folder from now on, a file's running as libc's; 0
+    // lets them run again.
+    void fail_folder_syncs(int error);
     // Every unlink of a path that holds `part`; error 0 lets them run again.
     void fail_removals(int error, std::string const& part);
     // Every renameat2 of a path, either one, that holds `part`; error 0 lets them run again.

@@ -11,8 +11,10 @@
 // The games' hand-history files on disk: a file below the data folder, read within a size
 // cap, replaced whole, and set aside when it cannot be read. What a file holds (plain or
 // encrypted XML, its tree) stays with each game. Runs on the caller's thread; a file is
-// neither locked nor shared. Every failure to write, sync, rename or remove a file is
-// logged at critical, its path escaped.
+// neither locked nor shared. A file's name changes (a replacement, a rename, a removal)
+// count as done only once its folder is synced too, so that a power cut cannot undo them.
+// Every failure to write, sync, rename or remove a file, or to sync its folder, is logged
+// at critical, its path escaped.
 namespace games::kit {
 
 // What differs between the games' stores.
@@ -39,19 +41,33 @@ QString free_name_beside(QString const& path, QString const& word,
                          QString const& stamp = name_stamp(QDateTime::currentDateTimeUtc()));
 
 // Renames a damaged file beside itself as "<name>.damaged-<UTC time>", never over another
-// file, so that nothing of it is lost; false when it stays where it is (or is missing).
+// file, so that nothing of it is lost; false when it stays where it is (or is missing), or
+// when its folder is not synced after.
 bool set_history_file_aside(QString const& path);
+
+// How far a replacement got: the old content stays; the new content took the file's name
+// but the folder's sync failed, so that a power cut may still bring the old one back; or
+// the new content is there for good.
+enum class history_replacement { old_kept, new_unsynced, new_synced };
 
 // Replaces the file's content whole with the parts, in order: the old content stays
 // unless every byte of the new one was written and synced to the disk, and a failure (a
-// full disk, a failed sync) is logged at critical.
+// full disk, a failed sync) is logged at critical. True only where the folder is synced
+// too.
 bool replace_history_file(QString const& path, std::vector<QByteArray> const& parts);
 
-// Gives the file the new name in one step, never over another file and never by a copy, so
-// that a crash leaves it under one of its two names, whole.
+// As replace_history_file, telling how far it got: for a caller whose next step turns on
+// whether the old content is gone.
+history_replacement try_replace_history_file(QString const& path,
+                                             std::vector<QByteArray> const& parts);
+
+// Gives the file the new name in the same folder in one step, never over another file and
+// never by a copy, so that a crash leaves it under one of its two names, whole. False
+// where the name stays, or where it changed but the folder's sync failed.
 bool rename_history_file(QString const& from, QString const& to);
 
-// Removes the file; true when it is gone.
+// Removes the file; true when it is gone, the folder synced where the removal was this
+// call's.
 bool remove_history_file(QString const& path);
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a

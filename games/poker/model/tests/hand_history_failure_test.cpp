@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -70,4 +71,30 @@ TEST_F(HandHistoryFailure, AFailedSyncKeepsTheOldFile) {
     play_hand(12);
     EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(),
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+}
+
+// The encrypted file replaced, the folder's sync fails: a power cut could still bring the
+// old file back, so the failure is logged once with the folder and its reason; the hand
+// is in the file all the same, and the next save loses none.
+TEST_F(HandHistoryFailure, AFailedFolderSyncIsLogged) {
+    for (int id = 1; id <= 10; ++id) {
+        play_hand(id);
+    }
+    QString const file = m_folder.cash_file(self_id, m_table->get_id());
+    int id = 11;
+    for (test_support::sync_error const& c : test_support::sync_errors) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        m_calls.fail_folder_syncs(c.error);
+        play_hand(id++);
+        m_calls.fail_folder_syncs(0);
+        EXPECT_EQ(hand_history_folder::files_beside(file), QStringList{"1.xml"});
+        EXPECT_EQ(
+            log.critical_lines(),
+            std::vector<std::string>{"Hand-history folder " + QFileInfo(file).path().toStdString() +
+                                     " not synced: " + c.reason});
+    }
+    play_hand(id);
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
 }

@@ -17,9 +17,10 @@ namespace seka::trinka_ledger::detail {
 struct saved_file {
     QByteArray bytes;
     games::kit::xml_outline outline;
-    // The SHA-256 of the bytes as they lie on disk (before any rewriting), in hex; that of
-    // no bytes where there is no file.
-    QByteArray digest;
+    // The bytes as they lie on disk, before any rewriting (sharing `bytes` where there is
+    // none): an archive's move is named by their digest. Empty where there is no file, or
+    // it was set aside.
+    QByteArray on_disk;
 };
 
 // A line break and `depth` blanks.

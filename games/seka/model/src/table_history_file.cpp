@@ -121,7 +121,7 @@ QByteArray digest_of(QByteArray const& bytes) {
 bool read_for_saving(QString const& path, games::kit::history_file_rules const& rules,
                      detail::saved_file& file) {
     history_reading const state = games::kit::read_history_file(path, rules, file.bytes);
-    file.digest = digest_of(file.bytes);
+    file.on_disk = file.bytes;
     if (state != history_reading::read) {
         return state == history_reading::missing;
     }
@@ -203,7 +203,8 @@ bool name_archive(QString const& path, QString const& pending, QString const& st
 // whose file is still the one its move began from holds hands the file holds too and
 // goes; any other holds hands the file no longer holds and is named. Each step is one
 // rename or removal, so a crash leaves every archive settled or pending. False where one
-// stays pending: the file must then not change, or the verdict on it would turn.
+// stays pending, or may be back to pending after a power cut as its folder's sync failed:
+// the file must then not change, or the verdict on it would turn.
 bool settle_pending_archives(QString const& path, games::kit::history_file_rules const& rules,
                              table_history::archive_hooks const& hooks) {
     QFileInfo const file(path);
@@ -241,10 +242,13 @@ bool settle_pending_archives(QString const& path, games::kit::history_file_rules
 // next move is far off; the others move into a new archive beside it. The archive is
 // written whole under its pending name before the file changes, and named after: a crash
 // at any point leaves every hand in the file or in the pending archive, which the next
-// save settles. False, with the file as it was, where a write fails.
+// save settles. False where a step fails: with the file as it was, or, where only the
+// folder's sync after its replacement failed, with the archive left for the next save to
+// settle by the file it finds.
 bool save_moving_oldest_hands(QString const& path, std::vector<QByteArray> const& parts,
-                              QByteArray const& digest, std::int64_t max_file_size,
+                              QByteArray const& on_disk, std::int64_t max_file_size,
                               table_history::archive_hooks const& hooks) {
+    using games::kit::history_replacement;
     using step = table_history::archive_step;
     QByteArray whole;
     whole.reserve(static_cast<int>(detail::size_of(parts)));
@@ -258,19 +262,25 @@ bool save_moving_oldest_hands(QString const& path, std::vector<QByteArray> const
     }
     QString const stamp =
         games::kit::name_stamp(hooks.clock ? hooks.clock() : QDateTime::currentDateTimeUtc());
-    QString const pending = pending_archive(path, stamp, digest);
+    QString const pending = pending_archive(path, stamp, digest_of(on_disk));
     if (!games::kit::replace_history_file(pending, {split->moved})) {
+        // Where only the folder's sync failed, the archive lies beside the unchanged file,
+        // and the next save drops it.
         return false;
     }
     after(hooks, step::pending_written);
-    if (!games::kit::replace_history_file(path, {split->kept})) {
+    history_replacement const replaced = games::kit::try_replace_history_file(path, {split->kept});
+    if (replaced == history_replacement::old_kept) {
         // Every hand of the archive is still in the file; where the archive stays, the
         // next save drops it.
         games::kit::remove_history_file(pending);
+    }
+    if (replaced != history_replacement::new_synced) {
         return false;
     }
     after(hooks, step::file_replaced);
-    // The hand is saved either way: an archive left pending is named by the next save.
+    // The hand is saved either way: an archive left pending, or back to pending after a
+    // power cut where the folder's sync failed, is named by the next save.
     if (name_archive(path, pending, stamp)) {
         after(hooks, step::archive_named);
     }
@@ -315,7 +325,7 @@ void table_history::save_history_xml() {
     if (!read_for_saving(path, rules, file)) {
         // The file is kept aside whole; without that the hand is not saved.
         file.bytes.clear();
-        file.digest = digest_of(file.bytes);
+        file.on_disk.clear();
         if (!games::kit::set_history_file_aside(path)) {
             return;
         }
@@ -326,7 +336,7 @@ void table_history::save_history_xml() {
     // A failed write leaves the old file as it was.
     if (detail::size_of(parts) <= m_max_file_size) {
         games::kit::replace_history_file(path, parts);
-    } else if (!save_moving_oldest_hands(path, parts, file.digest, m_max_file_size,
+    } else if (!save_moving_oldest_hands(path, parts, file.on_disk, m_max_file_size,
                                          m_archive_hooks)) {
         table_history_trace.entry(__LINE__, "save_history_xml");
     }

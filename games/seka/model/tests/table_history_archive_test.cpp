@@ -216,6 +216,28 @@ TEST_F(SekaHandHistoryArchive, ACrashAtAnyStepMovesTheHandsOnce) {
     }
 }
 
+// A file the save rewrites in Qt's form before adding its hand (here for its document
+// type) names its move by its bytes as they lie on disk: where a crash leaves the archive
+// pending, the next save finds the file the move began from and drops the archive.
+TEST_F(SekaHandHistoryArchive, AMoveIsNamedByTheFileAsItLiesOnDisk) {
+    fill_to_the_cap();
+    QByteArray const on_disk = "<!DOCTYPE ROOT>\n" + read_file(history_file());
+    write_file(history_file(), on_disk);
+    EXPECT_EQ(test_support::exit_code_of_child([&] {
+                  m_history->set_archive_hooks(crash_after(archive_step::pending_written));
+                  hand(m_table, 130);
+              }),
+              0);
+    EXPECT_EQ(pending_archives(),
+              QStringList{"hand_history_17.xml.archiving-" + stamp + "." + sha256_hex(on_disk)});
+
+    hand(m_table, 131);
+    std::vector<std::uint32_t> saved = ids_from(1, 129);
+    saved.push_back(131);
+    EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
+    EXPECT_TRUE(pending_archives().isEmpty());
+}
+
 // A save settles the pending archives by the file's digest in their names and leaves alone
 // every name that only looks like one: a file the crash of a write left, a digest cut
 // short, another player's file, a folder.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "seka_history.h"
 
 using seka::trinka_ledger::table_history;
+using seka::trinka_ledger::testing::add_games;
 using seka::trinka_ledger::testing::games_by_table;
 using seka::trinka_ledger::testing::ids_from;
 using seka::trinka_ledger::testing::restored_hands;
@@ -38,8 +40,30 @@ protected:
                                       }});
     }
 
+    // Every GAME id of table 1 in the file, its archives and its pending archives, each
+    // once however often it shows.
+    std::set<std::uint32_t> hands_anywhere() const {
+        games_by_table games = every_game();
+        for (QString const& pending : pending_archives()) {
+            add_games(read_file(history_folder() + "/" + pending), games);
+        }
+        return {games["1"].begin(), games["1"].end()};
+    }
+
+    void let_every_call_run() {
+        m_calls.fail_syncs(0);
+        m_calls.fail_folder_syncs(0);
+        m_calls.fail_removals(0, std::string());
+        m_calls.fail_renames(0, std::string());
+        m_history->set_archive_hooks({});
+    }
+
     test_support::failing_libc_calls m_calls;
 };
+
+std::set<std::uint32_t> set_of(std::vector<std::uint32_t> const& ids) {
+    return {ids.begin(), ids.end()};
+}
 
 }  // namespace
 
@@ -84,9 +108,9 @@ TEST_F(SekaHandHistoryFailure, EveryFailureInAMoveIsLoggedAndLosesNoHand) {
         {"the archive's sync fails", [this] { m_calls.fail_syncs(EIO); }, 1, false, false},
         {"the archive's sync meets a full disk", [this] { m_calls.fail_syncs(ENOSPC); }, 1, false,
          false},
-        {"the file's sync fails",
+        {"the file's sync fails, and the folder's after the archive's removal",
          [this] { fail_after(archive_step::pending_written, [this] { m_calls.fail_syncs(EIO); }); },
-         1, false, false},
+         2, false, false},
         {"the file's replacement and the archive's removal fail (a read-only file system)",
          [this] {
              fail_after(archive_step::pending_written, [this] {
@@ -156,4 +180,118 @@ TEST_F(SekaHandHistoryFailure, AnUnsettledPendingArchiveKeepsTheFile) {
     saved.push_back(132);
     EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
     EXPECT_TRUE(pending_archives().isEmpty());
+}
+
+// The folder's sync after each renaming step of a move fails (a disk error, a full disk or
+// quota): the save fails with one critical line, and a power cut then could undo the
+// step. Every hand is in the file or a pending archive, or in both, never in neither; the
+// next save settles what is pending and loses nothing.
+TEST_F(SekaHandHistoryFailure, AFailedFolderSyncInAMoveLosesNoHand) {
+    struct failure_case {
+        char const* name;
+        std::function<void(int error)> fail;
+        // Whether the hand is in the file, for good or until a power cut.
+        bool is_hand_saved;
+        bool is_left_pending;
+    };
+    failure_case const cases[] = {
+        {"after the archive is written", [this](int error) { m_calls.fail_folder_syncs(error); },
+         false, true},
+        {"after the file is replaced",
+         [this](int error) {
+             fail_after(archive_step::pending_written,
+                        [this, error] { m_calls.fail_folder_syncs(error); });
+         },
+         true, true},
+        {"after the archive is named",
+         [this](int error) {
+             fail_after(archive_step::file_replaced,
+                        [this, error] { m_calls.fail_folder_syncs(error); });
+         },
+         true, false},
+    };
+    fill_to_the_cap();
+    QByteArray const filled = read_file(history_file());
+    for (failure_case const& c : cases) {
+        for (test_support::sync_error const& e : test_support::sync_errors) {
+            SCOPED_TRACE(std::string(c.name) + ", " + e.name);
+            QDir(history_folder()).removeRecursively();
+            write_file(history_file(), filled);
+            {
+                test_support::captured_log log;
+                c.fail(e.error);
+                hand(m_table, 130);
+                EXPECT_EQ(log.critical_lines(),
+                          std::vector<std::string>{"Hand-history folder " +
+                                                   history_folder().toStdString() +
+                                                   " not synced: " + e.reason});
+            }
+            let_every_call_run();
+            EXPECT_EQ(pending_archives().size(), c.is_left_pending ? 1 : 0);
+            EXPECT_EQ(hands_anywhere(), set_of(ids_from(1, c.is_hand_saved ? 130 : 129)));
+
+            hand(m_table, 131);
+            std::vector<std::uint32_t> saved = ids_from(1, c.is_hand_saved ? 130 : 129);
+            saved.push_back(131);
+            EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
+            EXPECT_EQ(archives().size(), 1);
+            EXPECT_TRUE(pending_archives().isEmpty());
+        }
+    }
+}
+
+// The folder's sync after a pending archive is settled fails: a power cut could bring it
+// back, so the save leaves the file as it is, with one critical line; the next save loses
+// nothing.
+TEST_F(SekaHandHistoryFailure, AFailedFolderSyncInSettlingKeepsTheFile) {
+    struct pending_case {
+        char const* name;
+        std::function<void()> leave_pending;
+        bool is_hand_saved;
+    };
+    pending_case const cases[] = {
+        {"a pending archive the file still holds, removed",
+         [this] {
+             fail_after(archive_step::pending_written, [this] {
+                 m_calls.fail_syncs(EIO);
+                 m_calls.fail_removals(EROFS, ".archiving-");
+             });
+         },
+         false},
+        {"a pending archive of hands the file no longer holds, named",
+         [this] { m_calls.fail_renames(EROFS, ".archiving-"); }, true},
+    };
+    fill_to_the_cap();
+    QByteArray const filled = read_file(history_file());
+    for (pending_case const& c : cases) {
+        for (test_support::sync_error const& e : test_support::sync_errors) {
+            SCOPED_TRACE(std::string(c.name) + ", " + e.name);
+            QDir(history_folder()).removeRecursively();
+            write_file(history_file(), filled);
+            c.leave_pending();
+            hand(m_table, 130);
+            let_every_call_run();
+            ASSERT_EQ(pending_archives().size(), 1);
+            QByteArray const before = read_file(history_file());
+
+            {
+                test_support::captured_log log;
+                m_calls.fail_folder_syncs(e.error);
+                hand(m_table, 131);
+                EXPECT_EQ(log.critical_lines(),
+                          std::vector<std::string>{"Hand-history folder " +
+                                                   history_folder().toStdString() +
+                                                   " not synced: " + e.reason});
+            }
+            let_every_call_run();
+            EXPECT_TRUE(read_file(history_file()) == before);
+            EXPECT_EQ(hands_anywhere(), set_of(ids_from(1, c.is_hand_saved ? 130 : 129)));
+
+            hand(m_table, 132);
+            std::vector<std::uint32_t> saved = ids_from(1, c.is_hand_saved ? 130 : 129);
+            saved.push_back(132);
+            EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
+            EXPECT_TRUE(pending_archives().isEmpty());
+        }
+    }
 }
