@@ -82,10 +82,10 @@ inline std::string shown(object_names const& names) {
 }
 
 // Qt's parser keeps every member of a text that the check before it lets through,
-// under the very names the check compared: it drops a member only for a name it
-// takes for one given before, and loses memory then; it shows and writes twice two
-// names it holds as one text. Compared object by object, as sorted lists, whatever
-// order the parser keeps them in.
+// under the very names the check compared, and no object of its document shows a
+// name twice: it drops a member for a name it takes for one given before, and loses
+// memory then; it shows and writes twice two names it holds as one text. Compared
+// object by object, as sorted lists, whatever order the parser keeps them in.
 inline void check_member_names(std::string const& text) {
     std::optional<object_names> const read = protocol::utilities::json_member_names(text);
     if (!read) {
@@ -105,6 +105,11 @@ inline void check_member_names(std::string const& text) {
     if (held != expected) {
         fail("the parser holds other member names than the check compared",
              "held " + shown(held) + "; compared " + shown(expected));
+    }
+    for (std::vector<std::string> const& object : held) {
+        if (std::adjacent_find(object.begin(), object.end()) != object.end()) {
+            fail("the parser's document shows a member name twice", shown({object}));
+        }
     }
 }
 
