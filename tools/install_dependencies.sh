@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     qtbase5-dev libspdlog-dev libfmt-dev libsodium-dev pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
     ninja-build ccache cmake g++ clang libclang-rt-14-dev lld
 )
 

@@ -94,8 +94,7 @@ void apply_options(QCommandLineParser const& parser, frontend::utilities::runner
         globals::logging_enabled = true;
         std::string const version =
             frontend::utilities::get_config_property("VERSION").toStdString();
-        globals::logger->info("frontend version: {}",
-                              globals::escaped_text(version, globals::quoted_text_limit));
+        globals::logger->info("frontend version: {}", globals::escaped_text(version));
     }
 }
 

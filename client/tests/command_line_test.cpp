@@ -97,7 +97,7 @@ TEST_F(CommandLine, LoggingOnWritesTheVersionLineAndNeverThePassword) {
 }
 
 // The version is a setting: what could break the line or drive a terminal is escaped,
-// and a long one is cut between characters.
+// and a long one is shown whole, so a build's commit stays in the log.
 TEST_F(CommandLine, TheVersionLineShowsTheSettingEscaped) {
     struct version_case {
         char const* name;
@@ -107,8 +107,12 @@ TEST_F(CommandLine, TheVersionLineShowsTheSettingEscaped) {
     version_case const cases[] = {
         {"a line end and a terminal escape", "4.5\x1b[2J\nforged line",
          R"(frontend version: 4.5\x1b[2J\nforged line)"},
-        {"a character across the cut", QByteArray(63, '7') + "\xe2\x82\xac",
-         "frontend version: " + std::string(63, '7')},
+        {"an 84-byte version with its commit",
+         "4.18.2-beta.3+build.20261218.064102.release.9f86d081884c7d659a2feaa0c55ad015a3bf4f1b",
+         "frontend version: "
+         "4.18.2-beta.3+build.20261218.064102.release.9f86d081884c7d659a2feaa0c55ad015a3bf4f1b"},
+        {"a character past the 64th byte", QByteArray(63, '7') + "\xe2\x82\xac" + "-rc1",
+         "frontend version: " + std::string(63, '7') + "\xe2\x82\xac-rc1"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,9 +84,9 @@ TYPED_TEST(TableSlave, LogsItsConnectionInThreeLines) {
     EXPECT_EQ(this->m_slave->connected_calls(), 1u);
 }
 
-// The framework names the connection: its lines show the name escaped, cut between
-// characters after 64 bytes.
-TYPED_TEST(TableSlave, LogsItsNameEscapedAndCut) {
+// The framework names the connection: its lines show the name escaped and whole,
+// however long.
+TYPED_TEST(TableSlave, LogsItsNameEscapedAndWhole) {
     struct name_case {
         char const* name;
         std::string slave;
@@ -95,7 +95,8 @@ TYPED_TEST(TableSlave, LogsItsNameEscapedAndCut) {
     name_case const cases[] = {
         {"a line end, a terminal escape and a byte that is no UTF-8",
          "table_8\ninfo forged\x1b[2J\xff", R"(table_8\ninfo forged\x1b[2J\xff)"},
-        {"a character across the cut", std::string(63, 't') + "\xe2\x82\xac", std::string(63, 't')},
+        {"a name past 64 bytes", std::string(63, 't') + "\xe2\x82\xac" + std::string(40, 'u'),
+         std::string(63, 't') + "\xe2\x82\xac" + std::string(40, 'u')},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

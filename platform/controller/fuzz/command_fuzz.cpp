@@ -8,7 +8,7 @@
 // (or, where the parser would take it, by its nesting or a name given twice or
 // holding an unpaired surrogate), a refused value by a place that "args" has. Every
 // refusal and every JSON fault is one printable line, and Qt's parser keeps every
-// member of a text the check before it lets through.
+// member of a text the check before it lets through, under the names it compared.
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -270,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     vantorin::controller::slave slave(&connection, "fuzz_table_slave", "", db::client_info{});
     globals::byte_array command = fuzz_support::bytes_of(data, size);
     globals::byte_array const sent = command;
-    fuzz_support::check_members_kept(sent);
+    fuzz_support::check_member_names(sent);
     fuzz_support::check_printable(protocol::utilities::json_text_fault(sent), "a JSON fault");
     heard = action_listener{};
     try {

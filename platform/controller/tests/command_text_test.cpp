@@ -93,8 +93,15 @@ TEST_F(CommandText, NamesTheParserWouldTakeForOneAreRefused) {
         {"a byte-order mark beside its escape",
          action("[\"7\"],\"\xEF\xBB\xBFx\":1,\"\\ufeffx\":2"),
          R"(Command refused: no JSON - member "\ufeffx" named twice)"},
-        {"a surrogate pair and a byte-order mark beside the bare name",
-         action("[\"7\"],\"\\ud83c\\udca1\":1,\"\xEF\xBB\xBFx\":2,\"x\":3"), ""},
+        {"a byte-order mark beside the bare name", action("[\"7\"],\"\xEF\xBB\xBFx\":2,\"x\":3"),
+         R"(Command refused: no JSON - member "\ufeffx" named twice)"},
+        {"a byte-order mark before the name of the command's event",
+         "{\"\xEF\xBB\xBF"
+         "event\":\"e_command_text_action\"," +
+             action(R"(["7"])").substr(1),
+         R"(Command refused: no JSON - member "\ufeffevent" named twice)"},
+        {"a surrogate pair and an escaped byte-order mark beside the bare name",
+         action("[\"7\"],\"\\ud83c\\udca1\":1,\"\\ufeffx\":2,\"x\":3"), ""},
         {"a lone surrogate in a text", action(R"(["7"],"note":"\ud800")"), ""},
     };
     for (name_case const& c : cases) {

@@ -1,8 +1,12 @@
 #include <globals/outside_text.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include <fmt/format.h>
+#include <QChar>
 
 namespace globals {
 namespace {
@@ -47,20 +51,53 @@ std::size_t character_length(std::string_view text) {
     return length;
 }
 
-// The code point of a well-formed three-byte character.
-unsigned three_byte_code_point(std::string_view character) {
-    return (static_cast<unsigned char>(character[0]) & 0x0Fu) << 12 |
-           (static_cast<unsigned char>(character[1]) & 0x3Fu) << 6 |
-           (static_cast<unsigned char>(character[2]) & 0x3Fu);
+// The code point of a well-formed character of `length` bytes.
+char32_t code_point(std::string_view character, std::size_t length) {
+    static constexpr unsigned char first_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code = static_cast<unsigned char>(character[0]) & first_bits[length];
+    for (std::size_t index = 1; index < length; ++index) {
+        code = code << 6 | (static_cast<unsigned char>(character[index]) & 0x3Fu);
+    }
+    return code;
 }
 
-// A character no one sees, or one that turns the direction of what follows it: the
-// zero-width ones, the marks and controls of direction, the byte-order mark. Shown
-// raw, it hides text or reorders how the line reads.
-bool is_invisible_format(unsigned code) {
-    return (code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) ||
-           (code >= 0x2060 && code <= 0x2064) || (code >= 0x2066 && code <= 0x2069) ||
-           code == 0xFEFF;
+// Unicode's Default_Ignorable_Code_Point property (DerivedCoreProperties.txt, Unicode
+// 15.0), which Qt 5 does not give: what a renderer shows as nothing when it does not
+// support it. Sorted, first and last code point of each range.
+constexpr std::pair<char32_t, char32_t> default_ignorable_ranges[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+bool is_default_ignorable(char32_t code) {
+    auto const after =
+        std::upper_bound(std::begin(default_ignorable_ranges), std::end(default_ignorable_ranges),
+                         code, [](char32_t value, std::pair<char32_t, char32_t> const& range) {
+                             return value < range.first;
+                         });
+    return after != std::begin(default_ignorable_ranges) && code <= std::prev(after)->second;
+}
+
+// A character that drives a terminal, breaks the line, shows nothing or turns the
+// direction of what follows it: the controls (general category Cc), the line and
+// paragraph separators (Zl, Zp), the format characters (Cf: direction marks and
+// controls, zero-width ones, the byte-order mark, tags) and the other default
+// ignorable ones (variation selectors, fillers). Shown raw, it forges a line, hides
+// text or reorders how the line reads. A code point Qt's Unicode data does not assign
+// may be any of these in a later Unicode version, so it is escaped too.
+bool is_hidden_or_control(char32_t code) {
+    switch (QChar::category(static_cast<uint>(code))) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return is_default_ignorable(code);
+    }
 }
 
 void append_escaped_byte(std::string& out, unsigned char byte) {
@@ -82,6 +119,16 @@ void append_escaped_byte(std::string& out, unsigned char byte) {
     }
 }
 
+// As C writes a character: four hex digits within the Basic Multilingual Plane
+// ("\u00ad"), eight past it ("\U000e0001").
+void append_escaped_code_point(std::string& out, char32_t code) {
+    if (code <= 0xFFFF) {
+        out += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(code));
+    } else {
+        out += fmt::format("\\U{:08x}", static_cast<std::uint32_t>(code));
+    }
+}
+
 enum class backslashes { escaped, kept };
 
 // Escapes the whole characters of the text's first `limit` bytes; gives how many bytes
@@ -100,11 +147,10 @@ std::size_t append_escaped(std::string& out, std::string_view text, std::size_t 
         bool const is_escaped_backslash = first == '\\' && backslash == backslashes::escaped;
         if (length == 0 || (length == 1 && (first < 0x20 || first == 0x7F || is_escaped_backslash))) {
             append_escaped_byte(out, first);
-        } else if (length == 2 && first == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0) {
-            // U+0080 to U+009F: the C1 controls, which some terminals obey as escapes.
-            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(rest[1]));
-        } else if (length == 3 && is_invisible_format(three_byte_code_point(rest))) {
-            out += fmt::format("\\u{:04x}", three_byte_code_point(rest));
+        } else if (length == 1) {
+            out += rest[0];
+        } else if (char32_t const code = code_point(rest, length); is_hidden_or_control(code)) {
+            append_escaped_code_point(out, code);
         } else {
             out.append(rest.substr(0, length));
         }

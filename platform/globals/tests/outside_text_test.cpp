@@ -1,8 +1,13 @@
 #include <globals/outside_text.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include <QChar>
 #include <gtest/gtest.h>
+
+#include <test_support/hidden_characters.h>
 
 using namespace std::string_literals;
 
@@ -26,8 +31,18 @@ TEST(OutsideText, EscapesWhatCouldBreakTheLineOrDriveTheTerminal) {
          "\\ufefftable\\u200b"},
         {"a right-to-left override and an isolate", "a\xe2\x80\xae" "b\xe2\x81\xa6",
          "a\\u202eb\\u2066"},
-        {"characters beside them stay", "\xe2\x80\x94\xe2\x80\xb0\xef\xbb\xbe",
-         "\xe2\x80\x94\xe2\x80\xb0\xef\xbb\xbe"},
+        {"line and paragraph separators", "a\xe2\x80\xa8x\xe2\x80\xa9", "a\\u2028x\\u2029"},
+        {"a soft hyphen, an Arabic letter mark and a word joiner", "\xc2\xad\xd8\x9c\xe2\x81\xa0",
+         "\\u00ad\\u061c\\u2060"},
+        {"a combining grapheme joiner, a Hangul filler and a variation selector",
+         "\xcd\x8f\xe3\x85\xa4\xef\xb8\x8f", "\\u034f\\u3164\\ufe0f"},
+        {"tag characters past U+FFFF", "\xf3\xa0\x80\x81\xf3\xa0\x81\xbf",
+         "\\U000e0001\\U000e007f"},
+        {"an unassigned code point and a noncharacter", "\xcd\xb8\xef\xbf\xbe", "\\u0378\\ufffe"},
+        {"characters beside them stay", "\xe2\x80\x94\xe2\x80\xb0\xef\xbb\xbc",
+         "\xe2\x80\x94\xe2\x80\xb0\xef\xbb\xbc"},
+        {"a wide space, a combining accent and a private-use character stay",
+         "\xe3\x80\x80o\xcc\x81\xee\x80\x80", "\xe3\x80\x80o\xcc\x81\xee\x80\x80"},
         {"a lone continuation byte", "a\x80z", "a\\x80z"},
         {"an overlong form", "\xc0\xaf", "\\xc0\\xaf"},
         {"an encoded surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
@@ -80,4 +95,74 @@ TEST(OutsideText, PrintableTextKeepsTheEscapesItIsGiven) {
               "\"a\\rb\\u001b\\x7f\\u0085\"");
     EXPECT_EQ(globals::printable_text("a\nb\xff"), "a\\nb\\xff");
     EXPECT_EQ(globals::printable_text("ab\xe2\x82\xac", 4), "ab");
+}
+
+namespace {
+
+std::string utf8_of(char32_t code) {
+    auto const byte = [](char32_t value) { return static_cast<char>(value); };
+    if (code < 0x80) {
+        return std::string(1, byte(code));
+    }
+    if (code < 0x800) {
+        return {byte(0xC0 | code >> 6), byte(0x80 | (code & 0x3F))};
+    }
+    if (code < 0x10000) {
+        return {byte(0xE0 | code >> 12), byte(0x80 | (code >> 6 & 0x3F)),
+                byte(0x80 | (code & 0x3F))};
+    }
+    return {byte(0xF0 | code >> 18), byte(0x80 | (code >> 12 & 0x3F)),
+            byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
+}
+
+// An escape in printable ASCII, which holds no character of those classes.
+bool is_ascii_escape(std::string const& shown) {
+    return shown.size() > 1 && shown[0] == '\\' &&
+           std::all_of(shown.begin(), shown.end(),
+                       [](char byte) { return byte >= ' ' && byte <= '~'; });
+}
+
+std::string code_point_name(char32_t code) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+    return name;
+}
+
+}  // namespace
+
+// Every Unicode scalar value alone: each one ICU's data puts in an escaped class comes
+// out as a plain ASCII escape, each other one that Qt's data knows comes out as it
+// went in. Qt 5 knows an older Unicode than ICU may: what it does not know is escaped
+// as well, and not judged here.
+TEST(OutsideText, EscapesEveryCharacterOfTheClassesByTheirUnicodeProperty) {
+    std::string raw_ones;
+    std::string escaped_ones;
+    for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            continue;
+        }
+        std::string const text = utf8_of(code);
+        std::string const shown = globals::escaped_text(text);
+        if (test_support::is_hidden_or_control(code)) {
+            if (!is_ascii_escape(shown) && raw_ones.size() < 200) {
+                raw_ones += code_point_name(code) + " ";
+            }
+        } else if (code != '\\' &&
+                   QChar::category(static_cast<uint>(code)) != QChar::Other_NotAssigned) {
+            if (shown != text && escaped_ones.size() < 200) {
+                escaped_ones += code_point_name(code) + " ";
+            }
+        }
+    }
+    EXPECT_EQ(raw_ones, "") << "shown raw";
+    EXPECT_EQ(escaped_ones, "") << "escaped, but in none of the classes";
+}
+
+// Past U+FFFF a character is written with eight hex digits, below with four.
+TEST(OutsideText, WritesAnEscapedCharacterWithFourOrEightHexDigits) {
+    EXPECT_EQ(globals::escaped_text("\xe2\x80\xa8"), "\\u2028");
+    EXPECT_EQ(globals::escaped_text("\xf0\x9b\xb2\xa0"), "\\U0001bca0");
+    EXPECT_EQ(globals::escaped_text("\xf3\xa0\x87\xaf"), "\\U000e01ef");
+    EXPECT_EQ(globals::printable_text("\xf3\xa0\x80\xa0"), "\\U000e0020");
+    EXPECT_EQ(globals::quoted_text("a\xe2\x80\xa9"), "\"a\\u2029\"");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -120,6 +121,8 @@ bool is_utf8(std::string_view bytes) {
 // "\u" without its four hex digits and at plain bytes that are no UTF-8.
 enum class name_reading { ours, as_qt_reads_it };
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 // A member name with its escapes decoded into UTF-8 (a surrogate pair as its
 // character, an unpaired surrogate as U+FFFD) and its plain bytes as they stand. Two
 // names without an unpaired surrogate are one to the parser exactly where these are
@@ -128,6 +131,19 @@ struct member_name {
     std::size_t end = not_closed;  // just past the closing quote
     std::string text;
     bool has_unpaired_surrogate = false;
+    bool has_escape = false;
+
+    // The parser keeps a name without escapes as its UTF-8 bytes, which Qt's decoder
+    // reads without a leading byte-order mark; it decodes a name with escapes one
+    // character at a time, a mark included.
+    bool is_mark_dropped() const {
+        return !has_escape && std::string_view(text).substr(0, 3) == byte_order_mark;
+    }
+
+    // The name as the parser's document holds, shows and writes it.
+    std::string_view held() const {
+        return std::string_view(text).substr(is_mark_dropped() ? byte_order_mark.size() : 0);
+    }
 };
 
 // Puts a member_name together from its plain bytes and its escapes' code units.
@@ -141,6 +157,7 @@ public:
     }
 
     void add_unit(char16_t unit) {
+        m_name.has_escape = true;
         if (m_high_surrogate != 0 && is_low_surrogate(unit)) {
             append_utf8(m_name.text,
                         0x10000 + ((m_high_surrogate - 0xD800) << 10) + (unit - 0xDC00));
@@ -246,12 +263,47 @@ std::size_t skip_string(std::string_view text, std::size_t position) {
     return not_closed;
 }
 
-// Sorts the names from `first` on (one object's) and gives one that stands twice.
-std::optional<std::string> repeated_name(std::vector<std::string>& names, std::size_t first) {
+// Sorts the names from `first` on (one object's) by `key` and gives the first of two
+// whose keys are the same, or the names' end.
+template <typename Key>
+std::vector<member_name>::iterator find_same_key(std::vector<member_name>& names, std::size_t first,
+                                                 Key key) {
     auto const begin = names.begin() + static_cast<std::ptrdiff_t>(first);
-    std::sort(begin, names.end());
-    auto const repeated = std::adjacent_find(begin, names.end());
-    return repeated != names.end() ? std::optional<std::string>(*repeated) : std::nullopt;
+    std::sort(begin, names.end(),
+              [&key](member_name const& a, member_name const& b) { return key(a) < key(b); });
+    return std::adjacent_find(
+        begin, names.end(),
+        [&key](member_name const& a, member_name const& b) { return key(a) == key(b); });
+}
+
+// One of the names from `first` on (one object's) that stands twice: two whose
+// characters are the same, which the parser takes for one and loses a value over, or
+// two the parser's document holds as one text, which it then shows and writes twice.
+// The latter is told as written, with its byte-order mark.
+std::optional<std::string> repeated_name(std::vector<member_name>& names, std::size_t first) {
+    auto const by_characters = find_same_key(
+        names, first, [](member_name const& name) -> std::string_view { return name.text; });
+    if (by_characters != names.end()) {
+        return by_characters->text;
+    }
+    auto const begin = names.begin() + static_cast<std::ptrdiff_t>(first);
+    if (std::none_of(begin, names.end(), std::mem_fn(&member_name::is_mark_dropped))) {
+        return std::nullopt;
+    }
+    auto const by_held =
+        find_same_key(names, first, [](member_name const& name) { return name.held(); });
+    if (by_held == names.end()) {
+        return std::nullopt;
+    }
+    return (by_held->is_mark_dropped() ? by_held : by_held + 1)->text;
+}
+
+// Adds the names from `first` on (one object's) as the parser's document holds them.
+void add_held_names(std::vector<member_name> const& names, std::size_t first, held_names& held) {
+    std::vector<std::string>& object = held.emplace_back();
+    for (std::size_t index = first; index < names.size(); ++index) {
+        object.emplace_back(names[index].held());
+    }
 }
 
 struct open_value {
@@ -262,11 +314,11 @@ struct open_value {
 
 }  // namespace
 
-shape_fault find_shape_fault(std::string_view text, int max_nesting) {
+shape_fault find_shape_fault(std::string_view text, int max_nesting, held_names* held) {
     using kind = shape_fault::kind;
     std::vector<open_value> open;
     // The names of every open object, the innermost object's last.
-    std::vector<std::string> names;
+    std::vector<member_name> names;
     shape_fault fault;
     auto const stop = [&fault](kind what, std::size_t offset, std::string name = {}) {
         fault.what = what;
@@ -279,6 +331,9 @@ shape_fault find_shape_fault(std::string_view text, int max_nesting) {
             if (std::optional<std::string> name = repeated_name(names, open.back().first_name)) {
                 stop(kind::repeated_name, 0, std::move(*name));
                 return false;
+            }
+            if (held != nullptr) {
+                add_held_names(names, open.back().first_name, *held);
             }
         }
         names.resize(open.back().first_name);
@@ -303,10 +358,9 @@ shape_fault find_shape_fault(std::string_view text, int max_nesting) {
             if (name.has_unpaired_surrogate) {
                 return stop(kind::unpaired_surrogate, position, std::move(name.text));
             }
-            names.push_back(std::move(name.text));
-            ++fault.names_read;
-            open.back().expects_name = false;
             position = name.end;
+            names.push_back(std::move(name));
+            open.back().expects_name = false;
             continue;
         }
         if (character == '{' || character == '[') {
@@ -445,12 +499,14 @@ bool is_parsable_json_text(std::string_view text, int max_nesting) {
     return json_form::has_acceptable_shape(text, max_nesting);
 }
 
-std::optional<std::size_t> json_member_count(std::string_view text, int max_nesting) {
-    json_form::shape_fault const fault = json_form::find_shape_fault(text, max_nesting);
+std::optional<std::vector<std::vector<std::string>>> json_member_names(std::string_view text,
+                                                                       int max_nesting) {
+    std::vector<std::vector<std::string>> held;
+    json_form::shape_fault const fault = json_form::find_shape_fault(text, max_nesting, &held);
     if (fault.what != json_form::shape_fault::kind::none) {
         return std::nullopt;
     }
-    return fault.names_read;
+    return held;
 }
 
 // A text of a shape we refuse is read by Qt's parser only for its syntax error, and

@@ -10,9 +10,11 @@ namespace protocol::json_form {
 
 // True when objects and arrays nest at most `max_nesting` deep, no name holds an
 // escaped surrogate without its other half, and no object, at any depth, names a
-// member twice (names compared by their characters, escapes decoded). Runs before
-// the parser, in time and memory in proportion to the text: Qt 5.15's parser loses
-// the value that a repeated name replaces, and our writer never repeats one. Beside
+// member twice: neither two names of the same characters (escapes decoded) nor two
+// that Qt's document holds as one text (a name without escapes loses a leading
+// byte-order mark there). Runs before the parser, in time and memory in proportion to
+// the text: Qt 5.15's parser loses the value that a repeated name replaces, shows
+// and writes twice two names it holds as one, and our writer never repeats one. Beside
 // a name without escapes the parser reads an unpaired surrogate as U+FFFD, beside
 // one with escapes as itself: no comparison of characters agrees with it there, and
 // no name of ours holds one. Whether the text is JSON is left to the parser; a
@@ -28,11 +30,15 @@ struct shape_fault {
     // The name repeated, or holding the surrogate: UTF-8 as the text gives it, with
     // escapes decoded and an unpaired surrogate written as U+FFFD.
     std::string name;
-    // How many names the objects gave, in all, up to the fault: every one of them
-    // when there is none.
-    std::size_t names_read = 0;
 };
-shape_fault find_shape_fault(std::string_view text, int max_nesting);
+
+// The names of each object, as Qt's document holds them (UTF-8), an object's names
+// in no set order and the objects in the order they close.
+using held_names = std::vector<std::vector<std::string>>;
+
+// With `held`, adds the names of each object read before the fault, or of every
+// object when there is none.
+shape_fault find_shape_fault(std::string_view text, int max_nesting, held_names* held = nullptr);
 
 // A copy of a text with some names made longer, and where: each insertion is the
 // place in the copy after which characters were added, and how many.

@@ -1,7 +1,9 @@
 #include <protocol/json_text.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QByteArray>
@@ -26,6 +28,20 @@ std::string many_names() {
         }
     }
     return members;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The object's names as Qt's document holds them, in UTF-8.
+std::vector<std::string> held_keys(QJsonObject const& object) {
+    std::vector<std::string> keys;
+    for (QString const& key : object.keys()) {
+        keys.push_back(key.toStdString());
+    }
+    return sorted(keys);
 }
 
 // U+FFFD, as a name without escapes gives it.
@@ -80,8 +96,10 @@ TEST(JsonText, TellsWhyATextCannotBeRead) {
 
 // Qt's parser reads an escaped surrogate without its other half as U+FFFD beside a
 // name without escapes and as itself beside one with, so that it takes two names for
-// one where their characters differ: a name with one is refused. Names it keeps apart
-// are let through, and it keeps each of them.
+// one where their characters differ: a name with one is refused. Its document holds a
+// name without escapes without a leading byte-order mark, and would show two names
+// as one: such a pair is refused too. Names it keeps apart are let through, and it
+// keeps each of them, under the names the check read.
 TEST(JsonText, RefusesNamesTheParserWouldTakeForOne) {
     struct name_case {
         char const* name;
@@ -115,25 +133,53 @@ TEST(JsonText, RefusesNamesTheParserWouldTakeForOne) {
          "{\"\xEF\xBB\xBF"
          "a\":1,\"\\ufeffa\":2}",
          R"(member "\ufeffa" named twice)"},
-        {"surrogate pairs alone", R"({"\ud83c\udca1":1,"\udbff\udfff":2})", "", 2},
-        {"lone surrogates in texts", R"({"a":"\ud800","b":["\udc00","\udc00\ud800"]})", "", 2},
-        {"a byte-order mark beside the empty name", "{\"\xEF\xBB\xBF\":1,\"\":2}", "", 2},
+        // A name without escapes is held without a leading byte-order mark, so the
+        // document shows and writes both as one name.
+        {"a byte-order mark beside the empty name", "{\"\xEF\xBB\xBF\":1,\"\":2}",
+         R"(member "\ufeff" named twice)"},
         {"a byte-order mark beside the bare name",
          "{\"\xEF\xBB\xBF"
          "a\":1,\"a\":2}",
+         R"(member "\ufeffa" named twice)"},
+        {"the bare name beside a byte-order mark and a letter that is no ASCII",
+         "[{\"x\":{\"\xC3\xA9\":1,\"\xEF\xBB\xBF\xC3\xA9\":2}}]",
+         "member \"\\ufeff\xC3\xA9\" named twice"},
+        {"two byte-order marks beside one that is escaped",
+         "{\"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a\":1,\"\\ufeffa\":2}",
+         R"(member "\ufeff\ufeffa" named twice)"},
+        {"a byte-order mark before an escape beside the same without escape",
+         "{\"\xEF\xBB\xBF\\u0061\":1,\"\xEF\xBB\xBF"
+         "a\":2}",
+         R"(member "\ufeffa" named twice)"},
+        {"surrogate pairs alone", R"({"\ud83c\udca1":1,"\udbff\udfff":2})", "", 2},
+        {"lone surrogates in texts", R"({"a":"\ud800","b":["\udc00","\udc00\ud800"]})", "", 2},
+        // A name with an escape keeps its mark, wherever the mark stands.
+        {"a byte-order mark before an escape beside the bare name",
+         "{\"\xEF\xBB\xBF\\u0061\":1,\"a\":2}", "", 2},
+        {"an escaped byte-order mark beside the bare name", R"({"\ufeffa":1,"a":2})", "", 2},
+        {"a byte-order mark after the name beside the bare name", "{\"a\xEF\xBB\xBF\":1,\"a\":2}",
+         "", 2},
+        {"two byte-order marks beside one",
+         "{\"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a\":1,\"\xEF\xBB\xBF"
+         "a\":2}",
          "", 2},
     };
     for (name_case const& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(protocol::utilities::json_text_fault(c.text), c.fault);
         EXPECT_EQ(protocol::utilities::is_parsable_json_text(c.text), c.fault.empty());
-        std::optional<std::size_t> const counted = protocol::utilities::json_member_count(c.text);
-        EXPECT_EQ(counted.has_value(), c.fault.empty());
+        std::optional<std::vector<std::vector<std::string>>> const read =
+            protocol::utilities::json_member_names(c.text);
+        EXPECT_EQ(read.has_value(), c.fault.empty());
         if (c.fault.empty()) {
             QJsonDocument const document =
                 QJsonDocument::fromJson(QByteArray(c.text.data(), static_cast<int>(c.text.size())));
             EXPECT_EQ(document.object().size(), c.members);
-            EXPECT_EQ(counted.value_or(0), static_cast<std::size_t>(c.members));
+            ASSERT_TRUE(read.has_value());
+            ASSERT_EQ(read->size(), 1u);
+            EXPECT_EQ(sorted(read->front()), held_keys(document.object()));
         }
     }
 }

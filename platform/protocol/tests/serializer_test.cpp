@@ -265,6 +265,12 @@ TEST(Serializer, RefusedInputLeavesTheObjectAsItWas) {
         {"a surrogate pair beside its own bytes, in a record",
          "{\"nested\":{\"\\ud83c\\udca1\":{},\"\xf0\x9f\x82\xa1\":{}}}"},
         {"a byte-order mark beside its escape", "{\"\xEF\xBB\xBFx\":{},\"\\ufeffx\":{}}"},
+        // Qt's document holds a name without escapes without a leading byte-order
+        // mark: it would show and write the two names as one.
+        {"a byte-order mark beside the bare name",
+         "{\"\xEF\xBB\xBFx\":{},\"x\":{},\"number\":\"5\"}"},
+        {"a byte-order mark before a property's name beside it",
+         "{\"number\":\"5\",\"\xEF\xBB\xBFnumber\":\"6\"}"},
         {"a bad nested value over a form past 4 MiB",
          R"({"number":"9","text":"new","nested":{"value":"x"}})", long_text},
     };
@@ -299,8 +305,11 @@ TEST(Serializer, ReadsNamesRepeatedOnlyAcrossObjectsAndTextThatLooksLikeJson) {
         {"names that differ only in an escape's case",
          R"({"number":"5","\u00e9":1,"\u00c9":2,"\u00E9x":3})"},
         {"brackets and quotes inside names", R"({"}{[\"":1,"]\"":2,"\\":3,"\\\\":4,"number":"5"})"},
-        {"a surrogate pair, lone surrogates in texts, a byte-order mark beside the bare name",
-         "{\"\\ud83c\\udca1\":1,\"\xEF\xBB\xBFx\":\"\\ud800\",\"x\":2,\"number\":\"5\"}"},
+        {"a surrogate pair, lone surrogates in texts, an escaped byte-order mark beside the "
+         "bare name",
+         "{\"\\ud83c\\udca1\":1,\"\\ufeffx\":\"\\ud800\",\"x\":2,\"number\":\"5\"}"},
+        {"a byte-order mark before an escape beside the bare name",
+         "{\"\xEF\xBB\xBF\\u0078\":1,\"x\":2,\"number\":\"5\"}"},
         {"brackets past 64 inside a text",
          R"({"text":")" + std::string(100, '[') + R"(","number":"5"})"},
     };

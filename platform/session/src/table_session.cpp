@@ -389,7 +389,7 @@ vantorin::controller::slave* table_session::connect(director_binding const& dire
     made->slave.reset(director.make_slave(token, slave_name.c_str()));
     if (made->slave == nullptr) {
         throw globals::exception("Director " + director.name + " made no slave " +
-                                 globals::escaped_text(slave_name, globals::quoted_text_limit));
+                                 globals::quoted_text(slave_name));
     }
     vantorin::controller::slave* const slave = made->slave.get();
     m_connections.push_back(std::move(made));

@@ -495,6 +495,20 @@ TEST_F(TableSession, OnlyOneSessionIsOpenAtATime) {
     EXPECT_NO_THROW(session::table_session());
 }
 
+// The slave's name comes from outside: a director that makes no slave of it is told
+// with the name quoted and escaped, a long one cut with its length.
+TEST_F(TableSession, ASlaveNotMadeIsToldWithItsNameQuoted) {
+    session::director_binding const director =
+        session::load_director("session_test_director", TEST_DIRECTOR_FOLDER);
+    try {
+        m_session->connect(director, "poker\n" + std::string(70, 't'));
+        ADD_FAILURE() << "connected";
+    } catch (globals::exception const& refused) {
+        EXPECT_EQ(refused.what(), "Director session_test_director made no slave \"poker\\n" +
+                                      std::string(58, 't') + "...\" (76 bytes)");
+    }
+}
+
 // A whole session: a bound director, models, a table, a connection, a held
 // history, a match and a game; its end leaves no listener joined and no object
 // alive.

@@ -14,12 +14,18 @@ namespace globals {
 // How many bytes of an outside text a message quotes.
 inline constexpr std::size_t quoted_text_limit = 64;
 
-// The text with every control character (C0, DEL, C1), every byte that is no part of
-// well-formed UTF-8 and every backslash written as an escape: "\n", "\r", "\t", "\\",
-// "\xHH" for a byte, "\u0085" for a C1 character. So are the characters that show
-// nothing or turn the line's direction (zero-width ones, direction marks and
-// controls, the byte-order mark: "\ufeff"). The result is valid UTF-8 and holds no
-// control byte.
+// The text with every byte that is no part of well-formed UTF-8, every backslash and
+// every character that could drive a terminal, break the line, show nothing or turn
+// the line's direction written as an escape. Those characters are, by Unicode
+// property: the controls (general category Cc: C0, DEL, C1), the line and paragraph
+// separators (Zl, Zp), the format characters (Cf: zero-width ones, direction marks
+// and controls, the byte-order mark, tags), every other Default_Ignorable_Code_Point
+// (variation selectors, fillers) and every code point Qt's Unicode data (version 13
+// in Qt 5.15) does not assign, since a later version may make it one of them.
+// Escapes: "\n", "\r", "\t", "\\"; "\xHH" for another ASCII control or a byte that is
+// no UTF-8; "\u" and four hex digits up to U+FFFF ("\u0085", "\u2028", "\ufeff"),
+// "\U" and eight past it ("\U000e0001"). The result is valid UTF-8 and holds none of
+// those characters.
 std::string escaped_text(std::string_view text);
 
 // At most `limit` bytes of the text, cut between two characters (a byte that is no

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QJsonDocument;
 
@@ -11,16 +12,20 @@ namespace protocol::utilities {
 
 // Whether JSON text from outside may be handed to Qt's parser: objects and arrays
 // nest at most `max_nesting` deep, no object, at any depth, names a member twice
-// (Qt 5.15's parser loses the value a repeated name replaces), and no name holds an
-// escaped surrogate without its other half (which that parser takes for U+FFFD
-// beside some names and not beside others). Whether the text is JSON at all is left
-// to the parser. Every reader of outside JSON asks this first.
+// (Qt 5.15's parser loses the value a repeated name replaces, and shows and writes
+// twice two names it holds as one, such as "a" and a byte-order mark before "a"),
+// and no name holds an escaped surrogate without its other half (which that parser
+// takes for U+FFFD beside some names and not beside others). Whether the text is
+// JSON at all is left to the parser. Every reader of outside JSON asks this first.
 bool is_parsable_json_text(std::string_view text, int max_nesting = 64);
 
-// How many members the objects of a text name, in all, as is_parsable_json_text
-// reads them; nullopt when it refuses the text. No object of a text it lets through
-// names a member twice, so Qt's parser keeps each of them.
-std::optional<std::size_t> json_member_count(std::string_view text, int max_nesting = 64);
+// The member names of each object of a text, as is_parsable_json_text reads them and
+// Qt's parser will hold them (UTF-8, escapes decoded, a leading byte-order mark of a
+// name without escapes dropped); nullopt when it refuses the text. One list per
+// object, in no set order. No object of a text it lets through names a member twice,
+// so Qt's parser keeps each of them, under these names.
+std::optional<std::vector<std::vector<std::string>>> json_member_names(std::string_view text,
+                                                                       int max_nesting = 64);
 
 // Why outside JSON text cannot be parsed or may not be, for a message; "" when it
 // can and may. A syntax error as Qt's parser finds it ("<error> at offset <n>")

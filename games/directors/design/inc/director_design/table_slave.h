@@ -20,10 +20,10 @@ namespace director_design {
 namespace detail {
 using two_arguments = events::manager::event_type_coordinator<quillon::generic::int_to_type<2>>;
 
-// The slave's name as its log lines show it: the framework names a connection with
-// text it did not make.
+// The slave's name as its log lines show it, whole and escaped: the framework names a
+// connection with text it did not make.
 inline std::string shown_name(vantorin::controller::slave const& slave) {
-    return globals::escaped_text(slave.get_name(), globals::quoted_text_limit);
+    return globals::escaped_text(slave.get_name());
 }
 }  // namespace detail
 
