@@ -28,10 +28,15 @@ bool script_input::take(char const* bytes, std::size_t count) {
     if (m_has_quit) {
         return false;
     }
-    std::size_t const searched = m_pending.size();
+    std::size_t searched = m_pending.size();
     m_pending.append(bytes, count);
-    if (m_is_at_start && !skip_byte_order_mark()) {
-        return true;
+    if (m_is_at_start) {
+        if (!skip_byte_order_mark()) {
+            return true;
+        }
+        // What was kept while it might have been a mark was never searched, and the
+        // mark, once dropped, moved what follows it.
+        searched = 0;
     }
     std::size_t start = 0;
     for (std::size_t end = m_pending.find('\n', searched); end != std::string::npos;

@@ -46,6 +46,37 @@ void expect_cut_as_listed(std::vector<input_case> const& cases) {
     }
 }
 
+struct whole_input_case {
+    char const* name;
+    std::string input;
+    std::vector<std::string> lines;
+    bool has_quit;
+};
+
+// The input as one read, as two reads at each place it can be split, and a byte a
+// read: each way gives the same lines.
+void expect_cut_at_every_split(std::vector<whole_input_case> const& cases) {
+    for (whole_input_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::string>> splits;
+        for (std::size_t at = 0; at <= c.input.size(); ++at) {
+            splits.push_back({c.input.substr(0, at), c.input.substr(at)});
+        }
+        std::vector<std::string> bytes;
+        for (char const byte : c.input) {
+            bytes.emplace_back(1, byte);
+        }
+        splits.push_back(bytes);
+        for (std::size_t index = 0; index < splits.size(); ++index) {
+            SCOPED_TRACE(index <= c.input.size() ? "split after byte " + std::to_string(index)
+                                                 : std::string("a byte a read"));
+            bool has_quit = false;
+            EXPECT_EQ(cut(splits[index], has_quit), c.lines);
+            EXPECT_EQ(has_quit, c.has_quit);
+        }
+    }
+}
+
 }  // namespace
 
 TEST(ScriptInput, CutsTheInputIntoLinesUpToItsEnd) {
@@ -80,6 +111,7 @@ TEST(ScriptInput, CutsTheInputIntoLinesUpToItsEnd) {
 // A byte-order mark is skipped only where it starts the input, whole; anywhere else,
 // and any part of one, stays in its line for the reader to refuse.
 TEST(ScriptInput, SkipsAByteOrderMarkThatStartsTheInput) {
+    std::string const lines = "a\nquit\nzzz\n";
     std::vector<input_case> const cases = {
         {"before the first line",
          {mark + "table 3 7 2 11\nend 7"},
@@ -98,6 +130,23 @@ TEST(ScriptInput, SkipsAByteOrderMarkThatStartsTheInput) {
          {"\xEF\xBB", "end 7"},
          {std::string("\xEF\xBB") + "end 7"},
          false},
+        {"cut after one byte, lines after it", {"\xEF", "\xBB\xBF" + lines}, {"a"}, true},
+        {"cut after two bytes, lines after it", {"\xEF\xBB", "\xBF" + lines}, {"a"}, true},
     };
     expect_cut_as_listed(cases);
+}
+
+// However the reads of standard input cut the input, its lines are the same.
+TEST(ScriptInput, CutsTheSameLinesWhereverTheReadsSplitTheInput) {
+    std::vector<whole_input_case> const cases = {
+        {"lines after a mark", mark + "a\nquit\nzzz\n", {"a"}, true},
+        {"a mark alone before a line end", mark + "\n", {""}, false},
+        {"a mark alone before a line end and a line", mark + "\nend 7", {"", "end 7"}, false},
+        {"two bytes of a mark before lines",
+         "\xEF\xBB" + std::string("a\nb\n"),
+         {std::string("\xEF\xBB") + "a", "b"},
+         false},
+        {"lines without a mark", "end 7\n\nend 8\nquit\nend 9", {"end 7", "", "end 8"}, true},
+    };
+    expect_cut_at_every_split(cases);
 }
