@@ -336,17 +336,18 @@ kept_player& player() {
     return *made;
 }
 
-// The input's lines as standard input gives them: every line, the last one without
-// its line end too, overlong ones marked, up to a line that says "quit"; a byte-order
-// mark that starts the input is no part of the first line.
+// The input's lines as standard input gives them, ended by LF, CR or CRLF: every
+// line, the last one without its line end too, overlong ones marked, up to a line
+// that says "quit"; a byte-order mark that starts the input is no part of the first
+// line.
 std::vector<std::string> lines_of(std::string const& input) {
     std::vector<std::string> lines;
     std::string const byte_order_mark = "\xEF\xBB\xBF";
     std::size_t const first_line = starts_with(input, byte_order_mark) ? byte_order_mark.size() : 0;
     for (std::size_t start = first_line; start < input.size();) {
-        std::size_t const end = std::min(input.find('\n', start), input.size());
+        std::size_t const end = std::min(input.find_first_of("\r\n", start), input.size());
         std::string const line = input.substr(start, end - start);
-        start = end + 1;
+        start = end + (input.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         std::size_t const first = line.find_first_not_of(" \t\n\v\f\r");
         bool const is_quit =
             first != std::string::npos &&

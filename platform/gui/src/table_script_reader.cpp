@@ -20,8 +20,9 @@ constexpr std::uint64_t largest_id = std::numeric_limits<std::uint32_t>::max();
 using detail::refuse;
 using globals::quoted_text;
 
+// A line holds no line end: a CR ends the line as an LF does.
 bool is_blank(char letter) {
-    return letter == ' ' || letter == '\t' || letter == '\r';
+    return letter == ' ' || letter == '\t';
 }
 
 // Walks a line token by token; tokens are separated by blanks.

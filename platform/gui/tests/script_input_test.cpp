@@ -91,7 +91,7 @@ TEST(ScriptInput, CutsTheInputIntoLinesUpToItsEnd) {
         {"no input", {}, {}, false},
         {"blank lines kept for their numbers", {"\n\nend 7\n"}, {"", "", "end 7"}, false},
         {"a line over several chunks", {"en", "d", " 7\nend", " 8"}, {"end 7", "end 8"}, false},
-        {"a carriage return kept for the reader", {"end 7\r\n"}, {"end 7\r"}, false},
+        {"a CRLF line end", {"end 7\r\n"}, {"end 7"}, false},
         {"quit ends the input", {"end 7\n  quit \nend 8\n", "end 9\n"}, {"end 7"}, true},
         {"quit as the last line without its end", {"end 7\nquit"}, {"end 7"}, false},
         {"a word holding quit is a line", {"quits\n"}, {"quits"}, false},
@@ -106,6 +106,48 @@ TEST(ScriptInput, CutsTheInputIntoLinesUpToItsEnd) {
         {"an overlong line the input ends in", {too_long, "xx"}, {overlong}, false},
     };
     expect_cut_as_listed(cases);
+}
+
+// A CR ends a line as an LF does, and CRLF is one line end, however the reads cut it;
+// the limit of a line's length counts no line end.
+TEST(ScriptInput, CutsLinesAtACarriageReturnOrCRLFAsAtALineFeed) {
+    std::string const longest(max_script_line, 'x');
+    std::string const too_long(max_script_line + 1, 'x');
+    std::vector<input_case> const cases = {
+        {"the longest line before a CRLF cut",
+         {longest, "\r", "\nend 7"},
+         {longest, "end 7"},
+         false},
+        {"the longest line before a CR", {longest + "\rend 7"}, {longest, "end 7"}, false},
+        {"an overlong line ending at a CR", {too_long + "\rend 7\r"}, {overlong, "end 7"}, false},
+        {"an overlong line dropped up to its CRLF cut",
+         {too_long, "x quit\r", "\nend 7"},
+         {overlong, "end 7"},
+         false},
+        {"an overlong line dropped up to its CR", {too_long, "\rquit\r"}, {overlong}, true},
+    };
+    expect_cut_as_listed(cases);
+
+    std::vector<whole_input_case> const line_ends = {
+        {"LF", "end 7\nend 8\n", {"end 7", "end 8"}, false},
+        {"CRLF", "end 7\r\nend 8\r\n", {"end 7", "end 8"}, false},
+        {"CR", "end 7\rend 8\r", {"end 7", "end 8"}, false},
+        {"mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}, false},
+        {"blank lines between CRs", "a\r\r\rb", {"a", "", "", "b"}, false},
+        {"blank lines between CRLFs", "a\r\n\r\nb", {"a", "", "b"}, false},
+        {"an LF before a CR is two line ends", "a\n\rb", {"a", "", "b"}, false},
+        {"a CR before a CRLF", "a\r\r\nb", {"a", "", "b"}, false},
+        {"a CR before the end of the input", "end 7\r", {"end 7"}, false},
+        {"a CRLF before the end of the input", "end 7\r\n", {"end 7"}, false},
+        {"a CR alone", "\r", {""}, false},
+        {"a CRLF alone", "\r\n", {""}, false},
+        {"quit after CRs", "end 7\rquit\rend 8\r", {"end 7"}, true},
+        {"quit after CRLFs", "end 7\r\n quit \r\nend 8", {"end 7"}, true},
+        {"quit as the last line after a CR", "end 7\rquit", {"end 7"}, false},
+        {"a mark before a CR", mark + "\rend 7", {"", "end 7"}, false},
+        {"a mark before a CRLF", mark + "\r\nend 7\r\n", {"", "end 7"}, false},
+    };
+    expect_cut_at_every_split(line_ends);
 }
 
 // A byte-order mark is skipped only where it starts the input, whole; anywhere else,

@@ -56,10 +56,6 @@ TEST(TableScriptReader, TakesTheRestOfACommandOrUpdateAsItsJson) {
     EXPECT_EQ(update.table_id, 7u);
     EXPECT_EQ(update.object, script_object::game);
     EXPECT_EQ(update.json, "{\"scores\": [1]}");
-
-    script_line const end = read_script_line("end 7\r");
-    EXPECT_EQ(end.verb, script_verb::end);
-    EXPECT_EQ(end.table_id, 7u);
 }
 
 TEST(TableScriptReader, RefusesWhatItCannotRead) {
@@ -93,6 +89,8 @@ TEST(TableScriptReader, RefusesWhatItCannotRead) {
         {"command without JSON", "command table_7", "no JSON"},
         {"update of a seat", "update 7 seat {}", "unknown object \"seat\""},
         {"end with more", "end 7 now", "more than the line takes: \"now\""},
+        {"a carriage return, which ends lines only", "end 7\r",
+         "table id \"7\\r\" is not a number from 1 to 4294967295"},
         {"overlong line", "end 7 " + std::string(frontend::gui::max_script_line, ' '),
          "a line of 4194310 bytes, more than 4194304"},
     };
@@ -104,7 +102,7 @@ TEST(TableScriptReader, RefusesWhatItCannotRead) {
 
 TEST(TableScriptReader, PassesOverBlankLinesAndComments) {
     EXPECT_TRUE(frontend::gui::is_passed_over(""));
-    EXPECT_TRUE(frontend::gui::is_passed_over(" \t\r"));
+    EXPECT_TRUE(frontend::gui::is_passed_over(" \t"));
     EXPECT_TRUE(frontend::gui::is_passed_over("  # the blinds"));
     EXPECT_FALSE(frontend::gui::is_passed_over("end 7 # no comment here"));
 }
