@@ -97,8 +97,11 @@ struct script_line {
 // globals::exception saying why, the part quoted as globals::quoted_text shows it: an
 // unknown verb, product or container, an id outside 1 to 2^32 - 1, seats outside 1 to
 // 10, more players than seats, a balance that is no finite number, a missing or
-// surplus part, or a line over max_script_line bytes. The game type is checked when
-// the line is played.
+// surplus part, or a line over max_script_line bytes. Words are parted by spaces and
+// tabs: a word that holds a character that looks like a space (a no-break space or
+// another of Unicode's space separators) is refused naming it and its code point,
+// "a no-break space (U+00A0) in ...". The game type is checked when the line is
+// played.
 script_line read_script_line(std::string const& line);
 
 // Whether the line is blank or a comment.
