@@ -1,7 +1,7 @@
-// Table script lines as they come on standard input, read one by one: a line is
-// either refused with globals::exception, whose reason is printable (valid UTF-8, no
-// control character) and says something, or read into parts within their limits,
-// and a table line read back from its parts reads the same.
+// Table script lines as they come on standard input, cut by script_input, read one
+// by one: a line is either refused with globals::exception, whose reason is printable
+// (valid UTF-8, no control character) and says something, or read into parts within
+// their limits, and a table line read back from its parts reads the same.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,7 @@ using frontend::gui::script_verb;
 using fuzz_support::fail;
 
 bool has_blank(std::string const& text) {
-    return text.find_first_of(" \t\r") != std::string::npos;
+    return text.find_first_of(" \t") != std::string::npos;
 }
 
 char const* container_word(session::container_kind container) {
@@ -131,15 +131,8 @@ void check_line(std::string const& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    std::string const input(reinterpret_cast<char const*>(data), size);
-    std::size_t start = 0;
-    while (start <= input.size()) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos) {
-            end = input.size();
-        }
-        check_line(input.substr(start, end - start));
-        start = end + 1;
-    }
+    frontend::gui::script_input lines({check_line, [] {}});
+    lines.take(reinterpret_cast<char const*>(data), size);
+    lines.finish();
     return 0;
 }

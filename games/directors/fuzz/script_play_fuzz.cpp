@@ -13,7 +13,8 @@
 //   tables (board, match, game, options, seats) is still there after it;
 // - the input is cut into lines as standard input is (script_input, fed in small
 //   chunks): every line, the last one without its line end too, up to a "quit", and
-//   a byte-order mark that starts the input skipped;
+//   a byte-order mark that starts the input skipped; reads of 1, 2 or 3 bytes give
+//   the same lines;
 // - at the end of the script each table still open is told once, in the order of
 //   the ids, with the line that opened it;
 // - the player takes the script for one that failed (the client's exit status 2)
@@ -335,17 +336,18 @@ kept_player& player() {
     return *made;
 }
 
-// The input's lines as standard input gives them: every line, the last one without
-// its line end too, overlong ones marked, up to a line that says "quit"; a byte-order
-// mark that starts the input is no part of the first line.
+// The input's lines as standard input gives them, ended by LF, CR or CRLF: every
+// line, the last one without its line end too, overlong ones marked, up to a line
+// that says "quit"; a byte-order mark that starts the input is no part of the first
+// line.
 std::vector<std::string> lines_of(std::string const& input) {
     std::vector<std::string> lines;
     std::string const byte_order_mark = "\xEF\xBB\xBF";
     std::size_t const first_line = starts_with(input, byte_order_mark) ? byte_order_mark.size() : 0;
     for (std::size_t start = first_line; start < input.size();) {
-        std::size_t const end = std::min(input.find('\n', start), input.size());
+        std::size_t const end = std::min(input.find_first_of("\r\n", start), input.size());
         std::string const line = input.substr(start, end - start);
-        start = end + 1;
+        start = end + (input.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         std::size_t const first = line.find_first_not_of(" \t\n\v\f\r");
         bool const is_quit =
             first != std::string::npos &&
@@ -356,6 +358,26 @@ std::vector<std::string> lines_of(std::string const& input) {
         lines.push_back(line.size() > gui::max_script_line ? overlong_mark : line);
     }
     return lines;
+}
+
+// Gives the input to `lines` in reads of `size` bytes, as a pipe may give them, up to
+// a "quit", and ends it.
+void feed(gui::script_input& lines, std::string const& input, std::size_t size) {
+    for (std::size_t start = 0; start < input.size(); start += size) {
+        if (!lines.take(input.data() + start, std::min(size, input.size() - start))) {
+            break;
+        }
+    }
+    lines.finish();
+}
+
+// The lines of the input given in reads of `size` bytes.
+std::vector<std::string> cut_in_reads(std::string const& input, std::size_t size) {
+    std::vector<std::string> cut;
+    gui::script_input lines({[&cut](std::string const& line) { cut.push_back(line); },
+                             [&cut] { cut.push_back(overlong_mark); }});
+    feed(lines, input, size);
+    return cut;
 }
 
 std::string play(std::string const& input) {
@@ -372,16 +394,16 @@ std::string play(std::string const& input) {
                                  handed.push_back(overlong_mark);
                                  errors += kept.refuse_overlong(++number);
                              }});
-    // In small chunks, as a pipe may give them: lines cross the chunks' bounds.
-    constexpr std::size_t chunk = 61;
-    for (std::size_t start = 0; start < input.size(); start += chunk) {
-        if (!lines.take(input.data() + start, std::min(chunk, input.size() - start))) {
-            break;
-        }
-    }
-    lines.finish();
+    // In small chunks: lines cross the chunks' bounds.
+    feed(lines, input, 61);
     if (handed != lines_of(input)) {
         fail("the input was not cut into its lines");
+    }
+    // Reads of a few bytes cut a byte-order mark or a line end too.
+    for (std::size_t const size : {1, 2, 3}) {
+        if (cut_in_reads(input, size) != handed) {
+            fail("reads of another size cut the input into other lines", std::to_string(size));
+        }
     }
     return fuzz_support::without_dates(errors + kept.finish(open));
 }

@@ -331,9 +331,9 @@ TEST(Scripts, ARefusedLineShowsItsOutsideTextEscapedOnOneLine) {
          R"(no slave table_7\x1b[31m)"},
         {"control bytes past the line's end", "end 7 \x1b]0;title\x07",
          R"(more than the line takes: "\x1b]0;title\x07")"},
-        {"the line's carriage return is a blank", "end 7x\r",
+        {"a line ending in CRLF", "end 7x\r",
          R"(table id "7x" is not a number from 1 to 4294967295)"},
-        {"a carriage return inside a value", "update 7 board {\"pips_1\":\"a\rb\"}",
+        {"a carriage return JSON escapes inside a value", R"(update 7 board {"pips_1":"a\rb"})",
          R"(table 7 refused the data: pips_1 takes a whole number from -2147483648 to )"
          R"(2147483647, not "a\rb")"},
         {"DEL", "end 7\x7f", R"(table id "7\x7f" is not a number from 1 to 4294967295)"},

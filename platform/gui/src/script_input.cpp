@@ -10,9 +10,12 @@ namespace {
 // The UTF-8 byte-order mark some editors write at the start of a file.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
+// What ends a line: LF, CR, or the two as CRLF. No line holds either.
+char const* const line_ends = "\r\n";
+
 // The line without the blanks around it, as a line that says "quit" may have.
 std::string without_surrounding_blanks(std::string const& line) {
-    char const* const blanks = " \t\n\v\f\r";
+    char const* const blanks = " \t\v\f";
     std::size_t const first = line.find_first_not_of(blanks);
     if (first == std::string::npos) {
         return std::string();
@@ -28,16 +31,21 @@ bool script_input::take(char const* bytes, std::size_t count) {
     if (m_has_quit) {
         return false;
     }
-    std::size_t const searched = m_pending.size();
+    std::size_t searched = m_pending.size();
     m_pending.append(bytes, count);
-    if (m_is_at_start && !skip_byte_order_mark()) {
-        return true;
+    if (m_is_at_start) {
+        if (!skip_byte_order_mark()) {
+            return true;
+        }
+        // What was kept while it might have been a mark was never searched, and the
+        // mark, once dropped, moved what follows it.
+        searched = 0;
     }
-    std::size_t start = 0;
-    for (std::size_t end = m_pending.find('\n', searched); end != std::string::npos;
-         end = m_pending.find('\n', start)) {
+    std::size_t start = skip_line_feed_of_cut_line_end();
+    for (std::size_t end = m_pending.find_first_of(line_ends, std::max(start, searched));
+         end != std::string::npos; end = m_pending.find_first_of(line_ends, start)) {
         std::string const line = m_pending.substr(start, end - start);
-        start = end + 1;
+        start = after_line_end(end);
         if (!take_line(line)) {
             m_pending.clear();
             return false;
@@ -48,6 +56,26 @@ bool script_input::take(char const* bytes, std::size_t count) {
         drop_pending_line();
     }
     return true;
+}
+
+std::size_t script_input::skip_line_feed_of_cut_line_end() {
+    if (!m_is_after_carriage_return || m_pending.empty()) {
+        return 0;
+    }
+    m_is_after_carriage_return = false;
+    return m_pending.front() == '\n' ? 1 : 0;
+}
+
+std::size_t script_input::after_line_end(std::size_t end) {
+    if (m_pending[end] != '\r') {
+        return end + 1;
+    }
+    if (end + 1 == m_pending.size()) {
+        // The line is whole already; whether an LF follows, the next bytes tell.
+        m_is_after_carriage_return = true;
+        return end + 1;
+    }
+    return m_pending[end + 1] == '\n' ? end + 2 : end + 1;
 }
 
 bool script_input::skip_byte_order_mark() {
@@ -70,6 +98,7 @@ void script_input::finish() {
     }
     m_pending.clear();
     m_is_dropping_line = false;
+    m_is_after_carriage_return = false;
 }
 
 bool script_input::take_line(std::string const& line) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -20,8 +21,60 @@ constexpr std::uint64_t largest_id = std::numeric_limits<std::uint32_t>::max();
 using detail::refuse;
 using globals::quoted_text;
 
+// A line holds no line end: a CR ends the line as an LF does.
 bool is_blank(char letter) {
-    return letter == ' ' || letter == '\t' || letter == '\r';
+    return letter == ' ' || letter == '\t';
+}
+
+// Unicode's space separators but the ASCII space: they look like a space, yet part
+// no words. Pasted from a document or typed on some keyboards, one makes two words one.
+bool is_space_like(unsigned code) {
+    return code == 0x00A0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A) ||
+           code == 0x202F || code == 0x205F || code == 0x3000;
+}
+
+// The code point of the well-formed two- or three-byte UTF-8 character at `at`, or 0
+// where none starts.
+unsigned code_point_at(std::string const& text, std::size_t at) {
+    auto const byte = [&](std::size_t index) {
+        return index < text.size() ? static_cast<unsigned char>(text[index]) : 0u;
+    };
+    auto const tail = [&](std::size_t index) { return byte(index) & 0x3Fu; };
+    auto const is_tail = [&](std::size_t index) { return (byte(index) & 0xC0u) == 0x80u; };
+    unsigned const first = byte(at);
+    if (first >= 0xC2 && first <= 0xDF && is_tail(at + 1)) {
+        return (first & 0x1Fu) << 6 | tail(at + 1);
+    }
+    if ((first & 0xF0u) == 0xE0u && is_tail(at + 1) && is_tail(at + 2)) {
+        unsigned const code = (first & 0x0Fu) << 12 | tail(at + 1) << 6 | tail(at + 2);
+        return code >= 0x800 ? code : 0;
+    }
+    return 0;
+}
+
+// The ones met most are named; the rest are told by their code point.
+char const* name_of_space(unsigned code) {
+    switch (code) {
+        case 0x00A0:
+            return "a no-break space";
+        case 0x202F:
+            return "a narrow no-break space";
+        case 0x3000:
+            return "an ideographic space";
+        default:
+            return "a space character";
+    }
+}
+
+// Refuses a word that holds a character that looks like a space, naming the first.
+void refuse_space_like(std::string const& word) {
+    for (std::size_t at = 0; at < word.size(); ++at) {
+        unsigned const code = code_point_at(word, at);
+        if (is_space_like(code)) {
+            refuse(fmt::format("{} (U+{:04X}) in {}: words are parted by spaces and tabs",
+                               name_of_space(code), code, quoted_text(word)));
+        }
+    }
 }
 
 // Walks a line token by token; tokens are separated by blanks.
@@ -36,7 +89,9 @@ public:
         while (m_position < m_line.size() && !is_blank(m_line[m_position])) {
             ++m_position;
         }
-        return m_line.substr(start, m_position - start);
+        std::string token = m_line.substr(start, m_position - start);
+        refuse_space_like(token);
+        return token;
     }
 
     std::string required(char const* what) {

@@ -124,6 +124,30 @@ TEST_F(RunLoop, GivesTwoAfterAScriptThatDidNotPlayAsWritten) {
     }
 }
 
+// A script saved with CR line ends, as old Mac editors write them, plays line by line
+// as with LF or CRLF.
+TEST_F(RunLoop, PlaysTheLinesOfAScriptWithCarriageReturnLineEnds) {
+    struct script_case {
+        char const* name;
+        std::string input;
+        std::string errors;
+    };
+    std::string const refused = "Script line 3 refused: unknown verb \"sit\"\n";
+    std::string const never_ended =
+        "table 7, opened on script line 2, was never ended and printed no end line\n";
+    script_case const cases[] = {
+        {"CR", "# a comment\rtable 2 7 2 1 11 12\rsit 7\rend 7\r", refused},
+        {"CRLF", "# a comment\r\ntable 2 7 2 1 11 12\r\nsit 7\r\nend 7\r\n", refused},
+        {"LF", "# a comment\ntable 2 7 2 1 11 12\nsit 7\nend 7\n", refused},
+        {"CR, a table never ended", "# a comment\rtable 2 7 2 1 11 12\r", never_ended},
+    };
+    for (script_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        give_input(c.input);
+        EXPECT_EQ(run_keeping_errors(manager::failed_script_result), c.errors);
+    }
+}
+
 TEST_F(RunLoop, GivesTheSetResultAndCallsTheHookBeforeRunning) {
     frontend::utilities::runner settings;
     manager::create(&settings);

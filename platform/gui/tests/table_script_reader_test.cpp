@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <globals/exception.h>
+#include <globals/outside_text.h>
 
 using frontend::gui::read_script_line;
 using frontend::gui::script_line;
@@ -23,6 +24,13 @@ std::string refusal(std::string const& line) {
     }
     return "";
 }
+
+// How a word holding `bytes` between "end" and "7" is refused.
+std::string refusal_of_word_with(std::string const& bytes) {
+    return refusal("end" + bytes + "7");
+}
+
+std::string const space_refusal_end = ": words are parted by spaces and tabs";
 
 }  // namespace
 
@@ -56,10 +64,6 @@ TEST(TableScriptReader, TakesTheRestOfACommandOrUpdateAsItsJson) {
     EXPECT_EQ(update.table_id, 7u);
     EXPECT_EQ(update.object, script_object::game);
     EXPECT_EQ(update.json, "{\"scores\": [1]}");
-
-    script_line const end = read_script_line("end 7\r");
-    EXPECT_EQ(end.verb, script_verb::end);
-    EXPECT_EQ(end.table_id, 7u);
 }
 
 TEST(TableScriptReader, RefusesWhatItCannotRead) {
@@ -93,6 +97,8 @@ TEST(TableScriptReader, RefusesWhatItCannotRead) {
         {"command without JSON", "command table_7", "no JSON"},
         {"update of a seat", "update 7 seat {}", "unknown object \"seat\""},
         {"end with more", "end 7 now", "more than the line takes: \"now\""},
+        {"a carriage return, which ends lines only", "end 7\r",
+         "table id \"7\\r\" is not a number from 1 to 4294967295"},
         {"overlong line", "end 7 " + std::string(frontend::gui::max_script_line, ' '),
          "a line of 4194310 bytes, more than 4194304"},
     };
@@ -102,9 +108,80 @@ TEST(TableScriptReader, RefusesWhatItCannotRead) {
     }
 }
 
+// A character that looks like a space but parts no words is named, with its code
+// point; the word is quoted as every refusal quotes it.
+TEST(TableScriptReader, NamesASpaceThatPartsNoWords) {
+    struct space_case {
+        char const* bytes;
+        char const* told;
+    };
+    space_case const cases[] = {
+        {"\xC2\xA0", "a no-break space (U+00A0)"},
+        {"\xE2\x80\xAF", "a narrow no-break space (U+202F)"},
+        {"\xE3\x80\x80", "an ideographic space (U+3000)"},
+        {"\xE1\x9A\x80", "a space character (U+1680)"},
+        {"\xE2\x80\x80", "a space character (U+2000)"},
+        {"\xE2\x80\x83", "a space character (U+2003)"},
+        {"\xE2\x80\x8A", "a space character (U+200A)"},
+        {"\xE2\x81\x9F", "a space character (U+205F)"},
+    };
+    for (space_case const& c : cases) {
+        SCOPED_TRACE(c.told);
+        std::string const word = "end" + std::string(c.bytes) + "7";
+        EXPECT_EQ(refusal_of_word_with(c.bytes),
+                  c.told + (" in " + globals::quoted_text(word)) + space_refusal_end);
+    }
+}
+
+// Any word the reader splits on blanks is looked at, before what it should hold.
+TEST(TableScriptReader, RefusesASpaceThatPartsNoWordsInAnyWord) {
+    struct word_case {
+        char const* name;
+        std::string line;
+        std::string word;
+    };
+    std::string const space = "\xC2\xA0";
+    std::string const other = "\xE3\x80\x80";
+    word_case const cases[] = {
+        {"the verb", "table" + space + "3 7 2 11", "table" + space + "3"},
+        {"a number", "end 7" + space, "7" + space},
+        {"past the line's end", "end 7 " + space, space},
+        {"a seat", "table 3 7 2 11 41:100" + space + "42", "41:100" + space + "42"},
+        {"a slave name", "command table_7" + space + "{}", "table_7" + space + "{}"},
+        {"the first of two", "end" + space + "7" + other, "end" + space + "7" + other},
+    };
+    for (word_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(c.line), "a no-break space (U+00A0) in " + globals::quoted_text(c.word) +
+                                       space_refusal_end);
+    }
+}
+
+// A character beside the space-like ones, or their bytes not forming one, is no space;
+// nor is a space-like one in JSON or a comment, which the reader does not split.
+TEST(TableScriptReader, TakesNoOtherCharacterForASpace) {
+    struct other_case {
+        char const* name;
+        char const* bytes;
+    };
+    other_case const others[] = {
+        {"a zero-width space", "\xE2\x80\x8B"},
+        {"U+00A1", "\xC2\xA1"},
+        {"U+00A0 written overlong", "\xE0\x82\xA0"},
+        {"the bytes of U+3000 cut short", "\xE3\x80"},
+    };
+    for (other_case const& c : others) {
+        SCOPED_TRACE(c.name);
+        std::string const word = "end" + std::string(c.bytes) + "7";
+        EXPECT_EQ(refusal_of_word_with(c.bytes), "unknown verb " + globals::quoted_text(word));
+    }
+    EXPECT_EQ(refusal("update 7 board {\"a\":\"\xC2\xA0\"}"), "");
+    EXPECT_TRUE(frontend::gui::is_passed_over("# table 3\xC2\xA0"));
+}
+
 TEST(TableScriptReader, PassesOverBlankLinesAndComments) {
     EXPECT_TRUE(frontend::gui::is_passed_over(""));
-    EXPECT_TRUE(frontend::gui::is_passed_over(" \t\r"));
+    EXPECT_TRUE(frontend::gui::is_passed_over(" \t"));
     EXPECT_TRUE(frontend::gui::is_passed_over("  # the blinds"));
     EXPECT_FALSE(frontend::gui::is_passed_over("end 7 # no comment here"));
 }

@@ -25,9 +25,9 @@ class slave;
 //   update <table id> board|match|game|options <json>
 //   end <table id>
 //
-// Standard input is cut into lines by script_input: the last line is played at
-// the end of the input whether or not a line end follows it, and the line "quit"
-// ends the script. Blank lines and lines starting with '#' are passed over. Every
+// Standard input is cut into lines by script_input, at LF, CR or CRLF: the last
+// line is played at the end of the input whether or not a line end follows it, and
+// the line "quit" ends the script. Blank lines and lines starting with '#' are passed over. Every
 // line is outside input: a line that cannot be read or played is refused whole,
 // and the script goes on with the next line; nothing a line played before changed
 // is lost. An end line writes one JSON line on standard output: {"table",
@@ -97,8 +97,11 @@ struct script_line {
 // globals::exception saying why, the part quoted as globals::quoted_text shows it: an
 // unknown verb, product or container, an id outside 1 to 2^32 - 1, seats outside 1 to
 // 10, more players than seats, a balance that is no finite number, a missing or
-// surplus part, or a line over max_script_line bytes. The game type is checked when
-// the line is played.
+// surplus part, or a line over max_script_line bytes. Words are parted by spaces and
+// tabs: a word that holds a character that looks like a space (a no-break space or
+// another of Unicode's space separators) is refused naming it and its code point,
+// "a no-break space (U+00A0) in ...". The game type is checked when the line is
+// played.
 script_line read_script_line(std::string const& line);
 
 // Whether the line is blank or a comment.
@@ -174,13 +177,15 @@ private:
     std::map<unsigned, open_table> m_tables;                    // by table id
 };
 
-// Cuts the bytes of standard input into table script lines. A line is handed on as
-// its line end comes, and the last one when the input ends, whether or not a line
-// end follows it. A line longer than max_script_line is dropped whole, up to its
-// line end, and told once, so that input without line ends cannot grow the buffer.
-// The line "quit" (blanks around it allowed) ends the input: nothing after it is
-// handed on. The UTF-8 byte-order mark (EF BB BF) that some editors write at the
-// start of a file is skipped there; anywhere else it stays part of its line.
+// Cuts the bytes of standard input into table script lines. A line ends with LF, CR
+// or CRLF, as editors on any system save it; a CR and the LF right after it are one
+// line end, whether or not one read brings both, so no line holds either. A line is
+// handed on as its line end comes, and the last one when the input ends, whether or
+// not a line end follows it. A line longer than max_script_line is dropped whole, up
+// to its line end, and told once, so that input without line ends cannot grow the
+// buffer. The line "quit" (blanks around it allowed) ends the input: nothing after
+// it is handed on. The UTF-8 byte-order mark (EF BB BF) that some editors write at
+// the start of a file is skipped there; anywhere else it stays part of its line.
 class script_input {
 public:
     struct receiver {
@@ -202,12 +207,19 @@ private:
     // Drops a byte-order mark that starts the input; false while the bytes so far
     // may still be one.
     bool skip_byte_order_mark();
+    // Where the pending bytes' first line starts: past an LF that completes a CRLF
+    // whose CR ended the last read.
+    std::size_t skip_line_feed_of_cut_line_end();
+    // Where the line after the line end at `end` starts.
+    std::size_t after_line_end(std::size_t end);
 
     receiver m_to;
     std::string m_pending;
     bool m_is_at_start = true;
     bool m_is_dropping_line = false;
     bool m_has_quit = false;
+    // The last line ended with a CR that was the last byte read so far.
+    bool m_is_after_carriage_return = false;
 };
 
 }  // namespace frontend::gui
