@@ -133,7 +133,7 @@ TEST_F(ScriptPlayer, RefusesEachBadLineWithOneErrorAndGoesOn) {
         {"unknown product", "table 9 8 2 1 11", "product \"9\" is not a number from 1 to 4"},
         {"unknown game type", "table 2 8 2 11 11 12", "product 2 has no game type 11"},
         {"live id", "table 4 7 2 15 21 22", "table 7 is open already"},
-        {"unknown slave", "command table_8 " + command_for(8, "cash_game"), "no slave table_8"},
+        {"unknown slave", "command table_8 " + command_for(8, "cash_game"), "no slave \"table_8\""},
         {"unknown table", "end 8", "table 8 is not open"},
         {"update of an unknown table", "update 8 match {}", "table 8 is not open"},
         {"command for another table", "command table_7 " + command_for(8, "cash_game"),

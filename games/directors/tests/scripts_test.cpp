@@ -328,7 +328,7 @@ TEST(Scripts, ARefusedLineShowsItsOutsideTextEscapedOnOneLine) {
          R"(table id "8\x00" is not a number from 1 to 4294967295)"},
         {"a terminal escape in the verb", "sit\x1b[2J 7", R"(unknown verb "sit\x1b[2J")"},
         {"a terminal escape in a slave name", "command table_7\x1b[31m {}",
-         R"(no slave table_7\x1b[31m)"},
+         R"(no slave "table_7\x1b[31m")"},
         {"control bytes past the line's end", "end 7 \x1b]0;title\x07",
          R"(more than the line takes: "\x1b]0;title\x07")"},
         {"a line ending in CRLF", "end 7x\r",

@@ -161,6 +161,14 @@ std::size_t append_escaped(std::string& out, std::string_view text, std::size_t 
 
 }  // namespace
 
+std::optional<utf8_character> first_utf8_character(std::string_view text) {
+    std::size_t const length = text.empty() ? 0 : character_length(text);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    return utf8_character{code_point(text, length), length};
+}
+
 std::string escaped_text(std::string_view text) {
     return escaped_text(text, text.size());
 }

@@ -407,7 +407,7 @@ table_script_player::open_table& table_script_player::slave_table(std::string co
             return table;
         }
     }
-    refuse("no slave " + globals::escaped_text(slave_name, globals::quoted_text_limit));
+    refuse("no slave " + globals::quoted_text(slave_name));
 }
 
 // The slave applies a command to whatever table it names: one for another table is

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -28,32 +30,13 @@ bool is_blank(char letter) {
 
 // Unicode's space separators but the ASCII space: they look like a space, yet part
 // no words. Pasted from a document or typed on some keyboards, one makes two words one.
-bool is_space_like(unsigned code) {
+bool is_space_like(char32_t code) {
     return code == 0x00A0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A) ||
            code == 0x202F || code == 0x205F || code == 0x3000;
 }
 
-// The code point of the well-formed two- or three-byte UTF-8 character at `at`, or 0
-// where none starts.
-unsigned code_point_at(std::string const& text, std::size_t at) {
-    auto const byte = [&](std::size_t index) {
-        return index < text.size() ? static_cast<unsigned char>(text[index]) : 0u;
-    };
-    auto const tail = [&](std::size_t index) { return byte(index) & 0x3Fu; };
-    auto const is_tail = [&](std::size_t index) { return (byte(index) & 0xC0u) == 0x80u; };
-    unsigned const first = byte(at);
-    if (first >= 0xC2 && first <= 0xDF && is_tail(at + 1)) {
-        return (first & 0x1Fu) << 6 | tail(at + 1);
-    }
-    if ((first & 0xF0u) == 0xE0u && is_tail(at + 1) && is_tail(at + 2)) {
-        unsigned const code = (first & 0x0Fu) << 12 | tail(at + 1) << 6 | tail(at + 2);
-        return code >= 0x800 ? code : 0;
-    }
-    return 0;
-}
-
 // The ones met most are named; the rest are told by their code point.
-char const* name_of_space(unsigned code) {
+char const* name_of_space(char32_t code) {
     switch (code) {
         case 0x00A0:
             return "a no-break space";
@@ -68,12 +51,16 @@ char const* name_of_space(unsigned code) {
 
 // Refuses a word that holds a character that looks like a space, naming the first.
 void refuse_space_like(std::string const& word) {
-    for (std::size_t at = 0; at < word.size(); ++at) {
-        unsigned const code = code_point_at(word, at);
-        if (is_space_like(code)) {
-            refuse(fmt::format("{} (U+{:04X}) in {}: words are parted by spaces and tabs",
-                               name_of_space(code), code, quoted_text(word)));
+    std::string_view rest = word;
+    while (!rest.empty()) {
+        std::optional<globals::utf8_character> const character =
+            globals::first_utf8_character(rest);
+        if (character && is_space_like(character->code)) {
+            refuse(fmt::format("{} (U+{:04X}) stands between the words of {}",
+                               name_of_space(character->code),
+                               static_cast<std::uint32_t>(character->code), quoted_text(word)));
         }
+        rest.remove_prefix(character ? character->length : 1);
     }
 }
 

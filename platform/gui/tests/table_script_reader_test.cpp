@@ -30,7 +30,6 @@ std::string refusal_of_word_with(std::string const& bytes) {
     return refusal("end" + bytes + "7");
 }
 
-std::string const space_refusal_end = ": words are parted by spaces and tabs";
 
 }  // namespace
 
@@ -129,7 +128,7 @@ TEST(TableScriptReader, NamesASpaceThatPartsNoWords) {
         SCOPED_TRACE(c.told);
         std::string const word = "end" + std::string(c.bytes) + "7";
         EXPECT_EQ(refusal_of_word_with(c.bytes),
-                  c.told + (" in " + globals::quoted_text(word)) + space_refusal_end);
+                  c.told + (" stands between the words of " + globals::quoted_text(word)));
     }
 }
 
@@ -152,8 +151,8 @@ TEST(TableScriptReader, RefusesASpaceThatPartsNoWordsInAnyWord) {
     };
     for (word_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusal(c.line), "a no-break space (U+00A0) in " + globals::quoted_text(c.word) +
-                                       space_refusal_end);
+        EXPECT_EQ(refusal(c.line), "a no-break space (U+00A0) stands between the words of " +
+                                       globals::quoted_text(c.word));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,16 @@
 // the second, drive the terminal with escape sequences, or cut the message short at
 // a NUL byte.
 namespace globals {
+
+// A well-formed UTF-8 character: its code point and how many bytes it takes.
+struct utf8_character {
+    char32_t code;
+    std::size_t length;
+};
+
+// The well-formed UTF-8 character the text starts with (no overlong form, no
+// surrogate, nothing past U+10FFFF); nullopt where its first bytes form none.
+std::optional<utf8_character> first_utf8_character(std::string_view text);
 
 // How many bytes of an outside text a message quotes.
 inline constexpr std::size_t quoted_text_limit = 64;

@@ -100,8 +100,8 @@ struct script_line {
 // surplus part, or a line over max_script_line bytes. Words are parted by spaces and
 // tabs: a word that holds a character that looks like a space (a no-break space or
 // another of Unicode's space separators) is refused naming it and its code point,
-// "a no-break space (U+00A0) in ...". The game type is checked when the line is
-// played.
+// "a no-break space (U+00A0) stands between the words of ...". The game type is
+// checked when the line is played.
 script_line read_script_line(std::string const& line);
 
 // Whether the line is blank or a comment.
