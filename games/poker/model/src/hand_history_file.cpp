@@ -101,8 +101,9 @@ std::optional<quint64> hand_history_key() {
     std::optional<quint64> const key =
         SimpleCrypt::key_setting(globals::hand_history_key_setting, default_hand_history_key);
     if (!key) {
-        globals::logger->error("Hand histories are neither read nor saved: {}",
-                               SimpleCrypt::key_setting_problem(globals::hand_history_key_setting));
+        globals::logger->critical(
+            "Hand histories are neither read nor saved: {}",
+            SimpleCrypt::key_setting_problem(globals::hand_history_key_setting));
     }
     return key;
 }

@@ -441,7 +441,7 @@ TEST_F(HandHistoryFile, AKeySettingThatHoldsNoKeyLeavesTheFileAlone) {
         EXPECT_TRUE(read_bytes(file) == before);
         EXPECT_EQ(hand_history_folder::files_beside(file).join(' '), QFileInfo(file).fileName());
         std::string const reason =
-            "error Hand histories are neither read nor saved: The setting "
+            "critical Hand histories are neither read nor saved: The setting "
             "TABLE_CLIENT_HAND_HISTORY_KEY holds a character that is no hexadecimal digit at "
             "place 18; it takes a number from 0 to 18446744073709551615: decimal digits, or 0x "
             "and hexadecimal digits, or 0 and octal digits\n";
