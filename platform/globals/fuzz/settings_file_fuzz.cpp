@@ -2,12 +2,14 @@
 // setting reads as that text or is unset with a reason on one printable line, never as a
 // third text. The first byte chooses the line's form, the rest is the value, in Latin-1
 // as Qt reads the file:
-//   bit 0  in double quotes with Qt's escapes, else as it is where Qt takes it as
-//          written (no quote, backslash, ";" or line end in it, no blank at either end)
+//   bit 0  in double quotes, else as it is where Qt takes it so (no ";" in it, no blank
+//          at either end)
 //   bit 1  before it, a comment, another section and [General] again, each with the key
 //   bit 2  before it, an earlier definition of the key
 //   bit 3  blanks around "="
-// A leading "@" is written "@@", Qt's escape.
+//   bit 4  control characters as hexadecimal escapes, else as they are
+// Either way a backslash, a double quote and line ends are escaped, and a leading "@" is
+// written "@@", Qt's escape.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -30,34 +32,43 @@ bool is_blank(char character) {
 }
 
 bool can_stand_unquoted(QByteArray const& value) {
-    for (char const character : value) {
-        if (character == '"' || character == '\\' || character == ';' || character == '\n' ||
-            character == '\r') {
-            return false;
-        }
-    }
-    return value.isEmpty() || (!is_blank(value.front()) && !is_blank(value.back()));
+    return !value.contains(';') &&
+           (value.isEmpty() || (!is_blank(value.front()) && !is_blank(value.back())));
 }
 
-QByteArray quoted(QByteArray const& value) {
-    QByteArray text = "\"";
+bool is_hexadecimal_digit(char character) {
+    return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'f') ||
+           (character >= 'A' && character <= 'F');
+}
+
+// The value with Qt's escapes where it needs them; a hexadecimal escape takes every
+// hexadecimal digit after it, so a digit that follows one is escaped as well.
+QByteArray escaped(QByteArray const& value, bool is_escaping_controls) {
+    QByteArray text = value.startsWith('@') ? "@" : "";
+    bool is_after_hexadecimal = false;
     for (char const character : value) {
+        bool const is_control = static_cast<unsigned char>(character) < ' ' && character != '\t' &&
+                                character != '\n' && character != '\r';
         if (character == '"' || character == '\\') {
             text += '\\';
             text += character;
-        } else if (character == '\n') {
-            text += "\\n";
-        } else if (character == '\r') {
-            text += "\\r";
+        } else if (character == '\n' || character == '\r') {
+            text += character == '\n' ? "\\n" : "\\r";
+        } else if ((is_escaping_controls && is_control) ||
+                   (is_after_hexadecimal && is_hexadecimal_digit(character))) {
+            text += "\\x" + QByteArray::number(static_cast<unsigned char>(character), 16);
+            is_after_hexadecimal = true;
+            continue;
         } else {
             text += character;
         }
+        is_after_hexadecimal = false;
     }
-    return text + '"';
+    return text;
 }
 
 QByteArray settings_file(std::uint8_t form, QByteArray const& value) {
-    QByteArray const escaped = value.startsWith('@') ? '@' + value : value;
+    QByteArray const written = escaped(value, (form & 16) != 0);
     bool const is_quoted = (form & 1) != 0 || !can_stand_unquoted(value);
     QByteArray text;
     if ((form & 2) != 0) {
@@ -67,20 +78,24 @@ QByteArray settings_file(std::uint8_t form, QByteArray const& value) {
         text += "TEST_SETTING=old, value\n";
     }
     text += (form & 8) != 0 ? "TEST_SETTING \t=  " : "TEST_SETTING=";
-    return text + (is_quoted ? quoted(escaped) : escaped) + '\n';
+    return text + (is_quoted ? '"' + written + '"' : written) + '\n';
+}
+
+// The work folder in memory, where Qt's temporary copies go as well.
+std::filesystem::path const& work_folder() {
+    static std::filesystem::path const& folder = []() -> std::filesystem::path const& {
+        std::filesystem::path const& made = fuzz_support::memory_folder("settings_file_fuzz");
+        qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(made.string())));
+        qunsetenv("TABLE_CLIENT_TEST_SETTING");
+        return made;
+    }();
+    return folder;
 }
 
 // A folder for each input: Qt keeps what it read of a file while its size and time stay.
 QString fresh_folder() {
-    static std::filesystem::path const& base = fuzz_support::memory_folder("settings_file_fuzz");
-    static bool const is_prepared = [] {
-        qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(base.string())));
-        qunsetenv("TABLE_CLIENT_TEST_SETTING");
-        return true;
-    }();
     static unsigned long long runs = 0;
-    (void)is_prepared;
-    std::filesystem::path const folder = base / std::to_string(++runs);
+    std::filesystem::path const folder = work_folder() / std::to_string(++runs);
     std::filesystem::create_directory(folder);
     return QString::fromStdString(folder.string());
 }
@@ -105,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         fuzz_support::fail("the setting is not found", value.toStdString());
     }
     if (found.problem.empty()) {
-        if (found.value != QString::fromLatin1(value)) {
+        // Qt 5 takes a QByteArray as Latin-1 only up to its first zero byte.
+        if (found.value != QString::fromLatin1(value.constData(), value.size())) {
             fuzz_support::fail("the setting reads as a text nobody wrote",
                                found.value.toUtf8().toStdString());
         }
