@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -77,6 +79,33 @@ client_test::child_end run_client_in_child(client_test::test_folder const& folde
         int const result = client::run_client(argc, argv.data());
         std::fflush(nullptr);
         ::_exit(result);
+    });
+}
+
+// Runs a copy of the real client, with "--log", from the folder "program" in `folder`,
+// with `settings_file`, when given, as the "table_client.ini" beside it, and the hand-history
+// key setting in its environment, when given. Standard input is empty: a client that starts
+// ends at once with 0.
+client_test::child_end run_client_copy(client_test::test_folder const& folder,
+                                       char const* settings_file, char const* key_variable) {
+    QString const program_folder = folder.file("program");
+    QString const program = program_folder + "/table_client";
+    EXPECT_TRUE(QDir().mkpath(program_folder));
+    EXPECT_TRUE(QFile::copy(TABLE_CLIENT_PROGRAM, program));
+    if (settings_file != nullptr) {
+        client_test::write_text(program_folder + "/table_client.ini", settings_file);
+    }
+    return client_test::run_in_child(folder.path(), folder.client_environment("startup"), [&] {
+        if (key_variable != nullptr) {
+            ::setenv("TABLE_CLIENT_HAND_HISTORY_KEY", key_variable, 1);
+        } else {
+            ::unsetenv("TABLE_CLIENT_HAND_HISTORY_KEY");
+        }
+        std::string path = QFile::encodeName(program).toStdString();
+        std::string log = "--log";
+        char* arguments[] = {path.data(), log.data(), nullptr};
+        ::execv(path.c_str(), arguments);
+        ::_exit(127);
     });
 }
 
@@ -200,7 +229,7 @@ TEST(Startup, AHandHistoryKeyThatIsNoKeyStopsTheClientBeforeItWritesAnything) {
     key_case const cases[] = {
         {"one stray character", "12345678901234567890x",
          "holds a character that is no digit at place 21"},
-        {"empty", "", "is empty"},
+        {"empty, as templates hold it", "", ""},
         {"past the largest number", "99999999999999999999", "is past the largest number"},
         {"prefix alone", "0x", "holds no digits"},
         {"stray hexadecimal digit", " 0x7c4e1a93d05b26g8",
@@ -227,6 +256,50 @@ TEST(Startup, AHandHistoryKeyThatIsNoKeyStopsTheClientBeforeItWritesAnything) {
             QDir(folder.path())
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
         EXPECT_EQ(made.join(' ').toStdString(), ".stderr .stdout detached.log");
+    }
+}
+
+// An empty or blank key setting counts as absent, through the environment and through
+// table_client.ini alike, and the client starts under the built-in key; any other value
+// that holds no key, or that cannot be read, stops it before it writes anything.
+TEST(Startup, AnEmptyOrBlankHandHistoryKeyCountsAsAbsent) {
+    struct key_case {
+        char const* name;
+        char const* environment;    // null: unset
+        char const* settings_file;  // null: none
+        char const* stop_line;      // "": the client starts
+    };
+    key_case const cases[] = {
+        {"unset", nullptr, nullptr, ""},
+        {"empty in the environment", "", nullptr, ""},
+        {"blank in the environment", " \t ", nullptr, ""},
+        {"a key in the environment", "8970011133445566", nullptr, ""},
+        {"no key in the environment", "12, 34", nullptr,
+         "The setting TABLE_CLIENT_HAND_HISTORY_KEY holds a character that is no digit at "
+         "place 3"},
+        {"empty in the file", nullptr, "HAND_HISTORY_KEY=\n", ""},
+        {"blank in the file", nullptr, "HAND_HISTORY_KEY=\"  \"\n", ""},
+        {"a key in the file", nullptr, "HAND_HISTORY_KEY = 0x7c4e1a93d05b26f8\n", ""},
+        {"no key in the file", nullptr, "HAND_HISTORY_KEY=12, 34\n",
+         "The setting HAND_HISTORY_KEY in table_client.ini holds a character that is no digit "
+         "at place 3"},
+        {"a file value that cannot be read", nullptr, "HAND_HISTORY_KEY=@12, 34\n",
+         "The setting HAND_HISTORY_KEY in table_client.ini cannot be read as one text: a part "
+         "of it between commas begins with @"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        client_test::child_end const end = run_client_copy(folder, c.settings_file, c.environment);
+        EXPECT_EQ(end.output, "");
+        if (*c.stop_line == '\0') {
+            EXPECT_EQ(end.code, 0);
+            EXPECT_EQ(end.errors, "");
+            continue;
+        }
+        EXPECT_EQ(end.code, 1);
+        EXPECT_EQ(end.errors, c.stop_line + std::string(key_forms));
+        EXPECT_FALSE(QFileInfo::exists(folder.file("log")));
     }
 }
 

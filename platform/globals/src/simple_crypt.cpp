@@ -32,6 +32,25 @@ int digit_value(QChar character, int base) {
     return value < base ? value : -1;
 }
 
+struct key_setting_reading {
+    globals::setting_source source = globals::setting_source::absent;
+    SimpleCrypt::key_reading reading;
+};
+
+// The key setting `name`, which counts as absent when its value is empty or blank:
+// installations whose templates hold it empty wrote their files under the built-in key
+// before values were checked, and those files must keep opening.
+key_setting_reading read_key_setting(QString const& name) {
+    globals::setting const setting = globals::read_setting(name);
+    if (!setting.problem.empty()) {
+        return {setting.source, {std::nullopt, setting.problem}};
+    }
+    if (setting.source == globals::setting_source::absent || setting.value.trimmed().isEmpty()) {
+        return {};
+    }
+    return {setting.source, SimpleCrypt::read_key(setting.value)};
+}
+
 bool sodium_ready() {
     static bool const is_ready = sodium_init() >= 0;
     return is_ready;
@@ -139,22 +158,18 @@ SimpleCrypt::key_reading SimpleCrypt::read_key(QString const& text) {
 }
 
 std::optional<quint64> SimpleCrypt::key_setting(QString const& name, quint64 default_key) {
-    globals::setting const setting = globals::read_setting(name);
-    if (setting.source == globals::setting_source::absent) {
+    key_setting_reading const found = read_key_setting(name);
+    if (found.source == globals::setting_source::absent) {
         return default_key;
     }
-    return read_key(setting.value).key;
+    return found.reading.key;
 }
 
 std::string SimpleCrypt::key_setting_problem(QString const& name) {
-    globals::setting const setting = globals::read_setting(name);
-    if (setting.source == globals::setting_source::absent) {
+    key_setting_reading const found = read_key_setting(name);
+    if (found.source == globals::setting_source::absent || found.reading.key) {
         return std::string();
     }
-    key_reading const reading = read_key(setting.value);
-    if (reading.key) {
-        return std::string();
-    }
-    return fmt::format("The setting {} {}; {}", globals::setting_name(name, setting.source),
-                       reading.problem, key_forms);
+    return fmt::format("The setting {} {}; {}", globals::setting_name(name, found.source),
+                       found.reading.problem, key_forms);
 }

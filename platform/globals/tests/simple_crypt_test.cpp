@@ -99,7 +99,8 @@ TEST(SimpleCrypt, ReadsAKeyAsKeysWereAlwaysReadAndTellsWhatIsWrongWithOther) {
     }
 }
 
-// The setting holds the key; the default counts only where the setting is absent.
+// The setting holds the key; the default counts only where the setting is absent, or
+// empty or blank, as templates hold it.
 TEST(SimpleCrypt, TheDefaultKeyStandsOnlyForAnAbsentSetting) {
     struct setting_case {
         char const* name;
@@ -110,10 +111,12 @@ TEST(SimpleCrypt, TheDefaultKeyStandsOnlyForAnAbsentSetting) {
     setting_case const cases[] = {
         {"absent", nullptr, 99, ""},
         {"a key", "0x10", 16, ""},
-        {"empty", "", std::nullopt,
-         "The setting TABLE_CLIENT_TEST_CIPHER_KEY is empty; it takes a number from 0 to "
-         "18446744073709551615: decimal digits, or 0x and hexadecimal digits, or 0 and octal "
-         "digits"},
+        {"empty", "", 99, ""},
+        {"blank", " \t ", 99, ""},
+        {"sign alone", " + ", std::nullopt,
+         "The setting TABLE_CLIENT_TEST_CIPHER_KEY holds no digits; it takes a number from 0 "
+         "to 18446744073709551615: decimal digits, or 0x and hexadecimal digits, or 0 and "
+         "octal digits"},
         {"one stray character", "98765x", std::nullopt,
          "The setting TABLE_CLIENT_TEST_CIPHER_KEY holds a character that is no digit at place "
          "6; it takes a number from 0 to 18446744073709551615: decimal digits, or 0x and "

@@ -89,8 +89,9 @@ using detail::qt_text;
 using games::kit::trace_entry;
 using games::kit::trace_scope;
 
-// The cipher's key when the setting HAND_HISTORY_KEY is absent. Stored files can only
-// be read under the key they were written with: it never changes.
+// The cipher's key when the setting HAND_HISTORY_KEY is absent, as an empty or blank one
+// counts. Stored files can only be read under the key they were written with: it never
+// changes.
 constexpr quint64 default_hand_history_key = 0x7c4e1a93d05b26f8ULL;
 
 // None when the setting holds no key: the client refuses to start with one, but the
@@ -100,8 +101,9 @@ std::optional<quint64> hand_history_key() {
     std::optional<quint64> const key =
         SimpleCrypt::key_setting(globals::hand_history_key_setting, default_hand_history_key);
     if (!key) {
-        globals::logger->error("Hand histories are neither read nor saved: {}",
-                               SimpleCrypt::key_setting_problem(globals::hand_history_key_setting));
+        globals::logger->critical(
+            "Hand histories are neither read nor saved: {}",
+            SimpleCrypt::key_setting_problem(globals::hand_history_key_setting));
     }
     return key;
 }

@@ -408,6 +408,23 @@ TEST_F(HandHistoryFile, OpensOnlyUnderTheKeyItWasWrittenWith) {
     }
 }
 
+// Templates hold the key setting empty, and such installations wrote their files under
+// the built-in key: an empty or blank setting counts as absent and opens them.
+TEST_F(HandHistoryFile, AnEmptyOrBlankKeySettingOpensFilesOfTheBuiltInKey) {
+    hand_history_folder::use_default_key();
+    db::table* const table = open_followed();
+    play_hand(table, 1);
+    for (char const* value : {"", "  ", " \t\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(value));
+        test_support::captured_log log;
+        qputenv("TABLE_CLIENT_HAND_HISTORY_KEY", value);
+        EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(), (std::vector<int>{1}));
+        EXPECT_EQ(log.text(), "");
+    }
+    hand_history_folder::use_key(poker::holdem_ledger::testing::test_hand_history_key);
+    EXPECT_TRUE(m_history->restore_matches().empty());
+}
+
 // The settings file may change while the client runs: a key setting that holds no key
 // then leaves the file as it is, neither read, nor written under another key, nor set
 // aside as damaged, and the log says why without the value.
@@ -424,7 +441,7 @@ TEST_F(HandHistoryFile, AKeySettingThatHoldsNoKeyLeavesTheFileAlone) {
         EXPECT_TRUE(read_bytes(file) == before);
         EXPECT_EQ(hand_history_folder::files_beside(file).join(' '), QFileInfo(file).fileName());
         std::string const reason =
-            "error Hand histories are neither read nor saved: The setting "
+            "critical Hand histories are neither read nor saved: The setting "
             "TABLE_CLIENT_HAND_HISTORY_KEY holds a character that is no hexadecimal digit at "
             "place 18; it takes a number from 0 to 18446744073709551615: decimal digits, or 0x "
             "and hexadecimal digits, or 0 and octal digits\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include <QString>
@@ -15,15 +16,24 @@ enum class setting_source { absent, environment, settings_file };
 struct setting {
     setting_source source = setting_source::absent;
     QString value;
+    // What keeps the file's value from being read as written ("holds a value of another
+    // type than text"), "" when nothing does. The value is then "" and counts as unset.
+    std::string problem;
 };
 
-// The setting `key`: the environment variable TABLE_CLIENT_<key> when it is set, even
-// empty, else the key of "table_client.ini" beside the executable when the file holds
-// it, else absent. A value the file reads as a list (unquoted commas) is its items
-// joined by commas.
+// The setting `key` (letters, digits and "_"): the environment variable
+// TABLE_CLIENT_<key> when it is set, even empty, else the key of "table_client.ini"
+// beside the executable when the file holds it, else absent. The file's value is read
+// as written: the text after "=" with Qt's quoting and escapes, unquoted commas and the
+// blanks beside them kept ("1.2, beta build"), although Qt alone would split it into a
+// list. Where that cannot be matched exactly (a part between commas that begins with
+// "@", a value of another type than text such as "@Rect(1 2 3 4)"), the setting comes
+// with its problem instead.
 setting read_setting(QString const& key);
 
-// A setting's value, "" when it is absent.
+// A setting's value, "" when it is absent or cannot be read. A value that cannot be
+// read is told on standard error, once per setting: "The setting <key> in
+// table_client.ini <problem>; it is left unset".
 QString config_value(QString const& key);
 
 // How a message names the setting `key` found there: "TABLE_CLIENT_<key>" or
@@ -39,6 +49,8 @@ QString data_folder();
 namespace detail {
 // read_setting() with "table_client.ini" in the folder given, which tests choose.
 setting read_setting(QString const& key, QString const& settings_folder);
+// config_value() with "table_client.ini" in the folder given and its line on `errors`.
+QString config_value(QString const& key, QString const& settings_folder, std::ostream& errors);
 // data_folder() for the application folder given, which tests choose.
 QString data_folder(QString const& application_folder);
 }  // namespace detail
