@@ -466,6 +466,10 @@ TEST_F(ScriptPlayer, TheReadmesRefusalExamplesAreThePlayersOwn) {
         std::string(oversized).insert(8, std::string(1048600 - oversized.size(), 'x'));
     std::map<std::string, std::string> const lines = {
         {"a part that cannot be read", "end 7x"},
+        {"a word holding a character that looks like a space but parts no words (a no-break "
+         "space, or another of Unicode's space separators: U+1680, U+2000 to U+200A, U+202F, "
+         "U+205F, U+3000)",
+         "table\xC2\xA0" "3 9 2 11 41:100"},
         {"a line over 4 MiB (4194304 bytes)", ""},
         {"a command over 1 MiB (1048576 bytes)", "command table_7 " + too_long_command},
         {"JSON that does not parse: the parser's error and where it met it",

@@ -58,6 +58,18 @@ protected:
         m_history->set_archive_hooks({});
     }
 
+    // Saves the hand `id` with every call let run: the file then holds every hand so far,
+    // the first 130 or 129 as `is_hand_saved` says and this one, with nothing pending.
+    void expect_next_save_loses_nothing(std::uint32_t id, bool is_hand_saved,
+                                        int archive_count) {
+        hand(m_table, id);
+        std::vector<std::uint32_t> saved = ids_from(1, is_hand_saved ? 130 : 129);
+        saved.push_back(id);
+        EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
+        EXPECT_EQ(archives().size(), archive_count);
+        EXPECT_TRUE(pending_archives().isEmpty());
+    }
+
     test_support::failing_libc_calls m_calls;
 };
 
@@ -144,12 +156,7 @@ TEST_F(SekaHandHistoryFailure, EveryFailureInAMoveIsLoggedAndLosesNoHand) {
             EXPECT_TRUE(read_file(history_file()) == filled);
         }
 
-        hand(m_table, 131);
-        std::vector<std::uint32_t> saved = ids_from(1, c.is_hand_saved ? 130 : 129);
-        saved.push_back(131);
-        EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
-        EXPECT_EQ(archives().size(), 1);
-        EXPECT_TRUE(pending_archives().isEmpty());
+        expect_next_save_loses_nothing(131, c.is_hand_saved, 1);
     }
 }
 
@@ -230,12 +237,7 @@ TEST_F(SekaHandHistoryFailure, AFailedFolderSyncInAMoveLosesNoHand) {
             EXPECT_EQ(pending_archives().size(), c.is_left_pending ? 1 : 0);
             EXPECT_EQ(hands_anywhere(), set_of(ids_from(1, c.is_hand_saved ? 130 : 129)));
 
-            hand(m_table, 131);
-            std::vector<std::uint32_t> saved = ids_from(1, c.is_hand_saved ? 130 : 129);
-            saved.push_back(131);
-            EXPECT_EQ(every_game(), (games_by_table{{"1", saved}}));
-            EXPECT_EQ(archives().size(), 1);
-            EXPECT_TRUE(pending_archives().isEmpty());
+            expect_next_save_loses_nothing(131, c.is_hand_saved, 1);
         }
     }
 }
