@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <utilities/runner.h>
 
@@ -15,6 +16,24 @@ using client_test::client_process;
 using client_test::read_text;
 
 namespace {
+
+// Every client this program starts, and every claim it makes itself, keeps its cache
+// lock in a cache of this test process's own: tests that run at once with the same
+// key, here or in another checkout, never refuse each other, and no lock reaches the
+// user's own cache.
+class private_cache : public testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_folder.path()));
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+[[maybe_unused]] testing::Environment* const cache_environment =
+    testing::AddGlobalTestEnvironment(new private_cache);
 
 QString last_log_line(QString const& folder) {
     QDir const log(folder + "/log");
@@ -94,8 +113,9 @@ TEST(SingleInstance, AnUnusableLockIsToldOnStandardErrorAndTheClientRuns) {
     client_test::test_folder folder;
     auto const environment = folder.client_environment("unusable");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
-    std::string const lock = frontend::utilities::runner::lock_file_path(
-        client::instance_key("test-partner", "unusable"));
+    std::string const lock = frontend::utilities::runner::lock_file_paths(
+                                 client::instance_key("test-partner", "unusable"))
+                                 .front();
     qunsetenv("XDG_RUNTIME_DIR");
     ASSERT_TRUE(QDir().mkpath(QFile::decodeName(lock.c_str())));
 
@@ -106,4 +126,25 @@ TEST(SingleInstance, AnUnusableLockIsToldOnStandardErrorAndTheClientRuns) {
     EXPECT_EQ(end.code, 0);
     EXPECT_EQ(end.errors, "Cannot open the single-instance lock '" + lock +
                               "': Is a directory; running without it\n");
+}
+
+// A client started without a runtime folder (a cron job, an ssh shell) holds the key
+// also for one started in a desktop session of the same user.
+TEST(SingleInstance, ClientsWithAndWithoutARuntimeFolderAreOneInstance) {
+    client_test::test_folder folder;
+    auto environment = folder.client_environment("sessions");
+    environment["XDG_CACHE_HOME"] = folder.file("cache").toStdString();
+    environment["XDG_RUNTIME_DIR"] = "";  // not absolute: as if unset
+    client_process from_cron(folder.path(), {}, environment);
+    ASSERT_TRUE(from_cron.wait_until_holding_lock());
+
+    environment["XDG_RUNTIME_DIR"] = folder.path().toStdString();
+    client_process in_session(folder.path(), {}, environment);
+    in_session.close_input();
+    client_test::child_end const end = in_session.wait();
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(end.output, "Your program is already running!!!\n");
+
+    from_cron.close_input();
+    EXPECT_EQ(from_cron.wait().code, 0);
 }
