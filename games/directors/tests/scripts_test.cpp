@@ -25,8 +25,9 @@ struct played {
     std::string errors;
 };
 
-// Runs the built client (or `program`) in a folder of its own, with its own instance
-// key (by `name`) and data folder, with `input` on standard input. The time-out only keeps a hung
+// Runs the built client (or `program`) in a folder of its own, which is also its
+// runtime and cache folder, with its own instance key (by `name`) and data folder, with
+// `input` on standard input. The time-out only keeps a hung
 // client from stalling the suite.
 played play_input(char const* name, QByteArray const& input,
                   QString const& program = TABLE_CLIENT_PROGRAM) {
@@ -34,6 +35,7 @@ played play_input(char const* name, QByteArray const& input,
     QProcess client;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", folder.path());
+    environment.insert("XDG_CACHE_HOME", folder.path());
     environment.insert("TABLE_CLIENT_DATA_DIR", folder.path());
     environment.insert("TABLE_CLIENT_PARTNER_ID", "directors-test");
     environment.insert("TABLE_CLIENT_PACKAGE_ID", name);
