@@ -1,5 +1,7 @@
 #include <gui/manager.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +38,7 @@ protected:
         ::close(m_saved_input);
         manager::set_run_result(0);
         manager::set_before_run(nullptr);
+        manager::set_closed_streams(false, false);
         manager::create(nullptr);
     }
 
@@ -67,6 +70,18 @@ protected:
         text.resize(std::fread(text.data(), 1, text.size(), errors));
         std::fclose(errors);
         return text;
+    }
+
+    // Runs the loop with standard output on `output` and standard error sent to a
+    // file; what the run wrote there.
+    std::string run_writing_to(int output, int expected_result) {
+        std::fflush(stdout);
+        int const saved_output = ::dup(STDOUT_FILENO);
+        ::dup2(output, STDOUT_FILENO);
+        std::string errors = run_keeping_errors(expected_result);
+        ::dup2(saved_output, STDOUT_FILENO);
+        ::close(saved_output);
+        return errors;
     }
 
     // Standard input from now on: a new pipe that holds `input` and then ends.
@@ -201,4 +216,71 @@ TEST(ShutdownLogger, DropsSpdlogsLoggersButKeepsTheSharedLoggerUsable) {
 
     globals::logging_enabled = false;
     globals::setup_logger({});
+}
+
+namespace {
+
+// A table opened and ended twice, so two end lines, and a line refused.
+std::string const two_end_lines = "table 2 7 2 1 11 12\nend 7\ntable 2 8 2 1 11 12\nend 8\nsit 9\n";
+
+}  // namespace
+
+// An input that cannot be read is no end of the script: it is told once, and the run
+// gives 3, before 2 for a script that did not play as written.
+TEST_F(RunLoop, TellsAnInputThatCannotBeRead) {
+    ASSERT_EQ(manager::stream_failure_result, 3);
+
+    int const folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_GE(::dup2(folder, STDIN_FILENO), 0);
+    ::close(folder);
+    EXPECT_EQ(run_keeping_errors(manager::stream_failure_result),
+              "Cannot read the table script: Is a directory\n");
+
+    give_input("sit 7\n");
+    manager::set_closed_streams(true, false);
+    EXPECT_EQ(run_keeping_errors(manager::stream_failure_result),
+              "Cannot read the table script: Bad file descriptor\n");
+}
+
+// End lines that cannot be written are told once, the script plays to its end, and the
+// run gives 3, before 2 for the line refused.
+TEST_F(RunLoop, TellsEndLinesThatCannotBeWrittenOnce) {
+    struct output_case {
+        char const* name;
+        int (*open_output)();
+        bool is_closed;
+        char const* reason;
+    };
+    output_case const cases[] = {
+        {"a full device", [] { return ::open("/dev/full", O_WRONLY | O_CLOEXEC); }, false,
+         "No space left on device"},
+        {"a reader that has gone",
+         [] {
+             int ends[2];
+             EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+             ::close(ends[0]);
+             return ends[1];
+         },
+         false, "Broken pipe"},
+        {"closed at the start", [] { return ::open("/dev/null", O_WRONLY | O_CLOEXEC); }, true,
+         "Bad file descriptor"},
+    };
+    // As the client does: a reader that has gone fails the write instead of ending it.
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    struct sigaction saved {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignored, &saved), 0);
+    for (output_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const output = c.open_output();
+        ASSERT_GE(output, 0);
+        manager::set_closed_streams(false, c.is_closed);
+        give_input(two_end_lines);
+        std::string const errors = run_writing_to(output, manager::stream_failure_result);
+        ::close(output);
+        EXPECT_EQ(errors, "Cannot write the end lines: " + std::string(c.reason) +
+                              "\nScript line 5 refused: unknown verb \"sit\"\n");
+    }
+    ::sigaction(SIGPIPE, &saved, nullptr);
 }
