@@ -1,8 +1,10 @@
 #include <gui/manager.h>
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -23,6 +25,8 @@ namespace {
 
 static_assert(manager::max_input_line == static_cast<int>(max_script_line),
               "standard input takes the longest table script line");
+static_assert(std::atomic<off_t>::is_always_lock_free,
+              "a signal handler reads where the script goes on");
 
 std::unique_ptr<QCoreApplication> application;
 utilities::runner* user_interface_runner = nullptr;
@@ -30,6 +34,10 @@ int run_result = 0;
 std::function<void()> before_run;
 bool is_input_closed = false;
 bool is_output_closed = false;
+
+// Where standard input goes on for a client started again after a crash: the start
+// of the first script line whose play has not begun; -1 where it cannot seek.
+std::atomic<off_t> script_resume_offset{-1};
 
 void write_line(int descriptor, std::string const& line) {
     globals::write_all(descriptor, line + "\n");
@@ -52,9 +60,17 @@ class standard_input_reader {
 public:
     explicit standard_input_reader(table_script_player& player)
         : m_player(player),
-          m_input({[&player](std::string const& line) { player.play(line); },
-                   [&player] { player.refuse_overlong_line(); }}),
+          m_input({[this](std::string const& line) {
+                       note_line_begun();
+                       m_player.play(line);
+                   },
+                   [this] {
+                       note_line_begun();
+                       m_player.refuse_overlong_line();
+                   }}),
+          m_start_offset(::lseek(STDIN_FILENO, 0, SEEK_CUR)),
           m_notifier(STDIN_FILENO, QSocketNotifier::Read) {
+        script_resume_offset = m_start_offset;
         QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { read_available(); });
     }
 
@@ -89,8 +105,16 @@ private:
         QCoreApplication::quit();
     }
 
+    // The line's play begins: a restart goes on after it, as it may be what crashed.
+    void note_line_begun() {
+        if (m_start_offset >= 0) {
+            script_resume_offset = m_start_offset + static_cast<off_t>(m_input.next_line_offset());
+        }
+    }
+
     table_script_player& m_player;
     script_input m_input;
+    off_t const m_start_offset;
     QSocketNotifier m_notifier;
     bool m_has_failed = false;
 };
@@ -171,6 +195,13 @@ int manager::run() {
 void manager::set_closed_streams(bool input, bool output) {
     is_input_closed = input;
     is_output_closed = output;
+}
+
+void manager::rewind_script_input() noexcept {
+    off_t const offset = script_resume_offset.load();
+    if (offset >= 0) {
+        ::lseek(STDIN_FILENO, offset, SEEK_SET);
+    }
 }
 
 void manager::shutdown_logger() {

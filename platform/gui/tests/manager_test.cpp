@@ -6,11 +6,15 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -283,4 +287,77 @@ TEST_F(RunLoop, TellsEndLinesThatCannotBeWrittenOnce) {
                               "\nScript line 5 refused: unknown verb \"sit\"\n");
     }
     ::sigaction(SIGPIPE, &saved, nullptr);
+}
+
+namespace {
+
+// Standard input as a file that a client before this one read up to `offset`.
+void give_file_input(std::string const& content, off_t offset) {
+    std::FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
+    std::fflush(file);
+    ASSERT_GE(::dup2(::fileno(file), STDIN_FILENO), 0);
+    std::fclose(file);
+    ASSERT_EQ(::lseek(STDIN_FILENO, offset, SEEK_SET), offset);
+}
+
+// At each line that is told at critical level while it is played, where a crash handler
+// would set standard input back to; the reader's own offset is kept.
+class rewind_sink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::vector<std::pair<std::string, off_t>> seen;
+
+protected:
+    void sink_it_(spdlog::details::log_msg const& message) override {
+        if (message.level != spdlog::level::critical) {
+            return;
+        }
+        off_t const reading_at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        manager::rewind_script_input();
+        seen.emplace_back(std::string(message.payload.data(), message.payload.size()),
+                          ::lseek(STDIN_FILENO, 0, SEEK_CUR));
+        ::lseek(STDIN_FILENO, reading_at, SEEK_SET);
+    }
+    void flush_() override {}
+};
+
+}  // namespace
+
+// A client started again after a crash goes on with the first line whose play had not
+// begun, however far the reader read ahead: the line being played counts as played,
+// and the offset counts the input's byte-order mark, its CRLF line ends and an
+// overlong line, from where the input stood when the reader began.
+TEST_F(RunLoop, RewindsAFileInputToTheFirstLineNotPlayed) {
+    std::string const read_before = "end 1\n";
+    std::string const bom = "\xEF\xBB\xBF";
+    // Longer than a read of the reader's past the limit: dropped before its end comes.
+    std::string const overlong(manager::max_input_line + 100 * 1000, 'x');
+    std::string const content = read_before + bom + "# comment\r\n" + overlong + "\n" +
+                                "sit 7\r\ntable 2 7 2 1 11 12\r\nend 7\r\nquit\r\nnever read\n";
+    off_t const overlong_line = static_cast<off_t>(content.find('x'));
+    off_t const after_sit = static_cast<off_t>(content.find("table 2 7"));
+    off_t const quit_line = static_cast<off_t>(content.find("quit"));
+    give_file_input(content, static_cast<off_t>(read_before.size()));
+
+    auto const sink = std::make_shared<rewind_sink>();
+    sink->set_pattern("%v");
+    globals::setup_logger({sink});
+    globals::logging_enabled = true;
+    int const output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    EXPECT_EQ(run_writing_to(output, manager::failed_script_result),
+              "Script line 2 refused: a line longer than 4194304 bytes\n"
+              "Script line 3 refused: unknown verb \"sit\"\n");
+    ::close(output);
+    globals::logging_enabled = false;
+    globals::setup_logger({});
+
+    // An overlong line is passed only once its line end has come.
+    std::vector<std::pair<std::string, off_t>> const expected = {
+        {"Script line 2 refused: a line longer than 4194304 bytes", overlong_line},
+        {"Script line 3 refused: unknown verb \"sit\"", after_sit},
+    };
+    EXPECT_EQ(sink->seen, expected);
+    manager::rewind_script_input();
+    EXPECT_EQ(::lseek(STDIN_FILENO, 0, SEEK_CUR), quit_line) << "the quit read is read again";
 }

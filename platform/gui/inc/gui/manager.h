@@ -79,6 +79,15 @@ public:
     // the other for an output that cannot be written ("Bad file descriptor").
     static void set_closed_streams(bool input, bool output);
 
+    // For the crash handler before it starts the client again; async-signal-safe.
+    // Where standard input is a file that can seek, sets its offset back to the start
+    // of the first script line whose play has not begun, however far the reader read
+    // ahead, so that the new client neither plays a line again nor starts inside one.
+    // The line being played counts as played, as it may be what crashed; a "quit"
+    // read but not acted on is read again. Does nothing where standard input cannot
+    // seek (a pipe, a terminal) and before run() first reads it.
+    static void rewind_script_input() noexcept;
+
     // Starts the client again as an independent process in `folder` with
     // `arguments` and returns once it runs, has failed to or has given no answer
     // within the bound (see prepared_start, which a signal handler uses instead).
