@@ -22,6 +22,7 @@
 #include "crash_handler.h"
 #include "log_file_sink.h"
 #include "process.h"
+#include "standard_streams.h"
 
 namespace client {
 namespace {
@@ -66,6 +67,8 @@ void set_number_locale() {
 }
 
 int run_client(int& argc, char** argv) {
+    closed_streams const closed = hold_standard_streams();
+    frontend::gui::manager::set_closed_streams(closed.input, closed.output);
     if (!check_settings(std::cerr)) {
         return 1;
     }

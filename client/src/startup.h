@@ -20,11 +20,12 @@ void set_up_logging();
 // The C locale, refusing group separators, as Qt's default.
 void set_number_locale();
 
-// The whole life of the client: the settings' check, start-up, the user interface
-// until the user quits, shut-down. Gives the exit code: 1 when the settings' check
-// stops the client, else the user interface's result (2 after a table script that
-// did not play as written). While the user interface runs, the start-up steps stand
-// on the call-trace ring.
+// The whole life of the client: the standard streams held, the settings' check,
+// start-up, the user interface until the user quits, shut-down. Gives the exit code:
+// 1 when the settings' check stops the client, else the user interface's result (3
+// after standard input could not be read or an end line not written, 2 after a
+// table script that did not play as written). While the user interface runs, the
+// start-up steps stand on the call-trace ring.
 int run_client(int& argc, char** argv);
 
 }  // namespace client
