@@ -1,11 +1,14 @@
 #include "startup.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include <QLocale>
 
@@ -34,6 +37,19 @@ VTStackLoggerInserter main_trace(int line) {
     return VTStackLoggerInserter(line, "main", "main", std::string(), std::string());
 }
 
+std::function<void()> flush_thread_start = [] { spdlog::flush_every(std::chrono::seconds(5)); };
+
+// A process or memory limit may refuse the thread. The log needs it for nothing but
+// the flush: each entry is written as it is logged.
+void start_flush_thread() {
+    try {
+        flush_thread_start();
+    } catch (std::system_error const& error) {
+        std::cerr << "Cannot start the log's flush thread: " << error.code().message()
+                  << "; the log goes on, each entry written as it is logged" << std::endl;
+    }
+}
+
 }  // namespace
 
 bool check_settings(std::ostream& errors) {
@@ -52,7 +68,7 @@ bool check_settings(std::ostream& errors) {
 
 void set_up_logging() {
     try {
-        spdlog::flush_every(std::chrono::seconds(5));
+        start_flush_thread();
         globals::setup_logger({std::make_shared<log_file_sink>("log/" + logger_name)});
         spdlog::register_logger(globals::logger);
     } catch (spdlog::spdlog_ex const& error) {
@@ -64,6 +80,10 @@ void set_number_locale() {
     QLocale locale(QLocale::C, QLocale::AnyCountry);
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     QLocale::setDefault(locale);
+}
+
+void set_flush_thread_start(std::function<void()> start) {
+    flush_thread_start = std::move(start);
 }
 
 int run_client(int& argc, char** argv) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 namespace client {
@@ -12,10 +13,14 @@ bool check_settings(std::ostream& errors);
 
 // Sets up the shared daily log "log/daily_file_logger_<date>" (rotation at 23:59),
 // whose file opens with the first message, and registers globals::logger with
-// spdlog, flushed every 5 seconds. A failed registration is reported on standard
-// output, an unusable log folder on standard error when the first message comes;
+// spdlog, flushed every 5 seconds on a thread of spdlog's. A failed registration is
+// reported on standard output, an unusable log folder on standard error when the
+// first message comes, a flush thread that cannot start (a process or memory limit)
+// on standard error at once ("Cannot start the log's flush thread: <reason>; ...");
 // start-up goes on.
 void set_up_logging();
+// Test hook: what starts the flush thread, spdlog::flush_every.
+void set_flush_thread_start(std::function<void()> start);
 
 // The C locale, refusing group separators, as Qt's default.
 void set_number_locale();

@@ -345,6 +345,24 @@ TEST(Startup, ALogLevelThatNamesNoLevelIsToldOnceAndTheLogGoesOnAtInfo) {
     }
 }
 
+// A thread the client cannot start (a process or memory limit) is told, and the client
+// runs on and logs without it.
+TEST(Startup, AFlushThreadThatCannotStartIsToldAndTheClientRunsOn) {
+    client_test::test_folder folder;
+    client_test::child_end const end =
+        run_client_in_child(folder, {"table_client", "--log"}, 0, {}, {}, [] {
+            client::set_flush_thread_start(
+                [] { throw std::system_error(EAGAIN, std::generic_category()); });
+        });
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.errors,
+              "Cannot start the log's flush thread: Resource temporarily unavailable; the log "
+              "goes on, each entry written as it is logged\n");
+    QStringList const files = log_files(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(read_text(folder.path() + "/log/" + files[0]).endsWith("[info] Exit 0\n"));
+}
+
 namespace {
 
 // In a forked child: `descriptor` from now on is the file at `path`, opened with `flags`.
