@@ -1,11 +1,14 @@
 #include "startup.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include <QLocale>
 
@@ -22,6 +25,7 @@
 #include "crash_handler.h"
 #include "log_file_sink.h"
 #include "process.h"
+#include "standard_streams.h"
 
 namespace client {
 namespace {
@@ -31,6 +35,19 @@ using stack_tracer_utility::VTStackLoggerInserter;
 // Each start-up step leaves its record on the ring until run_client returns.
 VTStackLoggerInserter main_trace(int line) {
     return VTStackLoggerInserter(line, "main", "main", std::string(), std::string());
+}
+
+std::function<void()> flush_thread_start = [] { spdlog::flush_every(std::chrono::seconds(5)); };
+
+// A process or memory limit may refuse the thread. The log needs it for nothing but
+// the flush: each entry is written as it is logged.
+void start_flush_thread() {
+    try {
+        flush_thread_start();
+    } catch (std::system_error const& error) {
+        std::cerr << "Cannot start the log's flush thread: " << error.code().message()
+                  << "; the log goes on, each entry written as it is logged" << std::endl;
+    }
 }
 
 }  // namespace
@@ -51,7 +68,7 @@ bool check_settings(std::ostream& errors) {
 
 void set_up_logging() {
     try {
-        spdlog::flush_every(std::chrono::seconds(5));
+        start_flush_thread();
         globals::setup_logger({std::make_shared<log_file_sink>("log/" + logger_name)});
         spdlog::register_logger(globals::logger);
     } catch (spdlog::spdlog_ex const& error) {
@@ -65,7 +82,13 @@ void set_number_locale() {
     QLocale::setDefault(locale);
 }
 
+void set_flush_thread_start(std::function<void()> start) {
+    flush_thread_start = std::move(start);
+}
+
 int run_client(int& argc, char** argv) {
+    closed_streams const closed = hold_standard_streams();
+    frontend::gui::manager::set_closed_streams(closed.input, closed.output);
     if (!check_settings(std::cerr)) {
         return 1;
     }

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,11 +46,12 @@ void give_standard_input(QString const& path) {
 // environment and `input`, when given, on its standard input (else it is empty); before the user
 // interface runs, the child writes the call-trace ring (newest first) and whether the user
 // interface got the client's runner to "before_run.txt", and the shared logger's level to
-// "level.txt".
+// "level.txt". `arrange`, when given, runs in the child before the client.
 client_test::child_end run_client_in_child(client_test::test_folder const& folder,
                                            std::vector<std::string> arguments, int run_result,
                                            std::map<std::string, std::string> settings = {},
-                                           QByteArray const& input = {}) {
+                                           QByteArray const& input = {},
+                                           std::function<void()> const& arrange = {}) {
     std::map<std::string, std::string> environment = folder.client_environment("startup");
     environment.insert(settings.begin(), settings.end());
     QString const input_file = folder.file("input.script");
@@ -57,6 +61,9 @@ client_test::child_end run_client_in_child(client_test::test_folder const& folde
     return client_test::run_in_child(folder.path(), environment, [&] {
         if (!input.isEmpty()) {
             give_standard_input(input_file);
+        }
+        if (arrange) {
+            arrange();
         }
         client_test::record_starts_in(folder.file("detached.log"));
         std::string const report = folder.file("before_run.txt").toStdString();
@@ -335,5 +342,115 @@ TEST(Startup, ALogLevelThatNamesNoLevelIsToldOnceAndTheLogGoesOnAtInfo) {
                       "off: the log goes on at info\n";
         EXPECT_EQ(end.errors, expected);
         EXPECT_EQ(read_text(folder.file("level.txt")), c.level);
+    }
+}
+
+// A thread the client cannot start (a process or memory limit) is told, and the client
+// runs on and logs without it.
+TEST(Startup, AFlushThreadThatCannotStartIsToldAndTheClientRunsOn) {
+    client_test::test_folder folder;
+    client_test::child_end const end =
+        run_client_in_child(folder, {"table_client", "--log"}, 0, {}, {}, [] {
+            client::set_flush_thread_start(
+                [] { throw std::system_error(EAGAIN, std::generic_category()); });
+        });
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.errors,
+              "Cannot start the log's flush thread: Resource temporarily unavailable; the log "
+              "goes on, each entry written as it is logged\n");
+    QStringList const files = log_files(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(read_text(folder.path() + "/log/" + files[0]).endsWith("[info] Exit 0\n"));
+}
+
+namespace {
+
+// In a forked child: `descriptor` from now on is the file at `path`, opened with `flags`.
+void reopen(int descriptor, char const* path, int flags) {
+    int const file = ::open(path, flags | O_CLOEXEC);
+    if (file < 0 || ::dup2(file, descriptor) < 0) {
+        ::_exit(97);
+    }
+    ::close(file);
+}
+
+}  // namespace
+
+// A standard stream that is closed, or that the script cannot be read from or its end
+// lines written to, is told once on standard error where that is open, and the client
+// ends with 3. Nothing the client opens takes a closed stream's place: no script is read
+// from its lock or log, no end line or message lands in them.
+TEST(Startup, AStandardStreamThatFailsTheScriptIsToldAndEndsTheClientWithThree) {
+    struct stream_case {
+        char const* name;
+        void (*arrange)();
+        char const* told;
+    };
+    stream_case const cases[] = {
+        {"input closed", [] { ::close(STDIN_FILENO); },
+         "Cannot read the table script: Bad file descriptor\n"},
+        {"input a folder", [] { reopen(STDIN_FILENO, ".", O_RDONLY | O_DIRECTORY); },
+         "Cannot read the table script: Is a directory\n"},
+        {"input and error closed",
+         [] {
+             ::close(STDIN_FILENO);
+             ::close(STDERR_FILENO);
+         },
+         ""},
+        {"output closed",
+         [] {
+             reopen(STDIN_FILENO, "input.script", O_RDONLY);
+             ::close(STDOUT_FILENO);
+         },
+         "Cannot write the end lines: Bad file descriptor\n"},
+        {"output and error closed",
+         [] {
+             reopen(STDIN_FILENO, "input.script", O_RDONLY);
+             ::close(STDOUT_FILENO);
+             ::close(STDERR_FILENO);
+         },
+         ""},
+        {"output a full device",
+         [] {
+             reopen(STDIN_FILENO, "input.script", O_RDONLY);
+             reopen(STDOUT_FILENO, "/dev/full", O_WRONLY);
+         },
+         "Cannot write the end lines: No space left on device\n"},
+        {"output a pipe whose reader has gone",
+         [] {
+             reopen(STDIN_FILENO, "input.script", O_RDONLY);
+             int ends[2];
+             if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0) {
+                 ::_exit(97);
+             }
+             ::close(ends[0]);
+             ::close(ends[1]);
+         },
+         "Cannot write the end lines: Broken pipe\n"},
+    };
+    for (stream_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_test::test_folder folder;
+        client_test::write_text(folder.file("input.script"), "table 2 7 2 1 11 12\nend 7\n");
+        client_test::child_end const end =
+            client_test::run_in_child(folder.path(), folder.client_environment("startup"), [&] {
+                c.arrange();
+                std::string program = TABLE_CLIENT_PROGRAM;
+                std::string log = "--log";
+                char* arguments[] = {program.data(), log.data(), nullptr};
+                ::execv(program.c_str(), arguments);
+                ::_exit(127);
+            });
+        EXPECT_EQ(end.code, 3);
+        EXPECT_EQ(end.errors, c.told);
+        QStringList const files = log_files(folder.path());
+        ASSERT_EQ(files.size(), 1);
+        QStringList const lines =
+            read_text(folder.path() + "/log/" + files[0]).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        for (QString const& line : lines) {
+            EXPECT_TRUE(line.startsWith('[')) << "in the log: " << line.toStdString();
+        }
+        EXPECT_TRUE(lines.last().endsWith("[info] Exit 3")) << lines.last().toStdString();
     }
 }

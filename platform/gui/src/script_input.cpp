@@ -46,11 +46,12 @@ bool script_input::take(char const* bytes, std::size_t count) {
          end != std::string::npos; end = m_pending.find_first_of(line_ends, start)) {
         std::string const line = m_pending.substr(start, end - start);
         start = after_line_end(end);
-        if (!take_line(line)) {
+        if (!take_line(line, m_pending_offset + start)) {
             m_pending.clear();
             return false;
         }
     }
+    m_pending_offset += start;
     m_pending.erase(0, start);
     if (m_pending.size() > max_script_line) {
         drop_pending_line();
@@ -87,29 +88,33 @@ bool script_input::skip_byte_order_mark() {
     }
     if (is_mark_so_far) {
         m_pending.erase(0, byte_order_mark.size());
+        m_pending_offset += byte_order_mark.size();
     }
     m_is_at_start = false;
     return true;
 }
 
 void script_input::finish() {
-    if (!m_has_quit && !m_is_dropping_line && !m_pending.empty()) {
-        take_line(m_pending);
+    if (!m_has_quit && !m_pending.empty()) {
+        take_line(m_pending, m_pending_offset + m_pending.size());
     }
     m_pending.clear();
     m_is_dropping_line = false;
     m_is_after_carriage_return = false;
 }
 
-bool script_input::take_line(std::string const& line) {
+bool script_input::take_line(std::string const& line, std::uint64_t next_line_offset) {
     if (m_is_dropping_line) {
         m_is_dropping_line = false;
+        m_next_line_offset = next_line_offset;
     } else if (line.size() > max_script_line) {
+        m_next_line_offset = next_line_offset;
         m_to.overlong_line();
     } else if (without_surrounding_blanks(line) == "quit") {
         m_has_quit = true;
         return false;
     } else {
+        m_next_line_offset = next_line_offset;
         m_to.line(line);
     }
     return true;
@@ -120,6 +125,7 @@ void script_input::drop_pending_line() {
         m_to.overlong_line();
     }
     m_is_dropping_line = true;
+    m_pending_offset += m_pending.size();
     m_pending.clear();
 }
 

@@ -1,5 +1,6 @@
 #include <gui/table_script.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -191,4 +192,64 @@ TEST(ScriptInput, CutsTheSameLinesWhereverTheReadsSplitTheInput) {
         {"lines without a mark", "end 7\n\nend 8\nquit\nend 9", {"end 7", "", "end 8"}, true},
     };
     expect_cut_at_every_split(cases);
+}
+
+// Where the input goes on after each line, as the receiver is told of it: a reader that
+// starts again there reads the next line whole, and never the line just handed on.
+TEST(ScriptInput, TellsWhereTheInputGoesOnAfterEachLine) {
+    std::string const too_long(max_script_line + 1, 'x');
+    struct offset_case {
+        char const* name;
+        std::vector<std::string> chunks;
+        std::vector<std::uint64_t> offsets;  // at each line and overlong line handed on
+        std::uint64_t at_the_end;
+    };
+    std::uint64_t const after_too_long = 2 + too_long.size() + 1;
+    std::vector<offset_case> const cases = {
+        {"LF line ends", {"end 7\n\nend 8\n"}, {6, 7, 13}, 13},
+        {"a byte-order mark and CRLF line ends",
+         {mark + "# comment\r\nend 7\r\n"},
+         {3 + 11, 3 + 11 + 7},
+         3 + 11 + 7},
+        {"a mark cut between reads",
+         {"\xEF",
+          "\xBB\xBF"
+          "end 7\n"},
+         {9},
+         9},
+        {"CR line ends", {"end 7\rend 8\r"}, {6, 12}, 12},
+        {"a CRLF cut between reads: the CR alone, then the LF",
+         {"end 7\r", "\nend 8"},
+         {6, 12},
+         12},
+        {"a last line without its line end", {"end 7\nend 8"}, {6, 11}, 11},
+        {"quit is read again", {"end 7\n quit \nend 8\n"}, {6}, 6},
+        {"an overlong line ending in its read",
+         {"a\n" + too_long + "\nb\n"},
+         {2, after_too_long, after_too_long + 2},
+         after_too_long + 2},
+        {"an overlong line passed once its line end has come",
+         {"a\n" + too_long, "x\r\n", "b"},
+         {2, 2, after_too_long + 2 + 1},
+         after_too_long + 2 + 1},
+        {"an overlong line the input ends in",
+         {"a\n" + too_long, "xx"},
+         {2, 2},
+         after_too_long + 1},
+    };
+    for (offset_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint64_t> offsets;
+        script_input* cutting = nullptr;
+        script_input input(
+            {[&](std::string const&) { offsets.push_back(cutting->next_line_offset()); },
+             [&] { offsets.push_back(cutting->next_line_offset()); }});
+        cutting = &input;
+        for (std::string const& chunk : c.chunks) {
+            input.take(chunk.data(), chunk.size());
+        }
+        input.finish();
+        EXPECT_EQ(offsets, c.offsets);
+        EXPECT_EQ(input.next_line_offset(), c.at_the_end);
+    }
 }

@@ -61,10 +61,32 @@ public:
     // (table_script_player::has_failed): a line refused, a director library not
     // bound, a table never ended.
     static constexpr int failed_script_result = 2;
+    // run()'s result when standard input could not be read (closed, a folder, an I/O
+    // error) or an end line could not be written on standard output (closed, a full
+    // device, a reader that has gone), each told once on standard error as "Cannot
+    // read the table script: <reason>" or "Cannot write the end lines: <reason>". It
+    // takes precedence over failed_script_result: the script's output is not whole.
+    static constexpr int stream_failure_result = 3;
 
-    // Runs until the user quits; gives the exit code: failed_script_result after a
-    // script that failed, else 0 (or what set_run_result set).
+    // Runs until the user quits; gives the exit code: stream_failure_result after a
+    // standard stream failed the script, else failed_script_result after a script
+    // that failed, else 0 (or what set_run_result set). A read error ends the script
+    // as the end of the input does, without playing a line it cut short; after an end
+    // line that cannot be written the script plays on, and no end line is tried again.
     static int run();
+    // Standard input or output was closed when the client started, and /dev/null
+    // holds its place since: run() takes the one for an input that cannot be read,
+    // the other for an output that cannot be written ("Bad file descriptor").
+    static void set_closed_streams(bool input, bool output);
+
+    // For the crash handler before it starts the client again; async-signal-safe.
+    // Where standard input is a file that can seek, sets its offset back to the start
+    // of the first script line whose play has not begun, however far the reader read
+    // ahead, so that the new client neither plays a line again nor starts inside one.
+    // The line being played counts as played, as it may be what crashed; a "quit"
+    // read but not acted on is read again. Does nothing where standard input cannot
+    // seek (a pipe, a terminal) and before run() first reads it.
+    static void rewind_script_input() noexcept;
 
     // Starts the client again as an independent process in `folder` with
     // `arguments` and returns once it runs, has failed to or has given no answer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -200,9 +201,18 @@ public:
     // The input has ended: hands on its last line when no line end closed it.
     void finish();
 
+    // Where the line after the last one handed on starts, in bytes from the start of
+    // the input: past that line's line end (a CRLF whose LF has not come yet counts
+    // the CR alone). It counts a byte-order mark skipped and an overlong line once its
+    // line end has come; the line "quit" is not passed. Set before the receiver is
+    // told of the line, so a reader that starts again there neither reads the line
+    // again nor starts inside one. 0 until a line is handed on.
+    std::uint64_t next_line_offset() const { return m_next_line_offset; }
+
 private:
-    // Hands on one whole line; false when it said "quit".
-    bool take_line(std::string const& line);
+    // Hands on one whole line, which the input goes on from at `next_line_offset`;
+    // false when it said "quit".
+    bool take_line(std::string const& line, std::uint64_t next_line_offset);
     void drop_pending_line();
     // Drops a byte-order mark that starts the input; false while the bytes so far
     // may still be one.
@@ -215,6 +225,9 @@ private:
 
     receiver m_to;
     std::string m_pending;
+    // Where m_pending starts in the input.
+    std::uint64_t m_pending_offset = 0;
+    std::uint64_t m_next_line_offset = 0;
     bool m_is_at_start = true;
     bool m_is_dropping_line = false;
     bool m_has_quit = false;
