@@ -11,7 +11,7 @@ namespace client {
 std::string const logger_name = "daily_file_logger";
 frontend::utilities::runner runner;
 std::map<int, std::string> const signal_names = {
-    {SIGINT, "SIGINT"}, {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
+    {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"},   {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
     {SIGFPE, "SIGFPE"}, {SIGSEGV, "SIGSEGV"}, {SIGTERM, "SIGTERM"},
 };
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <globals/logger.h>
 #include <globals/signal_stack.h>
@@ -26,6 +28,7 @@
 #include <gui/manager.h>
 
 #include "command_line.h"
+#include "log_file_sink.h"
 #include "test_support.h"
 
 using client_test::child_end;
@@ -97,16 +100,18 @@ std::ostream& operator<<(std::ostream& out, crash_case const& c) {
     return out << c.name;
 }
 
-// A crash in a forked child: the handler is installed, a scope and an event
-// stand on the rings, and `crash` ends the child. Restarts are recorded in
+// A crash in a forked child: `arrange` runs, the handler is installed, a scope and
+// an event stand on the rings, and `crash` ends the child. Restarts are recorded in
 // "detached.log" instead of run, unless asked.
 client_test::child_end crash_in_child(
     client_test::test_folder const& folder, int restart_counter, std::function<void()> const& crash,
-    client_test::start_mode starts = client_test::start_mode::recorded) {
+    client_test::start_mode starts = client_test::start_mode::recorded,
+    std::function<void()> const& arrange = [] {}) {
     return client_test::run_in_child(folder.path(), folder.client_environment("crash"), [&] {
         if (starts == client_test::start_mode::recorded) {
             client_test::record_starts_in(folder.file("detached.log"));
         }
+        arrange();
         client::restart_counter = restart_counter;
         client::install_signal_handlers();
         stack_tracer_utility::VTStackLoggerInserter const trace(7, "crash_test", "child", "", "");
@@ -164,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         crash_case{"IllegalInstructionRestarts", SIGILL, 0, "SIGILL", "--reopen_number=1"},
         crash_case{"FloatingPointFaultRestarts", SIGFPE, 0, "SIGFPE", "--reopen_number=1"},
         crash_case{"TerminationRequestReportsWithoutRestart", SIGTERM, 0, "SIGTERM", ""},
+        crash_case{"HangUpReportsWithoutRestart", SIGHUP, 0, "SIGHUP", ""},
         crash_case{"InterruptReportsWithoutRestart", SIGINT, 4, "SIGINT", ""}),
     [](testing::TestParamInfo<crash_case> const& info) { return std::string(info.param.name); });
 
@@ -213,6 +219,41 @@ TEST(CrashRestart, ARestartThatDiesOrHangsIsTold) {
         EXPECT_NE(end.errors.find(told, end.errors.find("Events log:")), std::string::npos)
             << end.errors;
     }
+}
+
+// A closed terminal sends SIGHUP: the client ends as on SIGTERM, and what it had
+// logged but not yet written reaches the log file with the report.
+TEST(HangUp, EndsTheClientWithItsLogKept) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(folder, 0, [] {
+        globals::setup_logger({std::make_shared<client::log_file_sink>("log/daily_file_logger")});
+        globals::logging_enabled = true;
+        globals::logger->info("logged before the hang-up");
+        std::raise(SIGHUP);
+    });
+
+    EXPECT_EQ(end.code, 1);
+    expect_report(end.errors, "SIGHUP", 0);
+    EXPECT_EQ(recorded_starts(folder), "");
+    QStringList const logs = QDir(folder.file("log")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    std::string const log = client_test::read_text(folder.file("log/" + logs[0])).toStdString();
+    std::size_t const logged = log.find("logged before the hang-up");
+    EXPECT_NE(logged, std::string::npos) << log;
+    EXPECT_NE(log.find("Terminating programm with signal SIGHUP", logged), std::string::npos)
+        << log;
+}
+
+// A client started to outlive its terminal (nohup) keeps ignoring SIGHUP.
+TEST(HangUp, AnIgnoredHangUpStaysIgnored) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(
+        folder, 0, [] { std::raise(SIGHUP); }, client_test::start_mode::recorded,
+        [] { std::signal(SIGHUP, SIG_IGN); });
+
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.errors, "");
+    EXPECT_EQ(recorded_starts(folder), "");
 }
 
 namespace {
