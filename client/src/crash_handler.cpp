@@ -13,7 +13,6 @@
 #include <optional>
 #include <string_view>
 
-#include <QDir>
 #include <QString>
 
 #include <globals/assertion.h>
@@ -245,7 +244,7 @@ void pause_briefly() noexcept {
 
 void install_signal_handlers() {
     restart.emplace(
-        QDir(QDir::currentPath()),
+        working_folder(),
         QStringLiteral("--reopen_number=%1").arg(static_cast<std::uint32_t>(restart_counter) + 1u));
     for (auto const& entry : signal_names) {
         if (!is_kept_ignored(entry.first)) {

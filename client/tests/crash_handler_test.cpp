@@ -32,6 +32,7 @@
 #include "test_support.h"
 
 using client_test::child_end;
+using client_test::path_bytes;
 
 namespace {
 
@@ -120,12 +121,23 @@ client_test::child_end crash_in_child(
     });
 }
 
+std::string canonical(client_test::test_folder const& folder) {
+    return path_bytes(QDir(folder.path()).canonicalPath());
+}
+
 std::string restart_line(client_test::test_folder const& folder, std::string const& arguments) {
-    return QDir(folder.path()).canonicalPath().toStdString() + "\t" + arguments + "\n";
+    return canonical(folder) + "\t" + arguments + "\n";
 }
 
 std::string recorded_starts(client_test::test_folder const& folder) {
-    return client_test::read_text(folder.file("detached.log")).toStdString();
+    return client_test::read_bytes(path_bytes(folder.file("detached.log")));
+}
+
+// In a forked child, before the handler is installed.
+void enter(std::string const& folder) {
+    if (::chdir(folder.c_str()) != 0) {
+        ::_exit(95);
+    }
 }
 
 void expect_report(std::string const& errors, std::string const& signal_name, int counter) {
@@ -219,6 +231,22 @@ TEST(CrashRestart, ARestartThatDiesOrHangsIsTold) {
         EXPECT_NE(end.errors.find(told, end.errors.find("Events log:")), std::string::npos)
             << end.errors;
     }
+}
+
+// Started in a folder whose name is no UTF-8 (as older systems and archives make
+// them), the client is started again in that very folder.
+TEST(CrashRestart, AFolderWhoseNameIsNoUtf8IsKeptByItsBytes) {
+    client_test::test_folder folder;
+    std::string const latin = canonical(folder) + "/lat\xe9n";
+    ASSERT_EQ(::mkdir(latin.c_str(), 0755), 0);
+
+    child_end const end = crash_in_child(
+        folder, 0, [] { std::raise(SIGSEGV); }, client_test::start_mode::recorded,
+        [&] { enter(latin); });
+
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(recorded_starts(folder), latin + "\t--reopen_number=1\n");
+    ::rmdir(latin.c_str());
 }
 
 // A closed terminal sends SIGHUP: the client ends as on SIGTERM, and what it had

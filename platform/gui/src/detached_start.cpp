@@ -17,8 +17,8 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
-#include <QFile>
 #include <QProcess>
 
 #include <globals/outside_text.h>
@@ -345,11 +345,10 @@ start_answer start_in_own_session(char const* folder, char* const* argv) noexcep
 
 }  // namespace
 
-prepared_start::prepared_start(QDir const& folder, QString const& arguments)
-    : m_folder(folder.absolutePath()),
+prepared_start::prepared_start(std::string folder, QString const& arguments)
+    : m_folder(std::move(folder)),
       m_arguments(arguments),
-      m_folder_text(QFile::encodeName(m_folder).toStdString()),
-      m_folder_program(m_folder_text + "/" + executable_name),
+      m_folder_program(m_folder + "/" + executable_name),
       m_shown_folder_program(globals::escaped_text(m_folder_program)),
       m_shown_started_program(globals::escaped_text(started_executable)) {
     for (QString const& argument : QProcess::splitCommand(arguments)) {
@@ -357,7 +356,7 @@ prepared_start::prepared_start(QDir const& folder, QString const& arguments)
     }
     m_folder_program_argv = argument_vector(m_folder_program, m_argument_texts);
     m_started_program_argv = argument_vector(started_executable, m_argument_texts);
-    m_record_line = (m_folder + '\t' + m_arguments + '\n').toStdString();
+    m_record_line = m_folder + '\t' + m_arguments.toStdString() + '\n';
 }
 
 launch_result prepared_start::launch() const noexcept {
@@ -370,7 +369,7 @@ launch_result prepared_start::launch() const noexcept {
         globals::write_all(recorder, m_record_line);
         return {argv[0], shown, launch_outcome::running, 0, 0};
     }
-    start_answer const told = start_in_own_session(m_folder_text.c_str(), argv);
+    start_answer const told = start_in_own_session(m_folder.c_str(), argv);
     return {argv[0], shown, told.outcome, told.error, told.signal};
 }
 
@@ -378,7 +377,7 @@ std::chrono::milliseconds prepared_start::answer_bound() noexcept {
     return std::chrono::milliseconds(answer_bound_milliseconds.load());
 }
 
-start_result manager::start_detached(QDir const& folder, QString const& arguments) {
+start_result manager::start_detached(std::string const& folder, QString const& arguments) {
     prepared_start const start(folder, arguments);
     recorded_starts.push_back({start.folder(), start.arguments()});
     launch_result const launched = start.launch();

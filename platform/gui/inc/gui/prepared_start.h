@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <QDir>
 #include <QString>
 
 namespace frontend::gui {
@@ -34,9 +33,10 @@ struct launch_result {
 // movable: it points into its own texts.
 class prepared_start {
 public:
-    // As manager::start_detached takes them: the folder to start in and the
-    // argument text, split like a shell command line.
-    prepared_start(QDir const& folder, QString const& arguments);
+    // As manager::start_detached takes them: the folder to start in, as the file
+    // system's bytes (a name that is no UTF-8 must survive), and the argument text,
+    // split like a shell command line.
+    prepared_start(std::string folder, QString const& arguments);
     prepared_start(prepared_start const&) = delete;
     prepared_start& operator=(prepared_start const&) = delete;
 
@@ -51,13 +51,12 @@ public:
     // The answer bound in force: start_answer_bound unless a test set another.
     static std::chrono::milliseconds answer_bound() noexcept;
 
-    QString const& folder() const { return m_folder; }
+    std::string const& folder() const { return m_folder; }
     QString const& arguments() const { return m_arguments; }
 
 private:
-    QString m_folder;
+    std::string m_folder;
     QString m_arguments;
-    std::string m_folder_text;
     std::string m_folder_program;
     std::string m_shown_folder_program;
     std::vector<std::string> m_argument_texts;
