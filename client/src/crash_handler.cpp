@@ -245,7 +245,8 @@ void pause_briefly() noexcept {
 void install_signal_handlers() {
     restart.emplace(
         working_folder(),
-        QStringLiteral("--reopen_number=%1").arg(static_cast<std::uint32_t>(restart_counter) + 1u));
+        QStringLiteral("--reopen_number=%1").arg(static_cast<std::uint32_t>(restart_counter) + 1u),
+        frontend::gui::start_program::started);
     for (auto const& entry : signal_names) {
         if (!is_kept_ignored(entry.first)) {
             frontend::utilities::set_signal_handler(entry.first, terminate);

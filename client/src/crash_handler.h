@@ -7,8 +7,10 @@ namespace client {
 
 // Installs `terminate` for every signal of signal_names and prepares everything
 // it needs (the restart's folder, program and arguments), so that the handler
-// allocates and locks nothing before the client is started again, in the working
-// folder as getcwd gave it. A SIGHUP ignored at that time (nohup) stays ignored.
+// allocates and locks nothing before the client is started again. The restart
+// runs the program that was started (/proc/self/exe at load), never a file of
+// the working folder, in the working folder as getcwd gave it. A SIGHUP ignored
+// at that time (nohup) stays ignored.
 void install_signal_handlers();
 // Gives the signals that carry `terminate` their default action back.
 void reset_signal_handlers();

@@ -456,8 +456,8 @@ void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds
         exit_client(1);
     }
     runner.set_instance_finished();
-    frontend::gui::start_result const started =
-        frontend::gui::manager::start_detached(result.install_folder, QString());
+    frontend::gui::start_result const started = frontend::gui::manager::start_detached(
+        result.install_folder, QString(), frontend::gui::start_program::folder_copy);
     if (started.outcome != frontend::gui::launch_outcome::running) {
         tell_start_failure(started);
         exit_client(1);

@@ -13,11 +13,11 @@ namespace client {
 
 // Update mode: after `pause`, installs the update below the working folder. When
 // every file is in place it releases the single-instance key, starts the client
-// from the parent folder and ends with code 0; when anything failed, or there was
-// nothing to install, it ends with code 1 and starts nothing. A start that fails,
-// or gives no answer within its bound, ends with code 1 as well. Every critical
-// line of the run, each saying why, goes to standard error as well as to the log,
-// which may be off; paths in it are escaped.
+// from the parent folder (the copy installed there) and ends with code 0; when
+// anything failed, or there was nothing to install, it ends with code 1 and starts
+// nothing. A start that fails, or gives no answer within its bound, ends with code
+// 1 as well. Every critical line of the run, each saying why, goes to standard
+// error as well as to the log, which may be off; paths in it are escaped.
 [[noreturn]] void apply_update(frontend::utilities::runner& runner,
                                std::chrono::milliseconds pause = std::chrono::seconds(1));
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -103,12 +104,15 @@ std::ostream& operator<<(std::ostream& out, crash_case const& c) {
 
 // A crash in a forked child: `arrange` runs, the handler is installed, a scope and
 // an event stand on the rings, and `crash` ends the child. Restarts are recorded in
-// "detached.log" instead of run, unless asked.
+// "detached.log" instead of run, unless asked; a restart of this test program that
+// does run runs no test.
 client_test::child_end crash_in_child(
     client_test::test_folder const& folder, int restart_counter, std::function<void()> const& crash,
     client_test::start_mode starts = client_test::start_mode::recorded,
     std::function<void()> const& arrange = [] {}) {
-    return client_test::run_in_child(folder.path(), folder.client_environment("crash"), [&] {
+    std::map<std::string, std::string> environment = folder.client_environment("crash");
+    environment["GTEST_FILTER"] = "None.None";
+    return client_test::run_in_child(folder.path(), environment, [&] {
         if (starts == client_test::start_mode::recorded) {
             client_test::record_starts_in(folder.file("detached.log"));
         }
@@ -138,6 +142,11 @@ void enter(std::string const& folder) {
     if (::chdir(folder.c_str()) != 0) {
         ::_exit(95);
     }
+}
+
+// The program this test runs as, which a crash restart starts.
+std::string started_program() {
+    return path_bytes(QFile::symLinkTarget("/proc/self/exe"));
 }
 
 void expect_report(std::string const& errors, std::string const& signal_name, int counter) {
@@ -185,37 +194,41 @@ INSTANTIATE_TEST_SUITE_P(
         crash_case{"InterruptReportsWithoutRestart", SIGINT, 4, "SIGINT", ""}),
     [](testing::TestParamInfo<crash_case> const& info) { return std::string(info.param.name); });
 
-// A restart whose program cannot run (here a copy without execute bits under this
-// test program's name, which the real start looks for in the folder) is told on
-// standard error after the report, with the errno as a number; the crash still
-// ends with 1.
-TEST(CrashRestart, AProgramThatCannotStartIsTold) {
+// A restart that cannot start (here its working folder is gone) is told on standard
+// error after the report, with the errno as a number; the crash still ends with 1.
+TEST(CrashRestart, ARestartThatCannotStartIsTold) {
     client_test::test_folder folder;
-    QString const program = QDir(folder.path()).canonicalPath() + "/" + client_test::program_name();
-    client_test::write_text(program, "not a program");
-    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0644), 0);
+    std::string const gone = canonical(folder) + "/gone";
+    ASSERT_EQ(::mkdir(gone.c_str(), 0755), 0);
 
     child_end const end = crash_in_child(
-        folder, 0, [] { std::raise(SIGSEGV); }, client_test::start_mode::real);
+        folder, 0,
+        [&] {
+            ::rmdir(gone.c_str());
+            std::raise(SIGSEGV);
+        },
+        client_test::start_mode::real, [&] { enter(gone); });
 
     EXPECT_EQ(end.code, 1);
     expect_report(end.errors, "SIGSEGV", 0);
-    std::string const told = "Cannot start the client '" + program.toStdString() + "': error " +
-                             std::to_string(EACCES) + "\n";
+    std::string const told = "Cannot start the client '" + started_program() + "': error " +
+                             std::to_string(ENOENT) + "\n";
     EXPECT_NE(end.errors.find(told, end.errors.find("Events log:")), std::string::npos)
         << end.errors;
 }
 
 // A restart whose process is killed before the client runs, or stuck before it, is
-// told on standard error after the report, and the crash still ends with 1.
+// told on standard error after the report, and the crash still ends with 1. The
+// restart is of the program that crashed: a program of the same name in the working
+// folder, which anyone who can write there may have put there, is not the one named.
 TEST(CrashRestart, ARestartThatDiesOrHangsIsTold) {
     for (auto const& c : client_test::start_fault_cases()) {
         SCOPED_TRACE(c.name);
         client_test::test_folder folder;
-        QString const program =
+        QString const planted =
             QDir(folder.path()).canonicalPath() + "/" + client_test::program_name();
-        client_test::write_text(program, "never run");
-        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+        client_test::write_text(planted, "#!/bin/sh\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0755), 0);
 
         child_end const end = crash_in_child(
             folder, 0,
@@ -227,7 +240,7 @@ TEST(CrashRestart, ARestartThatDiesOrHangsIsTold) {
 
         EXPECT_EQ(end.code, 1);
         expect_report(end.errors, "SIGSEGV", 0);
-        std::string const told = c.told(program.toStdString()) + "\n";
+        std::string const told = c.told(started_program()) + "\n";
         EXPECT_NE(end.errors.find(told, end.errors.find("Events log:")), std::string::npos)
             << end.errors;
     }

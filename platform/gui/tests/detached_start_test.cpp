@@ -27,6 +27,7 @@ using frontend::gui::launch_outcome;
 using frontend::gui::manager;
 using frontend::gui::prepared_start;
 using frontend::gui::start_fault;
+using frontend::gui::start_program;
 
 namespace frontend::gui {
 
@@ -143,24 +144,24 @@ TEST_F(DetachedStart, WithARecorderOnlyALineIsWritten) {
     put_program();
     report_pipe const report(folder());
     ASSERT_TRUE(report.is_open());
-    manager::start_detached(folder(), "--reopen_number=4");
-    prepared_start(folder(), "").launch();
+    manager::start_detached(folder(), "--reopen_number=4", start_program::folder_copy);
+    prepared_start(folder(), "", start_program::started).launch();
     ::close(descriptor);
     EXPECT_EQ(read_text(log), m_folder.path() + "\t--reopen_number=4\n" + m_folder.path() + "\t\n");
     EXPECT_FALSE(report.has_writer_come());
 }
 
-// The folder's own copy of the program runs (after an update it is the new one),
-// in that folder, in a session of its own, with the argument text split. What a
-// user's environment holds changes nothing.
+// The folder's own copy of the program runs when asked for (after an update it is
+// the new one), in that folder, in a session of its own, with the argument text
+// split. What a user's environment holds changes nothing.
 TEST_F(DetachedStart, RunsTheFoldersCopyOfTheProgramInItsOwnSession) {
     put_program();
     report_pipe const report(folder());
     ASSERT_TRUE(report.is_open());
     qputenv("TABLE_CLIENT_DETACHED_LOG", QFile::encodeName(m_folder.filePath("detached.log")));
 
-    frontend::gui::start_result const started =
-        manager::start_detached(folder(), "--reopen_number=3 \"two words\"");
+    frontend::gui::start_result const started = manager::start_detached(
+        folder(), "--reopen_number=3 \"two words\"", start_program::folder_copy);
 
     EXPECT_EQ(started.error, 0);
     EXPECT_EQ(started.program, folder() + "/" + program_name());
@@ -182,7 +183,8 @@ TEST_F(DetachedStart, AFolderWhoseNameIsNoUtf8IsEntered) {
     report_pipe const report(latin);
     ASSERT_TRUE(report.is_open());
 
-    frontend::gui::start_result const started = manager::start_detached(latin, "--reopen_number=1");
+    frontend::gui::start_result const started =
+        manager::start_detached(latin, "--reopen_number=1", start_program::folder_copy);
 
     ASSERT_EQ(started.error, 0);
     EXPECT_EQ(report.read_to_end(), latin + "\narg:--reopen_number=1\nleader\nblocked:\n");
@@ -206,7 +208,7 @@ TEST_F(DetachedStart, AStartFromASignalHandlerBlocksNoSignal) {
     put_program();
     report_pipe const report(folder());
     ASSERT_TRUE(report.is_open());
-    prepared_start const start(folder(), "--reopen_number=1");
+    prepared_start const start(folder(), "--reopen_number=1", start_program::folder_copy);
     start_from_handler = &start;
     std::size_t const listed = manager::detached_starts().size();
     struct sigaction action {};
@@ -223,25 +225,47 @@ TEST_F(DetachedStart, AStartFromASignalHandlerBlocksNoSignal) {
     EXPECT_EQ(manager::detached_starts().size(), listed);
 }
 
-// Without a copy in the folder the program that is running starts again; here
-// that is this test program, asked to list nothing into the report pipe.
-TEST_F(DetachedStart, WithoutACopyInTheFolderThisProgramStartsAgain) {
-    report_pipe const report(folder());
-    ASSERT_TRUE(report.is_open());
-    frontend::gui::start_result const started = manager::start_detached(
-        folder(), "--gtest_filter=None.None --gtest_output=json:" + m_folder.filePath("report"));
-    EXPECT_EQ(started.error, 0);
-    EXPECT_EQ(QString::fromStdString(started.program),
-              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    EXPECT_NE(report.read_to_end().find("\"tests\""), std::string::npos);
+// The program that is running starts again: when asked for, whatever the folder
+// holds under its name (a crash restart, in a folder others may write to), and when
+// the folder has no copy of its own. Here that is this test program, asked to list
+// nothing into the report pipe.
+TEST_F(DetachedStart, TheStartedProgramStartsAgainWhenAskedForOrWithoutACopy) {
+    struct program_case {
+        char const* name;
+        bool has_copy;
+        start_program program;
+    };
+    program_case const cases[] = {
+        {"asked for, beside a copy", true, start_program::started},
+        {"no copy in the folder", false, start_program::folder_copy},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir const place;
+        std::string const here = bytes(place.path());
+        if (c.has_copy) {
+            put_program(here);
+        }
+        report_pipe const report(here);
+        ASSERT_TRUE(report.is_open());
+
+        frontend::gui::start_result const started = manager::start_detached(
+            here, "--gtest_filter=None.None --gtest_output=json:" + place.filePath("report"),
+            c.program);
+
+        EXPECT_EQ(started.error, 0);
+        EXPECT_EQ(QString::fromStdString(started.program),
+                  QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+        EXPECT_NE(report.read_to_end().find("\"tests\""), std::string::npos);
+    }
 }
 
 // A start that fails tells why, at once: the folder cannot be entered, or the
 // program there cannot run. Nothing starts.
 TEST_F(DetachedStart, AFolderThatIsGoneIsTold) {
     std::string const gone = folder() + "/gone";
-    EXPECT_EQ(prepared_start(gone, "").launch().error, ENOENT);
-    EXPECT_EQ(manager::start_detached(gone, "").error, ENOENT);
+    EXPECT_EQ(prepared_start(gone, "", start_program::started).launch().error, ENOENT);
+    EXPECT_EQ(manager::start_detached(gone, "", start_program::folder_copy).error, ENOENT);
 }
 
 // The client after an update runs from the install folder: when the program there
@@ -294,8 +318,10 @@ TEST_F(DetachedStart, AStartThatDiesOrHangsBeforeItsExecIsNotRunning) {
         manager::set_start_fault(c.fault);
         manager::set_start_answer_bound(c.answer_bound);
 
-        frontend::gui::start_result const started = manager::start_detached(folder(), "");
-        frontend::gui::launch_result const launched = prepared_start(folder(), "").launch();
+        frontend::gui::start_result const started =
+            manager::start_detached(folder(), "", start_program::folder_copy);
+        frontend::gui::launch_result const launched =
+            prepared_start(folder(), "", start_program::started).launch();
 
         for (auto const& [outcome, error, signal] :
              {std::tuple(started.outcome, started.error, started.signal),

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::string const program = path;
-    frontend::gui::start_result const started =
-        frontend::gui::manager::start_detached(program.substr(0, program.rfind('/')), "");
+    frontend::gui::start_result const started = frontend::gui::manager::start_detached(
+        program.substr(0, program.rfind('/')), "", frontend::gui::start_program::folder_copy);
     std::printf("%d\t%s\n", started.error, started.program.c_str());
     return 0;
 }

@@ -66,11 +66,12 @@ public:
     // script that failed, else 0 (or what set_run_result set).
     static int run();
 
-    // Starts the client again as an independent process in `folder` (the file
+    // Starts `program` again as an independent process in `folder` (the file
     // system's bytes) with `arguments` and returns once it runs, has failed to or
     // has given no answer within the bound (see prepared_start, which a signal
     // handler uses instead).
-    static start_result start_detached(std::string const& folder, QString const& arguments);
+    static start_result start_detached(std::string const& folder, QString const& arguments,
+                                       start_program program);
 
     // Flushes and shuts spdlog down; globals::logger stays usable.
     static void shutdown_logger();
