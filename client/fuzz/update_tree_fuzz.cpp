@@ -27,7 +27,6 @@
 #include <sstream>
 
 #include <spdlog/sinks/ostream_sink.h>
-#include <QString>
 
 #include <fuzz_support/memory_folder.h>
 #include <fuzz_support/printable.h>
@@ -320,8 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const update = update_entries(updates);
 
     told_lines const told;
-    client::update_result const result =
-        client::install_update(QString::fromStdString(working.string()));
+    client::update_result const result = client::install_update(working.string());
     check_told(told.errors(), told_lines::log().str(), result, update);
 
     if (snapshot(outside) != outside_before) {

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string_view>
 
-#include <QDir>
 #include <QString>
 
 #include <globals/assertion.h>
@@ -145,9 +144,22 @@ std::string_view format_report(int signal) noexcept {
     return text.text();
 }
 
-// SIGINT and SIGTERM are how a user or the system asks a program to stop.
+// SIGINT and SIGTERM are how a user or the system asks a program to stop, and
+// SIGHUP tells that its terminal has closed.
 bool restarts_after(int signal) {
-    return signal != SIGINT && signal != SIGTERM;
+    return signal != SIGINT && signal != SIGTERM && signal != SIGHUP;
+}
+
+using signal_handler = void (*)(int);
+
+signal_handler handler_of(int signal) {
+    struct sigaction current {};
+    return ::sigaction(signal, nullptr, &current) == 0 ? current.sa_handler : SIG_DFL;
+}
+
+// A client started to outlive its terminal (nohup) keeps ignoring the hang-up.
+bool is_kept_ignored(int signal) {
+    return signal == SIGHUP && handler_of(signal) == SIG_IGN;
 }
 
 // "Cannot start the client '<program>': error <errno>" (or how its start ended),
@@ -232,16 +244,21 @@ void pause_briefly() noexcept {
 
 void install_signal_handlers() {
     restart.emplace(
-        QDir(QDir::currentPath()),
-        QStringLiteral("--reopen_number=%1").arg(static_cast<std::uint32_t>(restart_counter) + 1u));
+        working_folder(),
+        QStringLiteral("--reopen_number=%1").arg(static_cast<std::uint32_t>(restart_counter) + 1u),
+        frontend::gui::start_program::started);
     for (auto const& entry : signal_names) {
-        frontend::utilities::set_signal_handler(entry.first, terminate);
+        if (!is_kept_ignored(entry.first)) {
+            frontend::utilities::set_signal_handler(entry.first, terminate);
+        }
     }
 }
 
 void reset_signal_handlers() {
     for (auto const& entry : signal_names) {
-        frontend::utilities::reset_signal_handler(entry.first);
+        if (handler_of(entry.first) == terminate) {
+            frontend::utilities::reset_signal_handler(entry.first);
+        }
     }
 }
 

@@ -7,8 +7,12 @@ namespace client {
 
 // Installs `terminate` for every signal of signal_names and prepares everything
 // it needs (the restart's folder, program and arguments), so that the handler
-// allocates and locks nothing before the client is started again.
+// allocates and locks nothing before the client is started again. The restart
+// runs the program that was started (/proc/self/exe at load), never a file of
+// the working folder, in the working folder as getcwd gave it. A SIGHUP ignored
+// at that time (nohup) stays ignored.
 void install_signal_handlers();
+// Gives the signals that carry `terminate` their default action back.
 void reset_signal_handlers();
 
 // The crash handler; never returns. After a fault signal on any thread it writes
@@ -20,7 +24,8 @@ void reset_signal_handlers();
 // before the client ran) on standard error, and then in the log if it can be; one
 // whose start gives no answer within its bound by "Cannot tell whether the client
 // '<program>' started: no answer within <n> ms". SIGINT and SIGTERM are a request
-// to stop: report, no restart. A second signal while one is handled waits for the
+// to stop, and SIGHUP (a closed terminal) ends the client the same way: report,
+// log flushed, no restart. A second signal while one is handled waits for the
 // first to end the process. A watchdog ends a crash path that hangs, starting the
 // client first when that was still due, within the start's own bound. The
 // process ends with _exit(1).

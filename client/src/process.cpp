@@ -1,7 +1,10 @@
 #include "process.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 
 #include <gui/manager.h>
 #include <globals/logger.h>
@@ -11,9 +14,14 @@ namespace client {
 std::string const logger_name = "daily_file_logger";
 frontend::utilities::runner runner;
 std::map<int, std::string> const signal_names = {
-    {SIGINT, "SIGINT"}, {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
+    {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"},   {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
     {SIGFPE, "SIGFPE"}, {SIGSEGV, "SIGSEGV"}, {SIGTERM, "SIGTERM"},
 };
+
+std::string working_folder() {
+    std::unique_ptr<char, decltype(&std::free)> const folder(::getcwd(nullptr, 0), &std::free);
+    return folder ? std::string(folder.get()) : std::string(".");
+}
 
 void exit_client(int code) {
     globals::logger->flush();

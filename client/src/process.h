@@ -13,6 +13,10 @@ extern frontend::utilities::runner runner;
 // The signals the crash handler takes, by POSIX number, walked in ascending order.
 extern std::map<int, std::string> const signal_names;
 
+// The working folder as the file system's bytes (getcwd), so that a name that is no
+// UTF-8 leads back to it; "." when it cannot be read.
+std::string working_folder();
+
 // Ends the process from outside main: flushes and shuts the log down, then exit().
 [[noreturn]] void exit_client(int code);
 

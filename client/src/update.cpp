@@ -7,18 +7,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 
 #include <globals/logger.h>
 #include <globals/outside_text.h>
@@ -30,16 +29,10 @@
 namespace client {
 namespace {
 
-constexpr QDir::Filters file_filter = QDir::Files | QDir::NoSymLinks;
-constexpr QDir::Filters folder_filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
 // O_NOFOLLOW: a folder that is a symbolic link is never opened.
 constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Enough to climb to a folder's parent and stat it, without the right to read it.
 constexpr int climb_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-
-QString inside(QString const& folder, QString const& name) {
-    return folder + QDir::separator() + name;
-}
 
 // The update tree's paths are kept as the file system's bytes, so that a message
 // shows a name as it stands, whatever its encoding.
@@ -65,13 +58,13 @@ void tell(fmt::format_string<Args...> format, Args&&... args) {
     std::cerr << line << std::endl;
 }
 
-QStringList entries(QString const& folder, QDir::Filters filter) {
-    return QDir(folder).entryList(filter, QDir::Unsorted);
-}
-
-QString canonical_or_clean(QString const& path) {
-    QString const canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+// The canonical path as far as the path exists, cleaned past that.
+std::string canonical_or_clean(std::string const& path) {
+    std::error_code error;
+    std::filesystem::path const absolute = std::filesystem::absolute(path, error);
+    std::filesystem::path const canonical =
+        error ? std::filesystem::path() : std::filesystem::weakly_canonical(absolute, error);
+    return error ? path : canonical.string();
 }
 
 // An open folder, closed with the object.
@@ -423,17 +416,48 @@ void tell_start_failure(frontend::gui::start_result const& started) {
     }
 }
 
+bool is_hidden(std::string const& name) {
+    return name.front() == '.';
+}
+
+bool is_qml_cache(std::string const& name) {
+    std::string const ending = ".qmlc";
+    return name.size() >= ending.size() &&
+           name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// Hidden entries and links stay, as a folder listing without them shows the tree.
+void remove_qml_cache_below(int folder) {
+    std::vector<listed_entry> listed;
+    if (list_folder(folder, listed) != 0) {
+        return;
+    }
+    for (auto const& entry : listed) {
+        if (is_hidden(entry.name)) {
+            continue;
+        }
+        if (entry.kind == entry_kind::file && is_qml_cache(entry.name)) {
+            ::unlinkat(folder, entry.name.c_str(), 0);
+        } else if (entry.kind == entry_kind::folder && entry.name != "bak") {
+            folder_handle const subfolder(::openat(folder, entry.name.c_str(), folder_flags));
+            if (subfolder.get() >= 0) {
+                remove_qml_cache_below(subfolder.get());
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds pause) {
     std::this_thread::sleep_for(pause);
-    update_result const result = install_update(QDir::currentPath());
+    update_result const result = install_update(working_folder());
     if (!result.is_complete) {
         exit_client(1);
     }
     runner.set_instance_finished();
-    frontend::gui::start_result const started =
-        frontend::gui::manager::start_detached(QDir(result.install_folder), QString());
+    frontend::gui::start_result const started = frontend::gui::manager::start_detached(
+        result.install_folder, QString(), frontend::gui::start_program::folder_copy);
     if (started.outcome != frontend::gui::launch_outcome::running) {
         tell_start_failure(started);
         exit_client(1);
@@ -441,11 +465,11 @@ void apply_update(frontend::utilities::runner& runner, std::chrono::milliseconds
     exit_client(0);
 }
 
-update_result install_update(QString const& working_folder) {
-    QString const base = canonical_or_clean(working_folder);
-    QString const parent = canonical_or_clean(inside(base, ".."));
-    std::string const source = encoded(inside(base, "extracted_updates"));
-    std::optional<move_counts> const counts = move_update(source, encoded(parent));
+update_result install_update(std::string const& working_folder) {
+    std::string const base = canonical_or_clean(working_folder);
+    std::string const parent = canonical_or_clean(inside(base, ".."));
+    std::string const source = inside(base, "extracted_updates");
+    std::optional<move_counts> const counts = move_update(source, parent);
     remove_qml_cache(parent);
     if (!counts) {
         return {parent, false};
@@ -462,16 +486,10 @@ move_counts move_extracted_update(QString const& source, QString const& target) 
     return move_update(encoded(source), encoded(target)).value_or(move_counts{0, 1});
 }
 
-void remove_qml_cache(QString const& folder) {
-    for (QString const& name : entries(folder, file_filter)) {
-        if (name.endsWith(QLatin1String(".qmlc"), Qt::CaseSensitive)) {
-            QFile::remove(inside(folder, name));
-        }
-    }
-    for (QString const& name : entries(folder, folder_filter)) {
-        if (name != QLatin1String("bak")) {
-            remove_qml_cache(inside(folder, name));
-        }
+void remove_qml_cache(std::string const& folder) {
+    folder_handle const opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.get() >= 0) {
+        remove_qml_cache_below(opened.get());
     }
 }
 

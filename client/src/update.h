@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include <QString>
 
@@ -12,24 +13,25 @@ namespace client {
 
 // Update mode: after `pause`, installs the update below the working folder. When
 // every file is in place it releases the single-instance key, starts the client
-// from the parent folder and ends with code 0; when anything failed, or there was
-// nothing to install, it ends with code 1 and starts nothing. A start that fails,
-// or gives no answer within its bound, ends with code 1 as well. Every critical
-// line of the run, each saying why, goes to standard error as well as to the log,
-// which may be off; paths in it are escaped.
+// from the parent folder (the copy installed there) and ends with code 0; when
+// anything failed, or there was nothing to install, it ends with code 1 and starts
+// nothing. A start that fails, or gives no answer within its bound, ends with code
+// 1 as well. Every critical line of the run, each saying why, goes to standard
+// error as well as to the log, which may be off; paths in it are escaped.
 [[noreturn]] void apply_update(frontend::utilities::runner& runner,
                                std::chrono::milliseconds pause = std::chrono::seconds(1));
 
 struct update_result {
-    QString install_folder;    // where the client starts again
-    bool is_complete = false;  // at least one file installed, none failed
+    std::string install_folder;  // where the client starts again, as the file system's bytes
+    bool is_complete = false;    // at least one file installed, none failed
 };
 
 // Moves "extracted_updates" of `working_folder` over its parent folder and removes
 // the QML cache there. Both places come from the one canonical path of
-// `working_folder`. An update folder that cannot be opened, one without a file to
+// `working_folder`, taken as the file system's bytes, so that a name that is no
+// UTF-8 is found. An update folder that cannot be opened, one without a file to
 // install and one not installed completely are each told in a line of their own.
-update_result install_update(QString const& working_folder);
+update_result install_update(std::string const& working_folder);
 
 struct move_counts {
     int moved = 0;
@@ -46,8 +48,9 @@ struct move_counts {
 // on; a `source` that cannot be opened counts as one failure.
 move_counts move_extracted_update(QString const& source, QString const& target);
 
-// Removes the files ending in ".qmlc" from the tree of `folder`, leaving every
-// folder named "bak" alone.
-void remove_qml_cache(QString const& folder);
+// Removes the files ending in ".qmlc" from the tree of `folder` (the file
+// system's bytes), leaving every folder named "bak" alone. Hidden entries and
+// symbolic links are left alone too.
+void remove_qml_cache(std::string const& folder);
 
 }  // namespace client

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +20,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <globals/logger.h>
 #include <globals/signal_stack.h>
@@ -26,9 +29,11 @@
 #include <gui/manager.h>
 
 #include "command_line.h"
+#include "log_file_sink.h"
 #include "test_support.h"
 
 using client_test::child_end;
+using client_test::path_bytes;
 
 namespace {
 
@@ -97,16 +102,21 @@ std::ostream& operator<<(std::ostream& out, crash_case const& c) {
     return out << c.name;
 }
 
-// A crash in a forked child: the handler is installed, a scope and an event
-// stand on the rings, and `crash` ends the child. Restarts are recorded in
-// "detached.log" instead of run, unless asked.
+// A crash in a forked child: `arrange` runs, the handler is installed, a scope and
+// an event stand on the rings, and `crash` ends the child. Restarts are recorded in
+// "detached.log" instead of run, unless asked; a restart of this test program that
+// does run runs no test.
 client_test::child_end crash_in_child(
     client_test::test_folder const& folder, int restart_counter, std::function<void()> const& crash,
-    client_test::start_mode starts = client_test::start_mode::recorded) {
-    return client_test::run_in_child(folder.path(), folder.client_environment("crash"), [&] {
+    client_test::start_mode starts = client_test::start_mode::recorded,
+    std::function<void()> const& arrange = [] {}) {
+    std::map<std::string, std::string> environment = folder.client_environment("crash");
+    environment["GTEST_FILTER"] = "None.None";
+    return client_test::run_in_child(folder.path(), environment, [&] {
         if (starts == client_test::start_mode::recorded) {
             client_test::record_starts_in(folder.file("detached.log"));
         }
+        arrange();
         client::restart_counter = restart_counter;
         client::install_signal_handlers();
         stack_tracer_utility::VTStackLoggerInserter const trace(7, "crash_test", "child", "", "");
@@ -115,12 +125,28 @@ client_test::child_end crash_in_child(
     });
 }
 
+std::string canonical(client_test::test_folder const& folder) {
+    return path_bytes(QDir(folder.path()).canonicalPath());
+}
+
 std::string restart_line(client_test::test_folder const& folder, std::string const& arguments) {
-    return QDir(folder.path()).canonicalPath().toStdString() + "\t" + arguments + "\n";
+    return canonical(folder) + "\t" + arguments + "\n";
 }
 
 std::string recorded_starts(client_test::test_folder const& folder) {
-    return client_test::read_text(folder.file("detached.log")).toStdString();
+    return client_test::read_bytes(path_bytes(folder.file("detached.log")));
+}
+
+// In a forked child, before the handler is installed.
+void enter(std::string const& folder) {
+    if (::chdir(folder.c_str()) != 0) {
+        ::_exit(95);
+    }
+}
+
+// The program this test runs as, which a crash restart starts.
+std::string started_program() {
+    return path_bytes(QFile::symLinkTarget("/proc/self/exe"));
 }
 
 void expect_report(std::string const& errors, std::string const& signal_name, int counter) {
@@ -164,40 +190,45 @@ INSTANTIATE_TEST_SUITE_P(
         crash_case{"IllegalInstructionRestarts", SIGILL, 0, "SIGILL", "--reopen_number=1"},
         crash_case{"FloatingPointFaultRestarts", SIGFPE, 0, "SIGFPE", "--reopen_number=1"},
         crash_case{"TerminationRequestReportsWithoutRestart", SIGTERM, 0, "SIGTERM", ""},
+        crash_case{"HangUpReportsWithoutRestart", SIGHUP, 0, "SIGHUP", ""},
         crash_case{"InterruptReportsWithoutRestart", SIGINT, 4, "SIGINT", ""}),
     [](testing::TestParamInfo<crash_case> const& info) { return std::string(info.param.name); });
 
-// A restart whose program cannot run (here a copy without execute bits under this
-// test program's name, which the real start looks for in the folder) is told on
-// standard error after the report, with the errno as a number; the crash still
-// ends with 1.
-TEST(CrashRestart, AProgramThatCannotStartIsTold) {
+// A restart that cannot start (here its working folder is gone) is told on standard
+// error after the report, with the errno as a number; the crash still ends with 1.
+TEST(CrashRestart, ARestartThatCannotStartIsTold) {
     client_test::test_folder folder;
-    QString const program = QDir(folder.path()).canonicalPath() + "/" + client_test::program_name();
-    client_test::write_text(program, "not a program");
-    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0644), 0);
+    std::string const gone = canonical(folder) + "/gone";
+    ASSERT_EQ(::mkdir(gone.c_str(), 0755), 0);
 
     child_end const end = crash_in_child(
-        folder, 0, [] { std::raise(SIGSEGV); }, client_test::start_mode::real);
+        folder, 0,
+        [&] {
+            ::rmdir(gone.c_str());
+            std::raise(SIGSEGV);
+        },
+        client_test::start_mode::real, [&] { enter(gone); });
 
     EXPECT_EQ(end.code, 1);
     expect_report(end.errors, "SIGSEGV", 0);
-    std::string const told = "Cannot start the client '" + program.toStdString() + "': error " +
-                             std::to_string(EACCES) + "\n";
+    std::string const told = "Cannot start the client '" + started_program() + "': error " +
+                             std::to_string(ENOENT) + "\n";
     EXPECT_NE(end.errors.find(told, end.errors.find("Events log:")), std::string::npos)
         << end.errors;
 }
 
 // A restart whose process is killed before the client runs, or stuck before it, is
-// told on standard error after the report, and the crash still ends with 1.
+// told on standard error after the report, and the crash still ends with 1. The
+// restart is of the program that crashed: a program of the same name in the working
+// folder, which anyone who can write there may have put there, is not the one named.
 TEST(CrashRestart, ARestartThatDiesOrHangsIsTold) {
     for (auto const& c : client_test::start_fault_cases()) {
         SCOPED_TRACE(c.name);
         client_test::test_folder folder;
-        QString const program =
+        QString const planted =
             QDir(folder.path()).canonicalPath() + "/" + client_test::program_name();
-        client_test::write_text(program, "never run");
-        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+        client_test::write_text(planted, "#!/bin/sh\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0755), 0);
 
         child_end const end = crash_in_child(
             folder, 0,
@@ -209,10 +240,61 @@ TEST(CrashRestart, ARestartThatDiesOrHangsIsTold) {
 
         EXPECT_EQ(end.code, 1);
         expect_report(end.errors, "SIGSEGV", 0);
-        std::string const told = c.told(program.toStdString()) + "\n";
+        std::string const told = c.told(started_program()) + "\n";
         EXPECT_NE(end.errors.find(told, end.errors.find("Events log:")), std::string::npos)
             << end.errors;
     }
+}
+
+// Started in a folder whose name is no UTF-8 (as older systems and archives make
+// them), the client is started again in that very folder.
+TEST(CrashRestart, AFolderWhoseNameIsNoUtf8IsKeptByItsBytes) {
+    client_test::test_folder folder;
+    std::string const latin = canonical(folder) + "/lat\xe9n";
+    ASSERT_EQ(::mkdir(latin.c_str(), 0755), 0);
+
+    child_end const end = crash_in_child(
+        folder, 0, [] { std::raise(SIGSEGV); }, client_test::start_mode::recorded,
+        [&] { enter(latin); });
+
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(recorded_starts(folder), latin + "\t--reopen_number=1\n");
+    ::rmdir(latin.c_str());
+}
+
+// A closed terminal sends SIGHUP: the client ends as on SIGTERM, and what it had
+// logged but not yet written reaches the log file with the report.
+TEST(HangUp, EndsTheClientWithItsLogKept) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(folder, 0, [] {
+        globals::setup_logger({std::make_shared<client::log_file_sink>("log/daily_file_logger")});
+        globals::logging_enabled = true;
+        globals::logger->info("logged before the hang-up");
+        std::raise(SIGHUP);
+    });
+
+    EXPECT_EQ(end.code, 1);
+    expect_report(end.errors, "SIGHUP", 0);
+    EXPECT_EQ(recorded_starts(folder), "");
+    QStringList const logs = QDir(folder.file("log")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    std::string const log = client_test::read_text(folder.file("log/" + logs[0])).toStdString();
+    std::size_t const logged = log.find("logged before the hang-up");
+    EXPECT_NE(logged, std::string::npos) << log;
+    EXPECT_NE(log.find("Terminating programm with signal SIGHUP", logged), std::string::npos)
+        << log;
+}
+
+// A client started to outlive its terminal (nohup) keeps ignoring SIGHUP.
+TEST(HangUp, AnIgnoredHangUpStaysIgnored) {
+    client_test::test_folder folder;
+    child_end const end = crash_in_child(
+        folder, 0, [] { std::raise(SIGHUP); }, client_test::start_mode::recorded,
+        [] { std::signal(SIGHUP, SIG_IGN); });
+
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.errors, "");
+    EXPECT_EQ(recorded_starts(folder), "");
 }
 
 namespace {

@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,22 @@ void write_text(QString const& path, QByteArray const& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(text);
+}
+
+std::string path_bytes(QString const& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+std::string read_bytes(std::string const& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(std::string const& path, std::string const& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << text << std::flush;
+    ASSERT_TRUE(file.good()) << path;
 }
 
 log_capture::log_capture(std::string const& pattern, bool is_logging) {

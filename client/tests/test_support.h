@@ -18,6 +18,12 @@ namespace client_test {
 
 QString read_text(QString const& path);
 void write_text(QString const& path, QByteArray const& text);
+// A path as the file system's bytes.
+std::string path_bytes(QString const& path);
+// A file's bytes by the path's bytes, for names that are no UTF-8; empty when it
+// cannot be read.
+std::string read_bytes(std::string const& path);
+void write_bytes(std::string const& path, std::string const& text);
 
 // Points the shared logger at a string for the life of the object, with logging
 // switched on or off; then leaves a logger without sinks and logging off.

@@ -27,6 +27,8 @@
 
 #include "test_support.h"
 
+using client_test::path_bytes;
+
 namespace {
 
 // An installed client in "app" whose working folder "app/work" holds an unpacked
@@ -89,8 +91,8 @@ protected:
 }  // namespace
 
 TEST_F(Update, MovesTheTreeOverTheParentReplacingOldFiles) {
-    client::update_result const result = client::install_update(m_tree.work());
-    EXPECT_EQ(result.install_folder, m_tree.app());
+    client::update_result const result = client::install_update(path_bytes(m_tree.work()));
+    EXPECT_EQ(result.install_folder, path_bytes(m_tree.app()));
     EXPECT_TRUE(result.is_complete);
 
     EXPECT_EQ(m_tree.text("app/table_client"), "new program");
@@ -115,7 +117,7 @@ TEST_F(Update, ReplacesAFileInOneStep) {
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(m_tree.update() + "/table_client").constData(), &before), 0);
 
-    EXPECT_TRUE(client::install_update(m_tree.work()).is_complete);
+    EXPECT_TRUE(client::install_update(path_bytes(m_tree.work())).is_complete);
 
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(m_tree.app() + "/table_client").constData(), &after), 0);
@@ -138,7 +140,7 @@ TEST_F(Update, RemovesTheQmlCacheOutsideBakFolders) {
     for (auto const& c : cases) {
         m_tree.put(c.path, "cache");
     }
-    client::install_update(m_tree.work());
+    client::install_update(path_bytes(m_tree.work()));
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(m_tree.exists(c.path), c.stays);
@@ -148,7 +150,8 @@ TEST_F(Update, RemovesTheQmlCacheOutsideBakFolders) {
 // Through a linked working folder "..", taken as text, would be the link's parent.
 TEST_F(Update, WorksFromTheCanonicalWorkingFolder) {
     m_tree.link(m_tree.work(), "linked_work");
-    EXPECT_EQ(client::install_update(m_tree.path("linked_work")).install_folder, m_tree.app());
+    EXPECT_EQ(client::install_update(path_bytes(m_tree.path("linked_work"))).install_folder,
+              path_bytes(m_tree.app()));
     EXPECT_EQ(m_tree.text("app/table_client"), "new program");
     EXPECT_FALSE(m_tree.exists("table_client"));
 }
@@ -158,7 +161,7 @@ TEST_F(Update, AFolderThatCannotBeMadeLogsEachFileAndTheRestStillMoves) {
     m_tree.put("app/data", "a file where the folder belongs");
     m_tree.put("app/work/extracted_updates/data/second.txt", "second");
 
-    EXPECT_FALSE(client::install_update(m_tree.work()).is_complete);
+    EXPECT_FALSE(client::install_update(path_bytes(m_tree.work())).is_complete);
 
     EXPECT_EQ(m_tree.text("app/table_client"), "new program");
     EXPECT_EQ(m_tree.text("app/work/extracted_updates/data/new.txt"), "new data");
@@ -331,7 +334,7 @@ TEST(HostileUpdate, StaysInsideTheInstallFolderLosesNothingAndReportsFailure) {
         client_test::log_capture const log("%l %v", true);
         client_test::error_capture const errors;
         c.arrange(tree);
-        EXPECT_EQ(client::install_update(tree.work()).is_complete, c.is_complete);
+        EXPECT_EQ(client::install_update(path_bytes(tree.work())).is_complete, c.is_complete);
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         EXPECT_EQ(as_critical_log(errors.text()), log.text()) << "every line on standard error too";
         c.check(tree);
@@ -394,7 +397,7 @@ TEST(HostileUpdate, AReadOnlyTargetFolderKeepsTheOldFileAndTheNewOne) {
     client_test::child_end const end = client_test::run_in_child(tree.work(), {}, [&] {
         drop_root_rights();
         client_test::log_capture const log("%l %v", true);
-        bool const is_complete = client::install_update(tree.work()).is_complete;
+        bool const is_complete = client::install_update(path_bytes(tree.work())).is_complete;
         std::fputs(log.text().c_str(), stderr);
         std::fflush(nullptr);
         ::_exit(is_complete ? 0 : 3);
@@ -446,6 +449,29 @@ TEST(UpdateMode, RestartsFromTheParentAndEndsWithZero) {
     EXPECT_EQ(end.code, 0);
     EXPECT_EQ(tree.text("app/table_client"), "new program");
     EXPECT_EQ(tree.text("detached.log"), tree.app() + "\t\n");
+}
+
+// Started in a folder whose name is no UTF-8 (as older systems and archives make
+// them), update mode finds that folder again by its bytes: the update is installed,
+// the QML cache removed, and the client starts in the install folder of those bytes.
+TEST(UpdateMode, InstallsFromAFolderWhoseNameIsNoUtf8) {
+    install_tree const tree;
+    std::string const app = path_bytes(tree.path("")) + "upd\xe9";
+    client_test::write_bytes(app + "/table_client", "old program");
+    client_test::write_bytes(app + "/main.qmlc", "cache");
+    client_test::write_bytes(app + "/work/extracted_updates/table_client", "new program");
+
+    client_test::child_end const end =
+        run_update_mode(tree, update_log::on, client_test::start_mode::recorded, [&] {
+            if (::chdir((app + "/work").c_str()) != 0) {
+                ::_exit(95);
+            }
+        });
+
+    EXPECT_EQ(end.code, 0) << end.errors;
+    EXPECT_EQ(client_test::read_bytes(app + "/table_client"), "new program");
+    EXPECT_FALSE(std::filesystem::exists(app + "/main.qmlc"));
+    EXPECT_EQ(client_test::read_bytes(path_bytes(tree.path("detached.log"))), app + "\t\n");
 }
 
 namespace {

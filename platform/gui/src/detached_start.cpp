@@ -17,8 +17,8 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
-#include <QFile>
 #include <QProcess>
 
 #include <globals/outside_text.h>
@@ -345,11 +345,11 @@ start_answer start_in_own_session(char const* folder, char* const* argv) noexcep
 
 }  // namespace
 
-prepared_start::prepared_start(QDir const& folder, QString const& arguments)
-    : m_folder(folder.absolutePath()),
+prepared_start::prepared_start(std::string folder, QString const& arguments, start_program program)
+    : m_folder(std::move(folder)),
       m_arguments(arguments),
-      m_folder_text(QFile::encodeName(m_folder).toStdString()),
-      m_folder_program(m_folder_text + "/" + executable_name),
+      m_program(program),
+      m_folder_program(m_folder + "/" + executable_name),
       m_shown_folder_program(globals::escaped_text(m_folder_program)),
       m_shown_started_program(globals::escaped_text(started_executable)) {
     for (QString const& argument : QProcess::splitCommand(arguments)) {
@@ -357,20 +357,22 @@ prepared_start::prepared_start(QDir const& folder, QString const& arguments)
     }
     m_folder_program_argv = argument_vector(m_folder_program, m_argument_texts);
     m_started_program_argv = argument_vector(started_executable, m_argument_texts);
-    m_record_line = (m_folder + '\t' + m_arguments + '\n').toStdString();
+    m_record_line = m_folder + '\t' + m_arguments.toStdString() + '\n';
 }
 
 launch_result prepared_start::launch() const noexcept {
-    bool const has_own_copy = !executable_name.empty() && is_regular_file(m_folder_program.c_str());
+    bool const runs_folder_copy = m_program == start_program::folder_copy &&
+                                  !executable_name.empty() &&
+                                  is_regular_file(m_folder_program.c_str());
     char* const* const argv =
-        has_own_copy ? m_folder_program_argv.data() : m_started_program_argv.data();
+        runs_folder_copy ? m_folder_program_argv.data() : m_started_program_argv.data();
     char const* const shown =
-        has_own_copy ? m_shown_folder_program.c_str() : m_shown_started_program.c_str();
+        runs_folder_copy ? m_shown_folder_program.c_str() : m_shown_started_program.c_str();
     if (int const recorder = start_recorder.load(); recorder >= 0) {
         globals::write_all(recorder, m_record_line);
         return {argv[0], shown, launch_outcome::running, 0, 0};
     }
-    start_answer const told = start_in_own_session(m_folder_text.c_str(), argv);
+    start_answer const told = start_in_own_session(m_folder.c_str(), argv);
     return {argv[0], shown, told.outcome, told.error, told.signal};
 }
 
@@ -378,8 +380,9 @@ std::chrono::milliseconds prepared_start::answer_bound() noexcept {
     return std::chrono::milliseconds(answer_bound_milliseconds.load());
 }
 
-start_result manager::start_detached(QDir const& folder, QString const& arguments) {
-    prepared_start const start(folder, arguments);
+start_result manager::start_detached(std::string const& folder, QString const& arguments,
+                                     start_program program) {
+    prepared_start const start(folder, arguments, program);
     recorded_starts.push_back({start.folder(), start.arguments()});
     launch_result const launched = start.launch();
     return {launched.program, launched.outcome, launched.error, launched.signal};

@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <ostream>
-#include <tuple>
 #include <string>
+#include <system_error>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -25,6 +27,7 @@ using frontend::gui::launch_outcome;
 using frontend::gui::manager;
 using frontend::gui::prepared_start;
 using frontend::gui::start_fault;
+using frontend::gui::start_program;
 
 namespace frontend::gui {
 
@@ -42,15 +45,19 @@ QString read_text(QString const& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+std::string bytes(QString const& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 // The pipe "report" in a folder, open for reading before anything starts: the started
 // program is no child of ours, so the end of what it writes there is the sign that it
 // ran. A start that never comes is caught by the test's time-out.
 class report_pipe {
 public:
-    explicit report_pipe(QString const& folder) {
-        QByteArray const path = QFile::encodeName(folder + "/report");
-        if (::mkfifo(path.constData(), 0600) == 0) {
-            m_descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    explicit report_pipe(std::string const& folder) {
+        std::string const path = folder + "/report";
+        if (::mkfifo(path.c_str(), 0600) == 0) {
+            m_descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         }
     }
     report_pipe(report_pipe const&) = delete;
@@ -71,7 +78,7 @@ public:
 
     // Waits for a writer, then reads until the last writer has closed the pipe. Until
     // a first writer opens it, the pipe reports neither data nor its end.
-    QString read_to_end() const {
+    std::string read_to_end() const {
         std::string text;
         pollfd entry{m_descriptor, POLLIN, 0};
         while (m_descriptor >= 0) {
@@ -86,7 +93,7 @@ public:
                 break;
             }
         }
-        return QString::fromStdString(text);
+        return text;
     }
 
 private:
@@ -97,20 +104,30 @@ class DetachedStart : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
     void TearDown() override {
+        // Qt cannot name every file a test makes (a name that is no UTF-8).
+        std::error_code ignored;
+        std::filesystem::remove_all(folder(), ignored);
         manager::set_start_recorder(-1);
         manager::set_start_fault(start_fault::none);
         manager::set_start_answer_bound(frontend::gui::start_answer_bound);
         qunsetenv("TABLE_CLIENT_DETACHED_LOG");
     }
 
-    // A stand-in for the client in the folder, under this program's name: it writes
+    // The test's folder as the file system's bytes.
+    std::string folder() const { return bytes(m_folder.path()); }
+
+    // A stand-in for the client in `folder`, under this program's name: it writes
     // its folder, arguments, whether it leads its session and its blocked signals to
     // the folder's report pipe.
-    void put_program() {
-        QString const program =
-            m_folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-        ASSERT_TRUE(QFile::copy(DETACHED_START_PROBE, program));
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    void put_program(std::string const& folder) {
+        std::string const program = folder + "/" + program_name();
+        ASSERT_TRUE(std::filesystem::copy_file(DETACHED_START_PROBE, program));
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    void put_program() { put_program(folder()); }
+
+    static std::string program_name() {
+        return bytes(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     }
 
     QTemporaryDir m_folder;
@@ -125,37 +142,53 @@ TEST_F(DetachedStart, WithARecorderOnlyALineIsWritten) {
     ASSERT_GE(descriptor, 0);
     manager::set_start_recorder(descriptor);
     put_program();
-    report_pipe const report(m_folder.path());
+    report_pipe const report(folder());
     ASSERT_TRUE(report.is_open());
-    manager::start_detached(QDir(m_folder.path()), "--reopen_number=4");
-    prepared_start(QDir(m_folder.path()), "").launch();
+    manager::start_detached(folder(), "--reopen_number=4", start_program::folder_copy);
+    prepared_start(folder(), "", start_program::started).launch();
     ::close(descriptor);
     EXPECT_EQ(read_text(log), m_folder.path() + "\t--reopen_number=4\n" + m_folder.path() + "\t\n");
     EXPECT_FALSE(report.has_writer_come());
 }
 
-// The folder's own copy of the program runs (after an update it is the new one),
-// in that folder, in a session of its own, with the argument text split. What a
-// user's environment holds changes nothing.
+// The folder's own copy of the program runs when asked for (after an update it is
+// the new one), in that folder, in a session of its own, with the argument text
+// split. What a user's environment holds changes nothing.
 TEST_F(DetachedStart, RunsTheFoldersCopyOfTheProgramInItsOwnSession) {
     put_program();
-    report_pipe const report(m_folder.path());
+    report_pipe const report(folder());
     ASSERT_TRUE(report.is_open());
     qputenv("TABLE_CLIENT_DETACHED_LOG", QFile::encodeName(m_folder.filePath("detached.log")));
 
-    frontend::gui::start_result const started =
-        manager::start_detached(QDir(m_folder.path()), "--reopen_number=3 \"two words\"");
+    frontend::gui::start_result const started = manager::start_detached(
+        folder(), "--reopen_number=3 \"two words\"", start_program::folder_copy);
 
     EXPECT_EQ(started.error, 0);
-    EXPECT_EQ(QString::fromStdString(started.program),
-              m_folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+    EXPECT_EQ(started.program, folder() + "/" + program_name());
     EXPECT_EQ(report.read_to_end(),
-              m_folder.path() + "\narg:--reopen_number=3\narg:two words\nleader\nblocked:\n");
+              folder() + "\narg:--reopen_number=3\narg:two words\nleader\nblocked:\n");
     EXPECT_FALSE(QFile::exists(m_folder.filePath("detached.log")));
     auto const starts = manager::detached_starts();
     ASSERT_FALSE(starts.empty());
-    EXPECT_EQ(starts.back().folder, m_folder.path());
+    EXPECT_EQ(starts.back().folder, folder());
     EXPECT_EQ(starts.back().arguments, "--reopen_number=3 \"two words\"");
+}
+
+// A folder whose name is no UTF-8 (as older systems and archives make them) is
+// entered by its bytes.
+TEST_F(DetachedStart, AFolderWhoseNameIsNoUtf8IsEntered) {
+    std::string const latin = folder() + "/lat\xe9n";
+    ASSERT_EQ(::mkdir(latin.c_str(), 0755), 0);
+    put_program(latin);
+    report_pipe const report(latin);
+    ASSERT_TRUE(report.is_open());
+
+    frontend::gui::start_result const started =
+        manager::start_detached(latin, "--reopen_number=1", start_program::folder_copy);
+
+    ASSERT_EQ(started.error, 0);
+    EXPECT_EQ(report.read_to_end(), latin + "\narg:--reopen_number=1\nleader\nblocked:\n");
+    EXPECT_EQ(manager::detached_starts().back().folder, latin);
 }
 
 namespace {
@@ -173,9 +206,9 @@ void launch_prepared_start(int) {
 // inherit that. Its start is not listed.
 TEST_F(DetachedStart, AStartFromASignalHandlerBlocksNoSignal) {
     put_program();
-    report_pipe const report(m_folder.path());
+    report_pipe const report(folder());
     ASSERT_TRUE(report.is_open());
-    prepared_start const start(QDir(m_folder.path()), "--reopen_number=1");
+    prepared_start const start(folder(), "--reopen_number=1", start_program::folder_copy);
     start_from_handler = &start;
     std::size_t const listed = manager::detached_starts().size();
     struct sigaction action {};
@@ -188,30 +221,51 @@ TEST_F(DetachedStart, AStartFromASignalHandlerBlocksNoSignal) {
     ::sigaction(SIGUSR1, &saved, nullptr);
 
     EXPECT_EQ(error_in_handler, 0);
-    EXPECT_EQ(report.read_to_end(), m_folder.path() + "\narg:--reopen_number=1\nleader\nblocked:\n");
+    EXPECT_EQ(report.read_to_end(), folder() + "\narg:--reopen_number=1\nleader\nblocked:\n");
     EXPECT_EQ(manager::detached_starts().size(), listed);
 }
 
-// Without a copy in the folder the program that is running starts again; here
-// that is this test program, asked to list nothing into the report pipe.
-TEST_F(DetachedStart, WithoutACopyInTheFolderThisProgramStartsAgain) {
-    report_pipe const report(m_folder.path());
-    ASSERT_TRUE(report.is_open());
-    frontend::gui::start_result const started = manager::start_detached(
-        QDir(m_folder.path()),
-        "--gtest_filter=None.None --gtest_output=json:" + m_folder.filePath("report"));
-    EXPECT_EQ(started.error, 0);
-    EXPECT_EQ(QString::fromStdString(started.program),
-              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    EXPECT_TRUE(report.read_to_end().contains("\"tests\""));
+// The program that is running starts again: when asked for, whatever the folder
+// holds under its name (a crash restart, in a folder others may write to), and when
+// the folder has no copy of its own. Here that is this test program, asked to list
+// nothing into the report pipe.
+TEST_F(DetachedStart, TheStartedProgramStartsAgainWhenAskedForOrWithoutACopy) {
+    struct program_case {
+        char const* name;
+        bool has_copy;
+        start_program program;
+    };
+    program_case const cases[] = {
+        {"asked for, beside a copy", true, start_program::started},
+        {"no copy in the folder", false, start_program::folder_copy},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir const place;
+        std::string const here = bytes(place.path());
+        if (c.has_copy) {
+            put_program(here);
+        }
+        report_pipe const report(here);
+        ASSERT_TRUE(report.is_open());
+
+        frontend::gui::start_result const started = manager::start_detached(
+            here, "--gtest_filter=None.None --gtest_output=json:" + place.filePath("report"),
+            c.program);
+
+        EXPECT_EQ(started.error, 0);
+        EXPECT_EQ(QString::fromStdString(started.program),
+                  QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+        EXPECT_NE(report.read_to_end().find("\"tests\""), std::string::npos);
+    }
 }
 
 // A start that fails tells why, at once: the folder cannot be entered, or the
 // program there cannot run. Nothing starts.
 TEST_F(DetachedStart, AFolderThatIsGoneIsTold) {
-    QString const gone = m_folder.filePath("gone");
-    EXPECT_EQ(prepared_start(QDir(gone), "").launch().error, ENOENT);
-    EXPECT_EQ(manager::start_detached(QDir(gone), "").error, ENOENT);
+    std::string const gone = folder() + "/gone";
+    EXPECT_EQ(prepared_start(gone, "", start_program::started).launch().error, ENOENT);
+    EXPECT_EQ(manager::start_detached(gone, "", start_program::folder_copy).error, ENOENT);
 }
 
 // The client after an update runs from the install folder: when the program there
@@ -257,7 +311,7 @@ TEST_F(DetachedStart, AStartThatDiesOrHangsBeforeItsExecIsNotRunning) {
          std::chrono::milliseconds(200), launch_outcome::unknown, 0},
     };
     put_program();
-    report_pipe const report(m_folder.path());
+    report_pipe const report(folder());
     ASSERT_TRUE(report.is_open());
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,9 +319,9 @@ TEST_F(DetachedStart, AStartThatDiesOrHangsBeforeItsExecIsNotRunning) {
         manager::set_start_answer_bound(c.answer_bound);
 
         frontend::gui::start_result const started =
-            manager::start_detached(QDir(m_folder.path()), "");
+            manager::start_detached(folder(), "", start_program::folder_copy);
         frontend::gui::launch_result const launched =
-            prepared_start(QDir(m_folder.path()), "").launch();
+            prepared_start(folder(), "", start_program::started).launch();
 
         for (auto const& [outcome, error, signal] :
              {std::tuple(started.outcome, started.error, started.signal),

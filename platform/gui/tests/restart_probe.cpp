@@ -10,10 +10,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <string_view>
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -36,8 +34,9 @@ int main(int argc, char** argv) {
     if (!break_own_program(argv[1], path)) {
         return 3;
     }
-    frontend::gui::start_result const started =
-        frontend::gui::manager::start_detached(QFileInfo(QFile::decodeName(path)).dir(), "");
+    std::string const program = path;
+    frontend::gui::start_result const started = frontend::gui::manager::start_detached(
+        program.substr(0, program.rfind('/')), "", frontend::gui::start_program::folder_copy);
     std::printf("%d\t%s\n", started.error, started.program.c_str());
     return 0;
 }

@@ -18,7 +18,7 @@ namespace frontend::gui {
 
 // One recorded call of manager::start_detached.
 struct detached_start {
-    QString folder;
+    std::string folder;  // the file system's bytes
     QString arguments;
 };
 
@@ -88,10 +88,12 @@ public:
     // seek (a pipe, a terminal) and before run() first reads it.
     static void rewind_script_input() noexcept;
 
-    // Starts the client again as an independent process in `folder` with
-    // `arguments` and returns once it runs, has failed to or has given no answer
-    // within the bound (see prepared_start, which a signal handler uses instead).
-    static start_result start_detached(QDir const& folder, QString const& arguments);
+    // Starts `program` again as an independent process in `folder` (the file
+    // system's bytes) with `arguments` and returns once it runs, has failed to or
+    // has given no answer within the bound (see prepared_start, which a signal
+    // handler uses instead).
+    static start_result start_detached(std::string const& folder, QString const& arguments,
+                                       start_program program);
 
     // Flushes and shuts spdlog down; globals::logger stays usable.
     static void shutdown_logger();

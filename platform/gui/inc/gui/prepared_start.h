@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <QDir>
 #include <QString>
 
 namespace frontend::gui {
@@ -29,35 +28,44 @@ struct launch_result {
     int signal;  // failed without an errno: the signal that ended the start, else 0
 };
 
+// Which program a start runs. The caller names it: a file that only happens to
+// stand in the folder is no program of ours.
+enum class start_program {
+    // The program this process started from, as /proc/self/exe named it at load.
+    started,
+    // The folder's own copy under the same name, which an update has just installed
+    // there; the started program when the folder has none.
+    folder_copy,
+};
+
 // A detached start of the client, made ready in advance so that a signal handler
 // can launch it: launch() allocates and locks nothing. Neither copyable nor
 // movable: it points into its own texts.
 class prepared_start {
 public:
-    // As manager::start_detached takes them: the folder to start in and the
-    // argument text, split like a shell command line.
-    prepared_start(QDir const& folder, QString const& arguments);
+    // As manager::start_detached takes them: the folder to start in, as the file
+    // system's bytes (a name that is no UTF-8 must survive), the argument text,
+    // split like a shell command line, and the program.
+    prepared_start(std::string folder, QString const& arguments, start_program program);
     prepared_start(prepared_start const&) = delete;
     prepared_start& operator=(prepared_start const&) = delete;
 
     // Starts the client in its own session and returns once it runs, has failed
     // to, or the answer bound has passed (a double fork, so the client never waits
-    // for it). It runs the folder's own copy of the client when there is one, so
-    // that a restart after an update runs the new program, else the program this
-    // process started from. The new client starts with no signal blocked.
-    // Async-signal-safe.
+    // for it), running the program it was made for. The new client starts with no
+    // signal blocked. Async-signal-safe.
     launch_result launch() const noexcept;
 
     // The answer bound in force: start_answer_bound unless a test set another.
     static std::chrono::milliseconds answer_bound() noexcept;
 
-    QString const& folder() const { return m_folder; }
+    std::string const& folder() const { return m_folder; }
     QString const& arguments() const { return m_arguments; }
 
 private:
-    QString m_folder;
+    std::string m_folder;
     QString m_arguments;
-    std::string m_folder_text;
+    start_program m_program;
     std::string m_folder_program;
     std::string m_shown_folder_program;
     std::vector<std::string> m_argument_texts;
