@@ -19,6 +19,7 @@
 #include <globals/logger.h>
 #include <globals/vt_registrator.h>
 #include <globals/write_all.h>
+#include <gui/manager.h>
 #include <gui/prepared_start.h>
 #include <utilities/operating_system.h>
 
@@ -201,6 +202,9 @@ std::string_view restart_once() noexcept {
     if (!restart) {
         return {};
     }
+    // The new client shares standard input: a script file it reads goes on after the
+    // line in play, not after what this one had read ahead.
+    frontend::gui::manager::rewind_script_input();
     frontend::gui::launch_result const launched = restart->launch();
     if (launched.outcome == frontend::gui::launch_outcome::running) {
         return {};

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,51 @@ TEST(CrashRestart, AFolderWhoseNameIsNoUtf8IsKeptByItsBytes) {
     EXPECT_EQ(end.code, 1);
     EXPECT_EQ(recorded_starts(folder), latin + "\t--reopen_number=1\n");
     ::rmdir(latin.c_str());
+}
+
+namespace {
+
+// A sink that faults when the script's line 2 is refused, while it is being played.
+class faulting_on_line_two final : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(spdlog::details::log_msg const& message) override {
+        if (std::string_view(message.payload.data(), message.payload.size())
+                .rfind("Script line 2 refused", 0) == 0) {
+            std::raise(SIGSEGV);
+        }
+    }
+    void flush_() override {}
+};
+
+}  // namespace
+
+// A crash while a script file plays: the restarted client shares standard input and
+// goes on with the line after the one in play, not after what the crashed one had
+// read ahead.
+TEST(CrashRestart, AScriptFileGoesOnAfterTheLineInPlay) {
+    client_test::test_folder folder;
+    client_test::write_text(folder.file("script"), "sit 1\nsit 2\nsit 3\nsit 4\n");
+    int const script = ::open(path_bytes(folder.file("script")).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(script, 0);
+
+    child_end const end = crash_in_child(
+        folder, 0,
+        [] {
+            globals::setup_logger({std::make_shared<faulting_on_line_two>()});
+            globals::logging_enabled = true;
+            static int argc = 1;
+            static char name[] = "client_tests";
+            static char* argv[] = {name, nullptr};
+            frontend::gui::manager::create_application(argc, argv);
+            frontend::gui::manager::run();
+        },
+        client_test::start_mode::recorded, [script] { ::dup2(script, STDIN_FILENO); });
+
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(recorded_starts(folder), restart_line(folder, "--reopen_number=1"));
+    off_t const line_three = static_cast<off_t>(std::string("sit 1\nsit 2\n").size());
+    EXPECT_EQ(::lseek(script, 0, SEEK_CUR), line_three);
+    ::close(script);
 }
 
 // A closed terminal sends SIGHUP: the client ends as on SIGTERM, and what it had
