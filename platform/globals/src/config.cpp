@@ -220,10 +220,14 @@ setting read_settings_file(QString const& key, QString const& settings_folder,
     return text->value(key);
 }
 
+bool is_blank(QString const& value) {
+    return value.trimmed().isEmpty();
+}
+
 }  // namespace
 
-setting read_setting(QString const& key) {
-    return detail::read_setting(key, executable_folder(), std::cerr);
+setting read_setting(QString const& key, blank_value blank) {
+    return detail::read_setting(key, executable_folder(), std::cerr, blank);
 }
 
 QString config_value(QString const& key) {
@@ -246,15 +250,24 @@ QString data_folder() {
 
 namespace detail {
 
-setting read_setting(QString const& key, QString const& settings_folder, std::ostream& errors) {
+setting read_setting(QString const& key, QString const& settings_folder, std::ostream& errors,
+                     blank_value blank) {
+    bool const is_blank_absent = blank == blank_value::counts_as_absent;
     QByteArray const variable = "TABLE_CLIENT_" + key.toUtf8();
     if (qEnvironmentVariableIsSet(variable.constData())) {
-        return {setting_source::environment, qEnvironmentVariable(variable.constData()), {}};
+        QString const value = qEnvironmentVariable(variable.constData());
+        if (!is_blank_absent || !is_blank(value)) {
+            return {setting_source::environment, value, {}};
+        }
     }
     if (settings_folder.isEmpty()) {
         return {};
     }
-    return read_settings_file(key, settings_folder, errors);
+    setting const found = read_settings_file(key, settings_folder, errors);
+    if (is_blank_absent && found.problem.empty() && is_blank(found.value)) {
+        return {};
+    }
+    return found;
 }
 
 QString config_value(QString const& key, QString const& settings_folder, std::ostream& errors) {

@@ -66,15 +66,18 @@ constexpr char no_text[] = "holds a value of another type than text";
 }  // namespace
 
 // Where a setting is found and what it reads, from the environment and from a
-// "table_client.ini" in a folder of the test's own.
+// "table_client.ini" in a folder of the test's own. Where the caller says so, an empty or
+// blank value counts as absent: the environment's then leaves the file's to count.
 TEST(Settings, TheEnvironmentComesFirstThenTheSettingsFile) {
     using globals::setting_source;
+    constexpr auto blank_absent = globals::blank_value::counts_as_absent;
     struct setting_case {
         char const* name;
         char const* environment;  // null: unset
         char const* file_line;    // null: no file
         setting_source source;
         char const* value;
+        globals::blank_value blank = globals::blank_value::counts;
     };
     setting_case const cases[] = {
         {"environment", "12", "TEST_SETTING=34\n", setting_source::environment, "12"},
@@ -87,6 +90,20 @@ TEST(Settings, TheEnvironmentComesFirstThenTheSettingsFile) {
          "a, b"},
         {"another key in the file", nullptr, "OTHER=1\n", setting_source::absent, ""},
         {"no file", nullptr, nullptr, setting_source::absent, ""},
+        {"empty environment, blank absent", "", "TEST_SETTING=34\n", setting_source::settings_file,
+         "34", blank_absent},
+        {"blank environment, blank absent", " \t", "TEST_SETTING=34\n",
+         setting_source::settings_file, "34", blank_absent},
+        {"environment, blank absent", "12", "TEST_SETTING=34\n", setting_source::environment, "12",
+         blank_absent},
+        {"empty environment and no file, blank absent", "", nullptr, setting_source::absent, "",
+         blank_absent},
+        {"both empty, blank absent", "", "TEST_SETTING=\n", setting_source::absent, "",
+         blank_absent},
+        {"both blank, blank absent", " ", "TEST_SETTING=\" \\t\"\n", setting_source::absent, "",
+         blank_absent},
+        {"blank in the file, blank absent", nullptr, "TEST_SETTING=\"  \"\n",
+         setting_source::absent, "", blank_absent},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +121,7 @@ TEST(Settings, TheEnvironmentComesFirstThenTheSettingsFile) {
         }
         std::ostringstream errors;
         globals::setting const found =
-            globals::detail::read_setting("TEST_SETTING", folder.path(), errors);
+            globals::detail::read_setting("TEST_SETTING", folder.path(), errors, c.blank);
         EXPECT_EQ(found.source, c.source);
         EXPECT_EQ(found.value, c.value);
     }

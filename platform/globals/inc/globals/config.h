@@ -21,9 +21,15 @@ struct setting {
     std::string problem;
 };
 
+// Whether an empty or blank (white space only) value is the setting's value, or counts
+// as absent, so that the next place is looked at.
+enum class blank_value { counts, counts_as_absent };
+
 // The setting `key` (letters, digits and "_"): the environment variable
 // TABLE_CLIENT_<key> when it is set, even empty, else the key of "table_client.ini"
-// beside the executable when the file holds it, else absent.
+// beside the executable when the file holds it, else absent; with
+// blank_value::counts_as_absent, a variable or a file's value that is empty or blank is
+// passed over as if it were absent.
 //
 // The file is read from its bytes in memory, never copied, in Qt's ini format as Qt reads
 // it, but as UTF-8, past a leading byte-order mark, with a quote left open at the end of
@@ -37,7 +43,7 @@ struct setting {
 // later reading fail, the last one is kept and that is told once on standard error.
 // Until a first reading succeeds, a file that cannot be read gives each setting a
 // problem. Safe to call from several threads at once.
-setting read_setting(QString const& key);
+setting read_setting(QString const& key, blank_value blank = blank_value::counts);
 
 // A setting's value, "" when it is absent or cannot be read. A value that cannot be
 // read is told on standard error, once a run: "The setting <key> in table_client.ini
@@ -62,7 +68,8 @@ QString data_folder();
 namespace detail {
 // read_setting() with "table_client.ini" in the folder given, which tests choose, and
 // what it tells on `errors`.
-setting read_setting(QString const& key, QString const& settings_folder, std::ostream& errors);
+setting read_setting(QString const& key, QString const& settings_folder, std::ostream& errors,
+                     blank_value blank = blank_value::counts);
 // config_value() with "table_client.ini" in the folder given and its lines on `errors`.
 QString config_value(QString const& key, QString const& settings_folder, std::ostream& errors);
 // settings_file_problem() for "table_client.ini" in the folder given.
