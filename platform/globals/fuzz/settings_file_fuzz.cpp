@@ -1,7 +1,7 @@
 // A value written into "table_client.ini" the ways a person or a template writes it: the
 // setting reads as that text or is unset with a reason on one printable line, never as a
-// third text. The first byte chooses the line's form, the rest is the value, in Latin-1
-// as Qt reads the file:
+// third text. The first byte chooses the line's form, the rest is the value, read as
+// UTF-8; a value that is no UTF-8 is unset:
 //   bit 0  in double quotes, else as it is where Qt takes it so (no ";" in it, no blank
 //          at either end)
 //   bit 1  before it, a comment, another section and [General] again, each with the key
@@ -12,18 +12,16 @@
 // written "@@", Qt's escape.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <string>
+#include <optional>
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
+#include <QTextCodec>
 
 #include <fuzz_support/fail.h>
-#include <fuzz_support/memory_folder.h>
 #include <fuzz_support/printable.h>
 #include <globals/config.h>
+#include <globals/settings_text.h>
 
 namespace {
 
@@ -81,23 +79,16 @@ QByteArray settings_file(std::uint8_t form, QByteArray const& value) {
     return text + (is_quoted ? '"' + written + '"' : written) + '\n';
 }
 
-// The work folder in memory, where Qt's temporary copies go as well.
-std::filesystem::path const& work_folder() {
-    static std::filesystem::path const& folder = []() -> std::filesystem::path const& {
-        std::filesystem::path const& made = fuzz_support::memory_folder("settings_file_fuzz");
-        qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(made.string())));
-        qunsetenv("TABLE_CLIENT_TEST_SETTING");
-        return made;
-    }();
-    return folder;
-}
-
-// A folder for each input: Qt keeps what it read of a file while its size and time stay.
-QString fresh_folder() {
-    static unsigned long long runs = 0;
-    std::filesystem::path const folder = work_folder() / std::to_string(++runs);
-    std::filesystem::create_directory(folder);
-    return QString::fromStdString(folder.string());
+// The value as Qt's UTF-8 decoder reads it, a byte-order mark included; none where it
+// is no UTF-8.
+std::optional<QString> utf8_text(QByteArray const& bytes) {
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString const text =
+        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace
@@ -107,21 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return 0;
     }
     QByteArray const value(reinterpret_cast<char const*>(data + 1), static_cast<int>(size - 1));
-    QString const folder = fresh_folder();
-    QFile file(folder + "/table_client.ini");
-    if (!file.open(QIODevice::WriteOnly) || file.write(settings_file(data[0], value)) < 0 ||
-        !file.flush()) {
-        fuzz_support::fail("the settings file could not be written");
-    }
-    file.close();
-    globals::setting const found = globals::detail::read_setting("TEST_SETTING", folder);
-    QDir(folder).removeRecursively();
+    globals::setting const found =
+        globals::detail::settings_text(settings_file(data[0], value)).value("TEST_SETTING");
     if (found.source != globals::setting_source::settings_file) {
         fuzz_support::fail("the setting is not found", value.toStdString());
     }
+    std::optional<QString> const written = utf8_text(value);
+    if (!written) {
+        if (found.problem != "is not valid UTF-8" || !found.value.isEmpty()) {
+            fuzz_support::fail("a value that is no UTF-8 is not refused", found.problem);
+        }
+        return 0;
+    }
     if (found.problem.empty()) {
-        // Qt 5 takes a QByteArray as Latin-1 only up to its first zero byte.
-        if (found.value != QString::fromLatin1(value.constData(), value.size())) {
+        if (found.value != *written) {
             fuzz_support::fail("the setting reads as a text nobody wrote",
                                found.value.toUtf8().toStdString());
         }

@@ -37,15 +37,17 @@ struct key_setting_reading {
     SimpleCrypt::key_reading reading;
 };
 
-// The key setting `name`, which counts as absent when its value is empty or blank:
-// installations whose templates hold it empty wrote their files under the built-in key
-// before values were checked, and those files must keep opening.
+// The key setting `name`, where an empty or blank value counts as absent, in the
+// environment as in the file: installations whose templates hold it empty wrote their
+// files under the built-in key before values were checked, and those files must keep
+// opening; a variable a shell left empty must not hide the file's key.
 key_setting_reading read_key_setting(QString const& name) {
-    globals::setting const setting = globals::read_setting(name);
+    globals::setting const setting =
+        globals::read_setting(name, globals::blank_value::counts_as_absent);
     if (!setting.problem.empty()) {
         return {setting.source, {std::nullopt, setting.problem}};
     }
-    if (setting.source == globals::setting_source::absent || setting.value.trimmed().isEmpty()) {
+    if (setting.source == globals::setting_source::absent) {
         return {};
     }
     return {setting.source, SimpleCrypt::read_key(setting.value)};

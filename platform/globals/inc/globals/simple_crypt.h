@@ -33,8 +33,9 @@ public:
     static key_reading read_key(QString const& text);
 
     // The key stored under the setting `name`: `default_key` only when the setting is
-    // absent, which an empty or blank value counts as; none when its value is no key or
-    // cannot be read.
+    // absent, which an empty or blank value counts as, in the environment as in the
+    // settings file (an empty environment variable leaves the file's key to count);
+    // none when its value is no key or cannot be read.
     static std::optional<quint64> key_setting(QString const& name, quint64 default_key);
     // One line for the user when the setting `name` holds no key: the setting, what is
     // wrong with its value and what it takes, never the value. "" when the setting
