@@ -53,6 +53,12 @@ void start_flush_thread() {
 }  // namespace
 
 bool check_settings(std::ostream& errors) {
+    // Nothing is known of the settings a file that cannot be read holds.
+    std::string const file_problem = globals::settings_file_problem();
+    if (!file_problem.empty()) {
+        errors << file_problem << std::endl;
+        return false;
+    }
     std::string const level_warning = globals::log_level_setting_warning();
     if (!level_warning.empty()) {
         errors << level_warning << std::endl;

@@ -293,6 +293,13 @@ TEST(Startup, AnEmptyOrBlankHandHistoryKeyCountsAsAbsent) {
         {"a file value that cannot be read", nullptr, "HAND_HISTORY_KEY=@12, 34\n",
          "The setting HAND_HISTORY_KEY in table_client.ini cannot be read as one text: a part "
          "of it between commas begins with @"},
+        {"empty in the environment, no key in the file", "", "HAND_HISTORY_KEY=zz\n",
+         "The setting HAND_HISTORY_KEY in table_client.ini holds a character that is no digit "
+         "at place 1"},
+        {"no key in the file after a byte-order mark", nullptr,
+         "\xEF\xBB\xBFHAND_HISTORY_KEY=zz\n",
+         "The setting HAND_HISTORY_KEY in table_client.ini holds a character that is no digit "
+         "at place 1"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +315,21 @@ TEST(Startup, AnEmptyOrBlankHandHistoryKeyCountsAsAbsent) {
         EXPECT_EQ(end.errors, c.stop_line + std::string(key_forms));
         EXPECT_FALSE(QFileInfo::exists(folder.file("log")));
     }
+}
+
+// A settings file that cannot be read may hold any key: the client stops before it
+// writes anything, whatever the environment says.
+TEST(Startup, ASettingsFileThatCannotBeReadStopsTheClient) {
+    client_test::test_folder folder;
+    QString const settings_file = folder.file("program/table_client.ini");
+    ASSERT_TRUE(QDir().mkpath(settings_file));
+    client_test::child_end const end = run_client_copy(folder, nullptr, "8970011133445566");
+    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(end.output, "");
+    EXPECT_EQ(end.errors, "Cannot read the settings file '" +
+                              QFile::encodeName(settings_file).toStdString() +
+                              "': Is a directory\n");
+    EXPECT_FALSE(QFileInfo::exists(folder.file("log")));
 }
 
 // A log level setting that names no level is told once, at the start, and the log goes
