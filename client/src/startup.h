@@ -6,9 +6,9 @@
 namespace client {
 
 // The settings that must not fall back in silence, checked before anything is written:
-// a hand-history key setting that holds no key gives its line on `errors` and false,
-// and the client ends with 1; a log level setting that names no level gives a warning
-// line there and true, and the log goes on at info.
+// a settings file that cannot be read, or a hand-history key setting that holds no key,
+// gives its line on `errors` and false, and the client ends with 1; a log level setting
+// that names no level gives a warning line there and true, and the log goes on at info.
 bool check_settings(std::ostream& errors);
 
 // Sets up the shared daily log "log/daily_file_logger_<date>" (rotation at 23:59),
