@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <game_kit_tests/failing_reads.h>
 #include <test_support/captured_log.h>
 #include <test_support/failing_libc_calls.h>
 
@@ -22,9 +23,33 @@ namespace {
 class HistoryStoreFailure : public games::kit::testing::HistoryFolder {
 protected:
     test_support::failing_libc_calls m_calls;
+    games::kit::testing::failing_reads m_reads;
 };
 
 }  // namespace
+
+// A file that cannot be opened or read (an access right, a full descriptor table, a disk
+// error) is unread: nothing is known of its content, so it is neither damaged nor empty.
+// The log says why; the file stays as it was.
+TEST_F(HistoryStoreFailure, AFileThatCannotBeOpenedOrReadIsUnread) {
+    write(path("history.xml"), "<ROOT>earlier hands</ROOT>");
+    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        m_reads.fail(c, "/history.xml");
+        QByteArray bytes = "stale";
+        EXPECT_EQ(games::kit::read_history_file(path("history.xml"), {1024}, bytes),
+                  games::kit::history_reading::unread);
+        m_reads.let_every_call_run();
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_EQ(log.critical_lines(), std::vector<std::string>{"Hand-history file " +
+                                                                 path("history.xml").toStdString() +
+                                                                 " not read: " + c.reason});
+        EXPECT_EQ(names(), QStringList{"history.xml"});
+        EXPECT_EQ(read(path("history.xml")), QByteArray("<ROOT>earlier hands</ROOT>"));
+    }
+}
+
 
 // Every byte written, the sync fails: the old file stays byte for byte, nothing is left
 // beside it, the failure is logged with its reason, and the next save writes it all.

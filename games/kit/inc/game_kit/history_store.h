@@ -9,12 +9,12 @@
 #include <QStringList>
 
 // The games' hand-history files on disk: a file below the data folder, read within a size
-// cap, replaced whole, and set aside when it cannot be read. What a file holds (plain or
-// encrypted XML, its tree) stays with each game. Runs on the caller's thread; a file is
-// neither locked nor shared. A file's name changes (a replacement, a rename, a removal)
-// count as done only once its folder is synced too, so that a power cut cannot undo them.
-// Every failure to write, sync, rename or remove a file, or to sync its folder, is logged
-// at critical, its path escaped.
+// cap, replaced whole, and set aside when its content fails its checks. What a file holds
+// (plain or encrypted XML, its tree) stays with each game. Runs on the caller's thread; a
+// file is neither locked nor shared. A file's name changes (a replacement, a rename, a
+// removal) count as done only once its folder is synced too, so that a power cut cannot
+// undo them. Every failure to read, write, sync, rename or remove a file, or to sync its
+// folder, is logged at critical, its path escaped.
 namespace games::kit {
 
 // What differs between the games' stores.
@@ -23,11 +23,13 @@ struct history_file_rules {
     qint64 max_file_size;
 };
 
-enum class history_reading { missing, read, damaged };
+enum class history_reading { missing, read, unread, damaged };
 
-// Reads a file's bytes without changing it. Missing: no such file. Damaged: not a plain
-// file, past the cap (or grown past it while read), or not opened. The bytes are empty
-// unless the file was read.
+// Reads a file's bytes without changing it. Missing: no such file. Unread: it could not be
+// opened or read (an access right, a full descriptor table, a disk error), logged at
+// critical: nothing is known of its content, so it is neither damaged nor to be replaced.
+// Damaged: not a plain file, or past the cap (or grown past it while read). The bytes are
+// empty unless the file was read.
 history_reading read_history_file(QString const& path, history_file_rules const& rules,
                                   QByteArray& bytes);
 
