@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <game_kit/event_joining.h>
 #include <globals/outside_text.h>
@@ -241,6 +242,28 @@ bool remove_history_file(QString const& path) {
     }
     log_failure("file", path, "not removed", std::generic_category().message(errno));
     return false;
+}
+
+bool make_history_folder(QString const& folder) {
+    QStringList missing;
+    for (QString name = QDir::cleanPath(QDir(folder).absolutePath()); !is_taken(name);
+         name = QFileInfo(name).path()) {
+        missing.prepend(name);
+    }
+    for (QString const& name : missing) {
+        if (::mkdir(QFile::encodeName(name).constData(), 0777) != 0) {
+            // Another client made it meanwhile, and syncs its parent.
+            if (errno == EEXIST && QFileInfo(name).isDir()) {
+                continue;
+            }
+            log_failure("folder", name, "not made", std::generic_category().message(errno));
+            return false;
+        }
+        if (!sync_folder_of(name)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool is_decimal_name(QString const& text, bool is_signed) {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -48,6 +49,55 @@ TEST_F(HistoryStoreFailure, AFileThatCannotBeOpenedOrReadIsUnread) {
         EXPECT_EQ(names(), QStringList{"history.xml"});
         EXPECT_EQ(read(path("history.xml")), QByteArray("<ROOT>earlier hands</ROOT>"));
     }
+}
+
+// Each folder made is synced in the folder that holds it, from the topmost missing one
+// down: the first sync, which fails here, names the folder above the first one made.
+TEST_F(HistoryStoreFailure, SyncsTheParentOfEveryFolderMade) {
+    struct depth_case {
+        char const* there;
+        char const* synced_first;
+    };
+    depth_case const cases[] = {
+        {"", ""},
+        {"a", "a"},
+        {"a/b", "a/b"},
+    };
+    for (depth_case const& c : cases) {
+        SCOPED_TRACE(c.there);
+        QDir(path("a")).removeRecursively();
+        if (*c.there != '\0') {
+            ASSERT_TRUE(QDir().mkpath(path(c.there)));
+        }
+        test_support::captured_log log;
+        m_calls.fail_folder_syncs(EIO);
+        EXPECT_FALSE(games::kit::make_history_folder(path("a/b/c")));
+        m_calls.fail_folder_syncs(0);
+        QString const synced = QDir::cleanPath(path(c.synced_first));
+        EXPECT_EQ(log.critical_lines(),
+                  std::vector<std::string>{"Hand-history folder " + synced.toStdString() +
+                                           " not synced: Input/output error"});
+
+        QDir(path("a")).removeRecursively();
+        EXPECT_TRUE(games::kit::make_history_folder(path("a/b/c")));
+        EXPECT_TRUE(QFileInfo(path("a/b/c")).isDir());
+    }
+}
+
+// A folder that is there costs no sync; one that cannot be made is logged.
+TEST_F(HistoryStoreFailure, MakesOnlyTheMissingFolders) {
+    ASSERT_TRUE(QDir().mkpath(path("a/b")));
+    test_support::captured_log log;
+    m_calls.fail_folder_syncs(EIO);
+    EXPECT_TRUE(games::kit::make_history_folder(path("a/b")));
+    m_calls.fail_folder_syncs(0);
+    EXPECT_TRUE(log.critical_lines().empty());
+
+    write(path("file"), "a file, no folder");
+    EXPECT_FALSE(games::kit::make_history_folder(path("file/b/c")));
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history folder " + path("file/b").toStdString() +
+                                       " not made: Not a directory"});
 }
 
 

@@ -11,10 +11,11 @@
 // The games' hand-history files on disk: a file below the data folder, read within a size
 // cap, replaced whole, and set aside when its content fails its checks. What a file holds
 // (plain or encrypted XML, its tree) stays with each game. Runs on the caller's thread; a
-// file is neither locked nor shared. A file's name changes (a replacement, a rename, a
-// removal) count as done only once its folder is synced too, so that a power cut cannot
-// undo them. Every failure to read, write, sync, rename or remove a file, or to sync its
-// folder, is logged at critical, its path escaped.
+// file is neither locked nor shared. A file's or folder's name changes (a replacement, a
+// rename, a removal, a folder made) count as done only once the folder that holds the
+// name is synced too, so that a power cut cannot undo them. Every failure to read, write,
+// sync, rename or remove a file, or to make or sync a folder, is logged at critical, its
+// path escaped.
 namespace games::kit {
 
 // What differs between the games' stores.
@@ -71,6 +72,11 @@ bool rename_history_file(QString const& from, QString const& to);
 // Removes the file; true when it is gone, the folder synced where the removal was this
 // call's.
 bool remove_history_file(QString const& path);
+
+// Makes the folder and every missing folder above it, syncing the folder that holds each
+// one made, so that a power cut cannot lose a folder with the files a save put in it. True
+// where the folder is there; false, logged, where one could not be made or synced.
+bool make_history_folder(QString const& folder);
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a
 // leading '-' where signed, at most 20 characters.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QDomNodeList>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <database/kinds.h>
@@ -191,7 +192,6 @@ QString table_history::writable_file() {
         trace_entry(__LINE__, table_history_source, "writable_file");
         return QString();
     }
-    QDir().mkpath(folder);
     return QDir(folder).filePath(m_final_xml_path_template.arg(file_id));
 }
 
@@ -237,6 +237,11 @@ void table_history::save_history_xml() {
     }
     std::optional<quint64> const key = hand_history_key();
     if (!key) {
+        trace_entry(__LINE__, table_history_source, "save_history_xml");
+        return;
+    }
+    QString const folder = QFileInfo(path).path();
+    if (!games::kit::make_history_folder(folder)) {
         trace_entry(__LINE__, table_history_source, "save_history_xml");
         return;
     }

@@ -109,3 +109,20 @@ TEST_F(HandHistoryFailure, AFileThatCannotBeReadKeepsItsHands) {
     EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(),
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
 }
+
+// The first save makes the folders of the file; where the folder above the first one made
+// cannot be synced, a power cut could lose them with the file, so the save fails there
+// and logs it. The next save goes on from the folders there.
+TEST_F(HandHistoryFailure, AFailedSyncOfANewFolderFailsTheSave) {
+    test_support::captured_log log;
+    m_calls.fail_folder_syncs(EIO);
+    play_hand(1);
+    m_calls.fail_folder_syncs(0);
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history folder " + m_folder.path().toStdString() +
+                                       " not synced: Input/output error"});
+    EXPECT_FALSE(QFileInfo::exists(file()));
+
+    play_hand(2);
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(), std::vector<int>{2});
+}

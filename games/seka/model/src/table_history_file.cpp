@@ -318,7 +318,12 @@ void table_history::save_history_xml() {
     auto const scope = table_history_trace.scope(__LINE__, "save_history_xml");
     vantorin::database::table* const table = get_table();
     QString const path = history_file_path();
-    if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (table == nullptr || path.isEmpty()) {
+        return;
+    }
+    QString const folder = QFileInfo(path).absolutePath();
+    if (!games::kit::make_history_folder(folder)) {
+        table_history_trace.entry(__LINE__, "save_history_xml");
         return;
     }
     games::kit::history_file_rules const rules = file_rules(m_max_file_size);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -357,4 +358,23 @@ TEST_F(SekaHandHistoryFailure, APendingArchiveWaitsWhileTheFileCannotBeRead) {
         EXPECT_TRUE(read_file(history_file()) == filled);
     }
     expect_next_save_loses_nothing(132, false, 1);
+}
+
+// The first save makes the hand-history folder; where the data folder cannot be synced
+// after, a power cut could lose the folder with the file, so the save fails there and
+// logs it. The next save goes on from the folder there.
+TEST_F(SekaHandHistoryFailure, AFailedSyncOfANewFolderFailsTheSave) {
+    QDir(history_folder()).removeRecursively();
+    test_support::captured_log log;
+    m_calls.fail_folder_syncs(EIO);
+    hand(m_table, 1);
+    m_calls.fail_folder_syncs(0);
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history folder " + m_folder.path().toStdString() +
+                                       " not synced: Input/output error"});
+    EXPECT_FALSE(QFileInfo::exists(history_file()));
+
+    hand(m_table, 2);
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(),
+              std::vector<std::uint32_t>{2});
 }

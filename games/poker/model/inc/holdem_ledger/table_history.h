@@ -151,7 +151,7 @@ public:
 
 private:
     globals::byte_array data_text(globals::byte_array const& key) const;
-    // The file of the current hand, its folders made; empty when it has none.
+    // The file of the current hand; empty when it has none.
     QString writable_file();
     // The file this table's hands are read from; empty when there is none.
     QString readable_file() const;
