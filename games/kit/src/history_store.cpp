@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -264,6 +265,35 @@ bool make_history_folder(QString const& folder) {
         }
     }
     return true;
+}
+
+history_save_lock::history_save_lock(QString const& folder) {
+    QString const path = QDir(folder).filePath(".save-lock");
+    int const descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) {
+        log_failure("lock", path, "not taken", std::generic_category().message(errno));
+        return;
+    }
+    int result = 0;
+    do {
+        result = ::flock(descriptor, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        int const error = errno;
+        ::close(descriptor);
+        log_failure("lock", path, "not taken", std::generic_category().message(error));
+        return;
+    }
+    m_descriptor = descriptor;
+}
+
+history_save_lock::~history_save_lock() {
+    if (m_descriptor >= 0) {
+        // Lets go for every descriptor of it, a forked child's too.
+        ::flock(m_descriptor, LOCK_UN);
+        ::close(m_descriptor);
+    }
 }
 
 bool is_decimal_name(QString const& text, bool is_signed) {

@@ -10,12 +10,13 @@
 
 // The games' hand-history files on disk: a file below the data folder, read within a size
 // cap, replaced whole, and set aside when its content fails its checks. What a file holds
-// (plain or encrypted XML, its tree) stays with each game. Runs on the caller's thread; a
-// file is neither locked nor shared. A file's or folder's name changes (a replacement, a
-// rename, a removal, a folder made) count as done only once the folder that holds the
-// name is synced too, so that a power cut cannot undo them. Every failure to read, write,
-// sync, rename or remove a file, or to make or sync a folder, is logged at critical, its
-// path escaped.
+// (plain or encrypted XML, its tree) stays with each game. Runs on the caller's thread.
+// Clients of several partners or packages may share the data folder, so that a save holds
+// its folder's save lock from its first read to its last change. A file's or folder's name
+// changes (a replacement, a rename, a removal, a folder made) count as done only once the
+// folder that holds the name is synced too, so that a power cut cannot undo them. Every
+// failure to read, write, sync, rename or remove a file, to make or sync a folder, or to
+// take a save lock, is logged at critical, its path escaped.
 namespace games::kit {
 
 // What differs between the games' stores.
@@ -77,6 +78,25 @@ bool remove_history_file(QString const& path);
 // one made, so that a power cut cannot lose a folder with the files a save put in it. True
 // where the folder is there; false, logged, where one could not be made or synced.
 bool make_history_folder(QString const& folder);
+
+// The lock each save of a folder's files holds, from its first read to its last change, so
+// that two clients sharing the data folder never replace each other's hands: an exclusive
+// flock on the file ".save-lock" in the folder (hidden, so that no listing of the folder
+// takes it for a hand history), made open to the user alone where missing and never
+// followed as a link. Taking it waits while another save holds it; it is let go when this
+// goes. Where the file cannot be opened or locked it is not held, and that is logged.
+class history_save_lock {
+public:
+    explicit history_save_lock(QString const& folder);
+    ~history_save_lock();
+    history_save_lock(history_save_lock const&) = delete;
+    history_save_lock& operator=(history_save_lock const&) = delete;
+
+    bool is_held() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor = -1;
+};
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a
 // leading '-' where signed, at most 20 characters.

@@ -245,6 +245,12 @@ void table_history::save_history_xml() {
         trace_entry(__LINE__, table_history_source, "save_history_xml");
         return;
     }
+    // Held until the new file is in place: another client's save waits meanwhile.
+    games::kit::history_save_lock const lock(folder);
+    if (!lock.is_held()) {
+        trace_entry(__LINE__, table_history_source, "save_history_xml");
+        return;
+    }
     QDomDocument document;
     history_reading const state = read_document(path, *key, document);
     if (state == history_reading::unread) {

@@ -326,6 +326,13 @@ void table_history::save_history_xml() {
         table_history_trace.entry(__LINE__, "save_history_xml");
         return;
     }
+    // Held from settling what a move left pending until the file is in place: another
+    // client's save waits meanwhile.
+    games::kit::history_save_lock const lock(folder);
+    if (!lock.is_held()) {
+        table_history_trace.entry(__LINE__, "save_history_xml");
+        return;
+    }
     games::kit::history_file_rules const rules = file_rules(m_max_file_size);
     if (!settle_pending_archives(path, rules, m_archive_hooks)) {
         table_history_trace.entry(__LINE__, "save_history_xml");
