@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <game_kit/event_joining.h>
 #include <globals/outside_text.h>
@@ -24,42 +26,36 @@ namespace games::kit {
 
 namespace {
 
-// The size the file had when asked is read in place; what it grew by since is read in
-// parts, so that no read asks for a buffer of the whole cap.
-QByteArray read_within_cap(QFile& file, qint64 size, qint64 max_file_size) {
-    QByteArray bytes(static_cast<int>(std::min(size, max_file_size)), Qt::Uninitialized);
+// Reads the file to one byte past the cap at most: the size it had when asked in place,
+// what it grew by since in parts, so that no read asks for a buffer of the whole cap.
+// False where a read failed.
+bool read_within_cap(QFile& file, qint64 size, qint64 max_file_size, QByteArray& bytes) {
+    bytes = QByteArray(static_cast<int>(std::min(size, max_file_size)), Qt::Uninitialized);
     qint64 held = 0;
     while (held < bytes.size()) {
         qint64 const read = file.read(bytes.data() + held, bytes.size() - held);
-        if (read <= 0) {
+        if (read < 0) {
+            return false;
+        }
+        if (read == 0) {
             break;
         }
         held += read;
     }
     bytes.truncate(static_cast<int>(held));
-    qint64 const part_size = qint64{1} << 16;
+    QByteArray part(1 << 16, Qt::Uninitialized);
     while (bytes.size() <= max_file_size) {
-        qint64 const wanted = std::min<qint64>(part_size, max_file_size + 1 - bytes.size());
-        QByteArray const part = file.read(wanted);
-        if (part.isEmpty()) {
+        qint64 const wanted = std::min<qint64>(part.size(), max_file_size + 1 - bytes.size());
+        qint64 const read = file.read(part.data(), wanted);
+        if (read < 0) {
+            return false;
+        }
+        if (read == 0) {
             break;
         }
-        bytes.append(part);
+        bytes.append(part.constData(), static_cast<int>(read));
     }
-    return bytes;
-}
-
-// Opens the file for reading where it is a plain file within the cap.
-history_reading open_within_cap(QString const& path, history_file_rules const& rules, QFile& file) {
-    QFileInfo const info(path);
-    if (!info.exists()) {
-        return history_reading::missing;
-    }
-    if (!info.isFile() || info.size() > rules.max_file_size) {
-        return history_reading::damaged;
-    }
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly) ? history_reading::read : history_reading::damaged;
+    return true;
 }
 
 // Whether a file, folder or link of that name is there.
@@ -124,6 +120,28 @@ bool sync_folder_of(QString const& path) {
     return !failure;
 }
 
+// Opens the file for reading where it is a plain file within the cap. A file that cannot
+// be looked at or opened is unread, and logged: only a file known to be absent is missing.
+history_reading open_within_cap(QString const& path, history_file_rules const& rules, QFile& file) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT) {
+            return history_reading::missing;
+        }
+        log_failure("file", path, "not read", std::generic_category().message(errno));
+        return history_reading::unread;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size > rules.max_file_size) {
+        return history_reading::damaged;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        log_failure("file", path, "not read", file.errorString().toStdString());
+        return history_reading::unread;
+    }
+    return history_reading::read;
+}
+
 }  // namespace
 
 history_reading read_history_file(QString const& path, history_file_rules const& rules,
@@ -134,7 +152,11 @@ history_reading read_history_file(QString const& path, history_file_rules const&
     if (state != history_reading::read) {
         return state;
     }
-    bytes = read_within_cap(file, file.size(), rules.max_file_size);
+    if (!read_within_cap(file, file.size(), rules.max_file_size, bytes)) {
+        log_failure("file", path, "not read", file.errorString().toStdString());
+        bytes.clear();
+        return history_reading::unread;
+    }
     if (bytes.size() > rules.max_file_size) {
         bytes.clear();
         return history_reading::damaged;
@@ -221,6 +243,57 @@ bool remove_history_file(QString const& path) {
     }
     log_failure("file", path, "not removed", std::generic_category().message(errno));
     return false;
+}
+
+bool make_history_folder(QString const& folder) {
+    QStringList missing;
+    for (QString name = QDir::cleanPath(QDir(folder).absolutePath()); !is_taken(name);
+         name = QFileInfo(name).path()) {
+        missing.prepend(name);
+    }
+    for (QString const& name : missing) {
+        if (::mkdir(QFile::encodeName(name).constData(), 0777) != 0) {
+            // Another client made it meanwhile, and syncs its parent.
+            if (errno == EEXIST && QFileInfo(name).isDir()) {
+                continue;
+            }
+            log_failure("folder", name, "not made", std::generic_category().message(errno));
+            return false;
+        }
+        if (!sync_folder_of(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+history_save_lock::history_save_lock(QString const& folder) {
+    QString const path = QDir(folder).filePath(".save-lock");
+    int const descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) {
+        log_failure("lock", path, "not taken", std::generic_category().message(errno));
+        return;
+    }
+    int result = 0;
+    do {
+        result = ::flock(descriptor, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        int const error = errno;
+        ::close(descriptor);
+        log_failure("lock", path, "not taken", std::generic_category().message(error));
+        return;
+    }
+    m_descriptor = descriptor;
+}
+
+history_save_lock::~history_save_lock() {
+    if (m_descriptor >= 0) {
+        // Lets go for every descriptor of it, a forked child's too.
+        ::flock(m_descriptor, LOCK_UN);
+        ::close(m_descriptor);
+    }
 }
 
 bool is_decimal_name(QString const& text, bool is_signed) {

@@ -1,17 +1,28 @@
 #include <game_kit/history_store.h>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <game_kit_tests/failing_reads.h>
+#include <game_kit_tests/save_lock_holder.h>
 #include <test_support/captured_log.h>
 #include <test_support/failing_libc_calls.h>
 
@@ -22,9 +33,209 @@ namespace {
 class HistoryStoreFailure : public games::kit::testing::HistoryFolder {
 protected:
     test_support::failing_libc_calls m_calls;
+    games::kit::testing::failing_reads m_reads;
 };
 
+// The descriptor this process holds on a file of that name, -1 where none.
+int descriptor_of(QString const& name) {
+    for (QString const& entry : QDir("/proc/self/fd").entryList(QDir::System | QDir::Files)) {
+        if (QFileInfo("/proc/self/fd/" + entry).symLinkTarget().endsWith("/" + name)) {
+            return entry.toInt();
+        }
+    }
+    return -1;
+}
+
+int signals_caught = 0;
+int caught_signal_pipe = -1;
+
+void catch_signal(int) {
+    ++signals_caught;
+    char const word = 'S';
+    [[maybe_unused]] ssize_t const written = ::write(caught_signal_pipe, &word, 1);
+}
+
 }  // namespace
+
+// A file that cannot be opened or read (an access right, a full descriptor table, a disk
+// error) is unread: nothing is known of its content, so it is neither damaged nor empty.
+// The log says why; the file stays as it was.
+TEST_F(HistoryStoreFailure, AFileThatCannotBeOpenedOrReadIsUnread) {
+    write(path("history.xml"), "<ROOT>earlier hands</ROOT>");
+    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        m_reads.fail(c, "/history.xml");
+        QByteArray bytes = "stale";
+        EXPECT_EQ(games::kit::read_history_file(path("history.xml"), {1024}, bytes),
+                  games::kit::history_reading::unread);
+        m_reads.let_every_call_run();
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_EQ(log.critical_lines(), std::vector<std::string>{"Hand-history file " +
+                                                                 path("history.xml").toStdString() +
+                                                                 " not read: " + c.reason});
+        EXPECT_EQ(names(), QStringList{"history.xml"});
+        EXPECT_EQ(read(path("history.xml")), QByteArray("<ROOT>earlier hands</ROOT>"));
+    }
+}
+
+// Each folder made is synced in the folder that holds it, from the topmost missing one
+// down: the first sync, which fails here, names the folder above the first one made.
+TEST_F(HistoryStoreFailure, SyncsTheParentOfEveryFolderMade) {
+    struct depth_case {
+        char const* there;
+        char const* synced_first;
+    };
+    depth_case const cases[] = {
+        {"", ""},
+        {"a", "a"},
+        {"a/b", "a/b"},
+    };
+    for (depth_case const& c : cases) {
+        SCOPED_TRACE(c.there);
+        QDir(path("a")).removeRecursively();
+        if (*c.there != '\0') {
+            ASSERT_TRUE(QDir().mkpath(path(c.there)));
+        }
+        test_support::captured_log log;
+        m_calls.fail_folder_syncs(EIO);
+        EXPECT_FALSE(games::kit::make_history_folder(path("a/b/c")));
+        m_calls.fail_folder_syncs(0);
+        QString const synced = QDir::cleanPath(path(c.synced_first));
+        EXPECT_EQ(log.critical_lines(),
+                  std::vector<std::string>{"Hand-history folder " + synced.toStdString() +
+                                           " not synced: Input/output error"});
+
+        QDir(path("a")).removeRecursively();
+        EXPECT_TRUE(games::kit::make_history_folder(path("a/b/c")));
+        EXPECT_TRUE(QFileInfo(path("a/b/c")).isDir());
+    }
+}
+
+// A folder that is there costs no sync; one that cannot be made is logged.
+TEST_F(HistoryStoreFailure, MakesOnlyTheMissingFolders) {
+    ASSERT_TRUE(QDir().mkpath(path("a/b")));
+    test_support::captured_log log;
+    m_calls.fail_folder_syncs(EIO);
+    EXPECT_TRUE(games::kit::make_history_folder(path("a/b")));
+    m_calls.fail_folder_syncs(0);
+    EXPECT_TRUE(log.critical_lines().empty());
+
+    write(path("file"), "a file, no folder");
+    EXPECT_FALSE(games::kit::make_history_folder(path("file/b/c")));
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history folder " + path("file/b").toStdString() +
+                                       " not made: Not a directory"});
+}
+
+// Another client's save holds the folder's lock: taking it waits until that save is done,
+// and then finds its change. The lock's file is hidden from a listing, open to the user
+// alone, and not passed on to a program the client starts.
+TEST_F(HistoryStoreFailure, ASaveLockWaitsForAnotherClientsSave) {
+    games::kit::testing::save_lock_holder other(m_folder.path(),
+                                                [this] { write(path("history.xml"), "theirs"); });
+    {
+        games::kit::history_save_lock const lock(m_folder.path());
+        EXPECT_TRUE(lock.is_held());
+        EXPECT_EQ(read(path("history.xml")), QByteArray("theirs"));
+        int const descriptor = descriptor_of(".save-lock");
+        ASSERT_GE(descriptor, 0);
+        EXPECT_EQ(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    }
+    EXPECT_TRUE(other.saw_a_wait());
+    EXPECT_EQ(descriptor_of(".save-lock"), -1);
+    EXPECT_EQ(names(), QStringList{"history.xml"});
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path(".save-lock")).constData(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 077, 0u);
+}
+
+// A signal that ends the wait for the lock (a handler without SA_RESTART) does not end
+// the save's claim: it waits on. Another client's save holds the lock, sends the signal
+// once this process waits, and lets the lock go once it waits again, or once this process
+// is done without.
+TEST_F(HistoryStoreFailure, ASaveLockWaitsOnAfterASignal) {
+    int held[2] = {-1, -1};
+    int caught[2] = {-1, -1};
+    int done[2] = {-1, -1};
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(caught), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    caught_signal_pipe = caught[1];
+    signals_caught = 0;
+    struct sigaction action {};
+    action.sa_handler = catch_signal;
+    struct sigaction saved {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &saved), 0);
+    pid_t const waiter = ::getpid();
+    pid_t const child = ::fork();
+    if (child == 0) {
+        ::close(done[1]);
+        int const descriptor = ::open(QFile::encodeName(path(".save-lock")).constData(),
+                                      O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        char word = 'L';
+        if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0 ||
+            ::write(held[1], &word, 1) != 1) {
+            ::_exit(2);
+        }
+        using games::kit::testing::wait_for_a_flock_wait;
+        // The wait the signal ends is gone from the list once the handler ran.
+        bool const waited_on = wait_for_a_flock_wait(waiter, done[0]) &&
+                               ::kill(waiter, SIGUSR1) == 0 && ::read(caught[0], &word, 1) == 1 &&
+                               wait_for_a_flock_wait(waiter, done[0]);
+        write(path("history.xml"), "theirs");
+        ::_exit(waited_on ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    ::close(done[0]);
+    char word = 0;
+    ASSERT_EQ(::read(held[0], &word, 1), 1);
+    {
+        test_support::captured_log log;
+        games::kit::history_save_lock const lock(m_folder.path());
+        EXPECT_TRUE(lock.is_held());
+        EXPECT_EQ(read(path("history.xml")), QByteArray("theirs"));
+        EXPECT_TRUE(log.critical_lines().empty());
+    }
+    ::close(done[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(signals_caught, 1);
+    ::sigaction(SIGUSR1, &saved, nullptr);
+    for (int descriptor : {held[0], held[1], caught[0], caught[1]}) {
+        ::close(descriptor);
+    }
+}
+
+// A lock's file that is a link, or a folder that is not there: the lock is not held, and
+// the log says why; a link is never followed.
+TEST_F(HistoryStoreFailure, ASaveLockThatCannotBeTakenIsLogged) {
+    struct lock_case {
+        char const* name;
+        QString folder;
+        char const* reason;
+    };
+    ASSERT_TRUE(QDir().mkpath(path("linked")));
+    ASSERT_EQ(::symlink(QFile::encodeName(path("target")).constData(),
+                        QFile::encodeName(path("linked/.save-lock")).constData()),
+              0);
+    lock_case const cases[] = {
+        {"a link", path("linked"), "Too many levels of symbolic links"},
+        {"no folder", path("none"), "No such file or directory"},
+    };
+    for (lock_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        EXPECT_FALSE(games::kit::history_save_lock(c.folder).is_held());
+        EXPECT_EQ(log.critical_lines(),
+                  std::vector<std::string>{"Hand-history lock " +
+                                           (c.folder + "/.save-lock").toStdString() +
+                                           " not taken: " + c.reason});
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("target")));
+}
 
 // Every byte written, the sync fails: the old file stays byte for byte, nothing is left
 // beside it, the failure is logged with its reason, and the next save writes it all.

@@ -87,15 +87,30 @@ TEST_F(HistoryStore, AFolderInPlaceOfTheFileIsDamaged) {
     }
 }
 
-TEST_F(HistoryStore, AnUnopenableFileIsDamaged) {
+// Nothing is known of what a file holds that cannot be opened, or of one in a folder that
+// cannot be searched: it is unread, neither damaged nor missing, and the log says why.
+TEST_F(HistoryStore, AnUnopenableFileIsUnread) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root reads files without read permission";
     }
     write(path("locked.xml"), "<ROOT/>");
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir("closed"));
+    write(path("closed/history.xml"), "<ROOT/>");
     ASSERT_TRUE(QFile::setPermissions(path("locked.xml"), QFileDevice::WriteOwner));
-    QByteArray bytes;
-    EXPECT_EQ(read_history_file(path("locked.xml"), both_games[0].rules, bytes),
-              history_reading::damaged);
+    ASSERT_TRUE(QFile::setPermissions(path("closed"), QFileDevice::ReadOwner));
+    for (char const* name : {"locked.xml", "closed/history.xml"}) {
+        SCOPED_TRACE(name);
+        test_support::captured_log log;
+        QByteArray bytes = "stale";
+        EXPECT_EQ(read_history_file(path(name), both_games[0].rules, bytes),
+                  history_reading::unread);
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_EQ(log.critical_lines(),
+                  std::vector<std::string>{"Hand-history file " + path(name).toStdString() +
+                                           " not read: Permission denied"});
+    }
+    QFile::setPermissions(path("closed"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(HistoryStore, SetsADamagedFileAsideWholeNeverOverAnother) {

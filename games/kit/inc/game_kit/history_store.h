@@ -9,12 +9,14 @@
 #include <QStringList>
 
 // The games' hand-history files on disk: a file below the data folder, read within a size
-// cap, replaced whole, and set aside when it cannot be read. What a file holds (plain or
-// encrypted XML, its tree) stays with each game. Runs on the caller's thread; a file is
-// neither locked nor shared. A file's name changes (a replacement, a rename, a removal)
-// count as done only once its folder is synced too, so that a power cut cannot undo them.
-// Every failure to write, sync, rename or remove a file, or to sync its folder, is logged
-// at critical, its path escaped.
+// cap, replaced whole, and set aside when its content fails its checks. What a file holds
+// (plain or encrypted XML, its tree) stays with each game. Runs on the caller's thread.
+// Clients of several partners or packages may share the data folder, so that a save holds
+// its folder's save lock from its first read to its last change. A file's or folder's name
+// changes (a replacement, a rename, a removal, a folder made) count as done only once the
+// folder that holds the name is synced too, so that a power cut cannot undo them. Every
+// failure to read, write, sync, rename or remove a file, to make or sync a folder, or to
+// take a save lock, is logged at critical, its path escaped.
 namespace games::kit {
 
 // What differs between the games' stores.
@@ -23,11 +25,13 @@ struct history_file_rules {
     qint64 max_file_size;
 };
 
-enum class history_reading { missing, read, damaged };
+enum class history_reading { missing, read, unread, damaged };
 
-// Reads a file's bytes without changing it. Missing: no such file. Damaged: not a plain
-// file, past the cap (or grown past it while read), or not opened. The bytes are empty
-// unless the file was read.
+// Reads a file's bytes without changing it. Missing: no such file. Unread: it could not be
+// opened or read (an access right, a full descriptor table, a disk error), logged at
+// critical: nothing is known of its content, so it is neither damaged nor to be replaced.
+// Damaged: not a plain file, or past the cap (or grown past it while read). The bytes are
+// empty unless the file was read.
 history_reading read_history_file(QString const& path, history_file_rules const& rules,
                                   QByteArray& bytes);
 
@@ -69,6 +73,30 @@ bool rename_history_file(QString const& from, QString const& to);
 // Removes the file; true when it is gone, the folder synced where the removal was this
 // call's.
 bool remove_history_file(QString const& path);
+
+// Makes the folder and every missing folder above it, syncing the folder that holds each
+// one made, so that a power cut cannot lose a folder with the files a save put in it. True
+// where the folder is there; false, logged, where one could not be made or synced.
+bool make_history_folder(QString const& folder);
+
+// The lock each save of a folder's files holds, from its first read to its last change, so
+// that two clients sharing the data folder never replace each other's hands: an exclusive
+// flock on the file ".save-lock" in the folder (hidden, so that no listing of the folder
+// takes it for a hand history), made open to the user alone where missing and never
+// followed as a link. Taking it waits while another save holds it; it is let go when this
+// goes. Where the file cannot be opened or locked it is not held, and that is logged.
+class history_save_lock {
+public:
+    explicit history_save_lock(QString const& folder);
+    ~history_save_lock();
+    history_save_lock(history_save_lock const&) = delete;
+    history_save_lock& operator=(history_save_lock const&) = delete;
+
+    bool is_held() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor = -1;
+};
 
 // Whether the text may name a folder or a file of the store: decimal digits, with a
 // leading '-' where signed, at most 20 characters.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QDomNodeList>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <database/kinds.h>
@@ -119,8 +120,9 @@ using games::kit::history_reading;
 games::kit::history_file_rules const file_rules{table_history::max_file_size};
 
 // Reads and decrypts the document of a file without changing it. A file that cannot be
-// opened, is past the size limit, does not decrypt, is no XML, nests deeper than the DOM
-// can take or whose element is not ROOT is damaged; an empty file holds no document.
+// opened or read is unread (and logged); one past the size limit, that does not decrypt,
+// is no XML, nests deeper than the DOM can take or whose element is not ROOT is damaged;
+// an empty file holds no document.
 history_reading read_document(QString const& path, quint64 key, QDomDocument& document) {
     QByteArray bytes;
     history_reading const state = games::kit::read_history_file(path, file_rules, bytes);
@@ -190,7 +192,6 @@ QString table_history::writable_file() {
         trace_entry(__LINE__, table_history_source, "writable_file");
         return QString();
     }
-    QDir().mkpath(folder);
     return QDir(folder).filePath(m_final_xml_path_template.arg(file_id));
 }
 
@@ -239,8 +240,25 @@ void table_history::save_history_xml() {
         trace_entry(__LINE__, table_history_source, "save_history_xml");
         return;
     }
+    QString const folder = QFileInfo(path).path();
+    if (!games::kit::make_history_folder(folder)) {
+        trace_entry(__LINE__, table_history_source, "save_history_xml");
+        return;
+    }
+    // Held until the new file is in place: another client's save waits meanwhile.
+    games::kit::history_save_lock const lock(folder);
+    if (!lock.is_held()) {
+        trace_entry(__LINE__, table_history_source, "save_history_xml");
+        return;
+    }
     QDomDocument document;
-    if (read_document(path, *key, document) == history_reading::damaged) {
+    history_reading const state = read_document(path, *key, document);
+    if (state == history_reading::unread) {
+        // Its hands are unknown, not gone: the file stays as it is, this hand in memory.
+        trace_entry(__LINE__, table_history_source, "save_history_xml");
+        return;
+    }
+    if (state == history_reading::damaged) {
         // Kept aside whole; where that fails the hand stays in memory only.
         if (!games::kit::set_history_file_aside(path)) {
             trace_entry(__LINE__, table_history_source, "save_history_xml");

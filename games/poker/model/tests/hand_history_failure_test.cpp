@@ -10,39 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <game_kit_tests/failing_reads.h>
 #include <test_support/captured_log.h>
 #include <test_support/failing_libc_calls.h>
 
 #include "hand_history_files.h"
-#include "poker_table.h"
+#include "hand_history_table.h"
 
 namespace {
 
-namespace db = vantorin::database;
-using poker::holdem_ledger::table_history;
 using poker::holdem_ledger::testing::hand_history_folder;
 using poker::holdem_ledger::testing::read_bytes;
 using poker::holdem_ledger::testing::restored_hands;
-using poker::holdem_ledger::testing::six_players;
 
-constexpr int self_id = 3;
-
-class HandHistoryFailure : public ::testing::Test {
+class HandHistoryFailure : public poker::holdem_ledger::testing::HandHistoryTable {
 protected:
-    HandHistoryFailure() : m_table(m_session.open(six_players())) {
-        m_history =
-            m_session.tables.hold_history(std::make_unique<table_history>(m_table, self_id));
-    }
-
-    void play_hand(int match_id) {
-        poker::holdem_ledger::testing::play_short_hand(m_session, m_table, match_id);
-    }
-
-    hand_history_folder m_folder;
-    poker::holdem_ledger::testing::poker_session m_session;
-    db::table* m_table;
-    table_history* m_history = nullptr;
     test_support::failing_libc_calls m_calls;
+    games::kit::testing::failing_reads m_reads;
 };
 
 }  // namespace
@@ -54,7 +38,7 @@ TEST_F(HandHistoryFailure, AFailedSyncKeepsTheOldFile) {
     for (int id = 1; id <= 10; ++id) {
         play_hand(id);
     }
-    QString const file = m_folder.cash_file(self_id, m_table->get_id());
+    QString const file = HandHistoryFailure::file();
     QByteArray const before = read_bytes(file);
     for (test_support::sync_error const& c : test_support::sync_errors) {
         SCOPED_TRACE(c.name);
@@ -80,7 +64,7 @@ TEST_F(HandHistoryFailure, AFailedFolderSyncIsLogged) {
     for (int id = 1; id <= 10; ++id) {
         play_hand(id);
     }
-    QString const file = m_folder.cash_file(self_id, m_table->get_id());
+    QString const file = HandHistoryFailure::file();
     int id = 11;
     for (test_support::sync_error const& c : test_support::sync_errors) {
         SCOPED_TRACE(c.name);
@@ -97,4 +81,48 @@ TEST_F(HandHistoryFailure, AFailedFolderSyncIsLogged) {
     play_hand(id);
     EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(),
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+}
+
+// The file cannot be opened or read (an access right, a full descriptor table, a disk
+// error): nothing is known of its hands, so the save leaves it as it is, sets nothing
+// aside and logs why; the restore shows nothing and changes nothing. Once the file reads
+// again the next hand is added to its ten.
+TEST_F(HandHistoryFailure, AFileThatCannotBeReadKeepsItsHands) {
+    for (int id = 1; id <= 10; ++id) {
+        play_hand(id);
+    }
+    QByteArray const before = read_bytes(file());
+    std::string const logged = "Hand-history file " + file().toStdString() + " not read: ";
+    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        m_reads.fail(c, "/" + QFileInfo(file()).fileName().toStdString());
+        play_hand(11);
+        EXPECT_TRUE(m_history->restore_matches().empty());
+        m_reads.let_every_call_run();
+        EXPECT_TRUE(read_bytes(file()) == before);
+        EXPECT_EQ(hand_history_folder::files_beside(file()), QStringList{"1.xml"});
+        EXPECT_EQ(log.critical_lines(),
+                  (std::vector<std::string>{logged + c.reason, logged + c.reason}));
+    }
+    play_hand(12);
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+}
+
+// The first save makes the folders of the file; where the folder above the first one made
+// cannot be synced, a power cut could lose them with the file, so the save fails there
+// and logs it. The next save goes on from the folders there.
+TEST_F(HandHistoryFailure, AFailedSyncOfANewFolderFailsTheSave) {
+    test_support::captured_log log;
+    m_calls.fail_folder_syncs(EIO);
+    play_hand(1);
+    m_calls.fail_folder_syncs(0);
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history folder " + m_folder.path().toStdString() +
+                                       " not synced: Input/output error"});
+    EXPECT_FALSE(QFileInfo::exists(file()));
+
+    play_hand(2);
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).match_ids(), std::vector<int>{2});
 }

@@ -312,53 +312,40 @@ TEST_F(HandHistoryFile, SplitsStepsAndCardsAsWritten) {
     EXPECT_EQ(table_history::get_table_parentType(*table), table_history::m_cashType);
 }
 
-// A file that cannot be read back is kept whole beside itself, and the hand starts a new
+// A file whose content cannot be read back is kept whole beside itself, and the hand starts a new
 // file; reading it gives nothing and changes nothing.
 TEST_F(HandHistoryFile, SetsADamagedFileAsideWhole) {
     struct damaged_case {
         char const* name;
         std::function<QByteArray(QByteArray const&)> damage;
-        bool is_permission_case;
     };
     damaged_case const cases[] = {
         {"another key",
-         [](QByteArray const& valid) { return encrypt(decrypt(valid), 0x0badcafe0badcafeULL); },
-         false},
+         [](QByteArray const& valid) { return encrypt(decrypt(valid), 0x0badcafe0badcafeULL); }},
         {"one changed byte",
          [](QByteArray const& valid) {
              QByteArray changed = valid;
              changed[changed.size() / 2] = changed[changed.size() / 2] == 'A' ? 'B' : 'A';
              return changed;
-         },
-         false},
-        {"no XML", [](QByteArray const&) { return encrypt("this is no <xml"); }, false},
-        {"another element", [](QByteArray const&) { return encrypt("<OTHER><GAME/></OTHER>"); },
-         false},
+         }},
+        {"no XML", [](QByteArray const&) { return encrypt("this is no <xml"); }},
+        {"another element", [](QByteArray const&) { return encrypt("<OTHER><GAME/></OTHER>"); }},
         {"oversized",
          [](QByteArray const& valid) {
              return valid + QByteArray(table_history::max_file_size, 'A');
-         },
-         false},
+         }},
         {"nested one past the bound",
-         [](QByteArray const&) { return encrypt(nested_xml(games::kit::max_xml_depth + 1)); },
-         false},
+         [](QByteArray const&) { return encrypt(nested_xml(games::kit::max_xml_depth + 1)); }},
         // Overflowed the DOM parser's stack.
-        {"nested 40,000 deep", [](QByteArray const&) { return encrypt(nested_xml(40000)); }, false},
-        {"unreadable", [](QByteArray const& valid) { return valid; }, true},
+        {"nested 40,000 deep", [](QByteArray const&) { return encrypt(nested_xml(40000)); }},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.is_permission_case && geteuid() == 0) {
-            continue;  // root reads every file
-        }
         db::table* const table = open_followed();
         play_hand(table, 1);
         QString const file = cash_file(table);
         QByteArray const damaged = c.damage(read_bytes(file));
         write_bytes(file, damaged);
-        if (c.is_permission_case) {
-            QFile::setPermissions(file, QFileDevice::WriteOwner);
-        }
         EXPECT_TRUE(m_history->restore_matches().empty());
         EXPECT_EQ(poker::holdem_ledger::testing::hand_history_folder::files_beside(file).size(),
                   1u);
@@ -369,7 +356,6 @@ TEST_F(HandHistoryFile, SetsADamagedFileAsideWhole) {
         QString const aside = QFileInfo(file).absolutePath() + "/" + files[1];
         EXPECT_TRUE(files[1].startsWith(QFileInfo(file).fileName() + ".damaged-"))
             << files[1].toStdString();
-        QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         EXPECT_TRUE(read_bytes(aside) == damaged);
         EXPECT_EQ(table_game_ids(file), (std::vector<int>{2}));
         m_session.tables.close_table(table);

@@ -70,8 +70,8 @@ bool parse_history(QByteArray const& bytes, QDomDocument& document) {
 }
 
 // Reads the hand-history document without changing the file. A file that cannot be
-// opened or parsed, is past the size limit, nests deeper than the DOM can take or whose
-// top element is not ROOT is unreadable.
+// opened or read is unread (and logged); one that cannot be parsed, is past the size
+// limit, nests deeper than the DOM can take or whose top element is not ROOT is damaged.
 history_reading read_history_document(QString const& path,
                                       games::kit::history_file_rules const& rules,
                                       QDomDocument& document) {
@@ -114,16 +114,16 @@ QByteArray digest_of(QByteArray const& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-// False where the file is unreadable: past the size limit, not opened, not well-formed,
-// nesting deeper than the DOM can take, or with another top element than ROOT. The single
-// pass judges alone only what it judges as Qt's DOM does; the rest (a document type,
-// another encoding, names above ASCII) gets the restore's own verdict.
-bool read_for_saving(QString const& path, games::kit::history_file_rules const& rules,
-                     detail::saved_file& file) {
+// Damaged where the file is past the size limit, not well-formed, nesting deeper than the
+// DOM can take, or with another top element than ROOT; a missing file reads as empty. The
+// single pass judges alone only what it judges as Qt's DOM does; the rest (a document
+// type, another encoding, names above ASCII) gets the restore's own verdict.
+history_reading read_for_saving(QString const& path, games::kit::history_file_rules const& rules,
+                                detail::saved_file& file) {
     history_reading const state = games::kit::read_history_file(path, rules, file.bytes);
     file.on_disk = file.bytes;
     if (state != history_reading::read) {
-        return state == history_reading::missing;
+        return state;
     }
     file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
     if (file.outline.verdict == games::kit::xml_verdict::unsupported ||
@@ -132,7 +132,10 @@ bool read_for_saving(QString const& path, games::kit::history_file_rules const& 
         file.outline = games::kit::outline_xml(file.bytes, games::kit::max_xml_depth);
     }
     return file.outline.verdict == games::kit::xml_verdict::well_formed &&
-           detail::is_named(file.bytes, file.outline.document_element, table_history::m_rootLabel);
+                   detail::is_named(file.bytes, file.outline.document_element,
+                                    table_history::m_rootLabel)
+               ? history_reading::read
+               : history_reading::damaged;
 }
 
 // The hand in progress as a GAME element.
@@ -203,8 +206,9 @@ bool name_archive(QString const& path, QString const& pending, QString const& st
 // whose file is still the one its move began from holds hands the file holds too and
 // goes; any other holds hands the file no longer holds and is named. Each step is one
 // rename or removal, so a crash leaves every archive settled or pending. False where one
-// stays pending, or may be back to pending after a power cut as its folder's sync failed:
-// the file must then not change, or the verdict on it would turn.
+// stays pending, or may be back to pending after a power cut as its folder's sync failed,
+// or where the file could not be read, so that no verdict on it is known: the file must
+// then not change, or the verdict on it would turn.
 bool settle_pending_archives(QString const& path, games::kit::history_file_rules const& rules,
                              table_history::archive_hooks const& hooks) {
     QFileInfo const file(path);
@@ -219,12 +223,13 @@ bool settle_pending_archives(QString const& path, games::kit::history_file_rules
             continue;
         }
         if (!file_digest) {
-            // An unreadable file keeps every archive: a hand twice before a hand lost.
             QByteArray bytes;
-            file_digest =
-                games::kit::read_history_file(path, rules, bytes) == history_reading::damaged
-                    ? QByteArray()
-                    : digest_of(bytes);
+            history_reading const state = games::kit::read_history_file(path, rules, bytes);
+            if (state == history_reading::unread) {
+                return false;
+            }
+            // A damaged file keeps every archive: a hand twice before a hand lost.
+            file_digest = state == history_reading::damaged ? QByteArray() : digest_of(bytes);
         }
         QString const archive = folder.filePath(name);
         bool const is_settled = *file_digest == pending.captured(2).toLatin1()
@@ -313,7 +318,19 @@ void table_history::save_history_xml() {
     auto const scope = table_history_trace.scope(__LINE__, "save_history_xml");
     vantorin::database::table* const table = get_table();
     QString const path = history_file_path();
-    if (table == nullptr || path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (table == nullptr || path.isEmpty()) {
+        return;
+    }
+    QString const folder = QFileInfo(path).absolutePath();
+    if (!games::kit::make_history_folder(folder)) {
+        table_history_trace.entry(__LINE__, "save_history_xml");
+        return;
+    }
+    // Held from settling what a move left pending until the file is in place: another
+    // client's save waits meanwhile.
+    games::kit::history_save_lock const lock(folder);
+    if (!lock.is_held()) {
+        table_history_trace.entry(__LINE__, "save_history_xml");
         return;
     }
     games::kit::history_file_rules const rules = file_rules(m_max_file_size);
@@ -322,7 +339,13 @@ void table_history::save_history_xml() {
         return;
     }
     detail::saved_file file;
-    if (!read_for_saving(path, rules, file)) {
+    history_reading const state = read_for_saving(path, rules, file);
+    if (state == history_reading::unread) {
+        // Its hands are unknown, not gone: the file stays as it is, this hand in memory.
+        table_history_trace.entry(__LINE__, "save_history_xml");
+        return;
+    }
+    if (state == history_reading::damaged) {
         // The file is kept aside whole; without that the hand is not saved.
         file.bytes.clear();
         file.on_disk.clear();

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <game_kit_tests/failing_reads.h>
 #include <test_support/captured_log.h>
 #include <test_support/failing_libc_calls.h>
 
@@ -71,6 +73,7 @@ protected:
     }
 
     test_support::failing_libc_calls m_calls;
+    games::kit::testing::failing_reads m_reads;
 };
 
 std::set<std::uint32_t> set_of(std::vector<std::uint32_t> const& ids) {
@@ -296,4 +299,82 @@ TEST_F(SekaHandHistoryFailure, AFailedFolderSyncInSettlingKeepsTheFile) {
             EXPECT_TRUE(pending_archives().isEmpty());
         }
     }
+}
+
+// The file cannot be opened or read (an access right, a full descriptor table, a disk
+// error): nothing is known of its hands, so the save leaves it as it is, sets nothing
+// aside and logs why; the restore shows nothing and changes nothing. Once the file reads
+// again the next hand is added to its ten.
+TEST_F(SekaHandHistoryFailure, AFileThatCannotBeReadKeepsItsHands) {
+    for (int id = 1; id <= 10; ++id) {
+        hand(m_table, id);
+    }
+    QByteArray const before = read_file(history_file());
+    std::string const logged = "Hand-history file " + history_file().toStdString() + " not read: ";
+    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        m_reads.fail(c, "/hand_history_17.xml");
+        hand(m_table, 11);
+        EXPECT_TRUE(m_history->restore_matches().empty());
+        m_reads.let_every_call_run();
+        EXPECT_TRUE(read_file(history_file()) == before);
+        EXPECT_EQ(history_files(), QStringList{"hand_history_17.xml"});
+        EXPECT_EQ(log.critical_lines(),
+                  (std::vector<std::string>{logged + c.reason, logged + c.reason}));
+    }
+    hand(m_table, 12);
+    std::vector<std::uint32_t> const expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12};
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(), expected);
+}
+
+// A pending archive whose hands the file still holds, and the file cannot be read: no
+// verdict on the archive is known, so it stays pending and the file as it is. Once the
+// file reads again the archive goes, and every hand is in the file or the new archive,
+// once.
+TEST_F(SekaHandHistoryFailure, APendingArchiveWaitsWhileTheFileCannotBeRead) {
+    fill_to_the_cap();
+    QByteArray const filled = read_file(history_file());
+    fail_after(archive_step::pending_written, [this] {
+        m_calls.fail_syncs(EIO);
+        m_calls.fail_removals(EROFS, ".archiving-");
+    });
+    hand(m_table, 130);
+    let_every_call_run();
+    ASSERT_EQ(pending_archives().size(), 1);
+    ASSERT_TRUE(read_file(history_file()) == filled);
+
+    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+        SCOPED_TRACE(c.name);
+        test_support::captured_log log;
+        m_reads.fail(c, "/hand_history_17.xml");
+        hand(m_table, 131);
+        m_reads.let_every_call_run();
+        EXPECT_EQ(log.critical_lines(),
+                  std::vector<std::string>{"Hand-history file " + history_file().toStdString() +
+                                           " not read: " + c.reason});
+        EXPECT_EQ(pending_archives().size(), 1);
+        EXPECT_TRUE(archives().isEmpty());
+        EXPECT_TRUE(read_file(history_file()) == filled);
+    }
+    expect_next_save_loses_nothing(132, false, 1);
+}
+
+// The first save makes the hand-history folder; where the data folder cannot be synced
+// after, a power cut could lose the folder with the file, so the save fails there and
+// logs it. The next save goes on from the folder there.
+TEST_F(SekaHandHistoryFailure, AFailedSyncOfANewFolderFailsTheSave) {
+    QDir(history_folder()).removeRecursively();
+    test_support::captured_log log;
+    m_calls.fail_folder_syncs(EIO);
+    hand(m_table, 1);
+    m_calls.fail_folder_syncs(0);
+    EXPECT_EQ(log.critical_lines(),
+              std::vector<std::string>{"Hand-history folder " + m_folder.path().toStdString() +
+                                       " not synced: Input/output error"});
+    EXPECT_FALSE(QFileInfo::exists(history_file()));
+
+    hand(m_table, 2);
+    EXPECT_EQ(restored_hands(m_history->restore_matches()).game_ids(),
+              std::vector<std::uint32_t>{2});
 }

@@ -320,17 +320,14 @@ TEST_F(SekaHandHistoryFile, OnlyAPositiveFiniteBalanceIsRestored) {
     }
 }
 
-TEST_F(SekaHandHistoryFile, AnUnreadableFileIsSetAsideWhole) {
+TEST_F(SekaHandHistoryFile, ADamagedFileIsSetAsideWhole) {
     struct damaged_case {
         char const* name;
         std::function<QByteArray()> bytes;
-        bool is_unreadable;
     };
     damaged_case const cases[] = {
-        {"not XML", [] { return QByteArray("this is not <xml"); }, false},
-        {"another top element", [] { return QByteArray("<OTHER><TABLE id=\"1\"/></OTHER>"); },
-         false},
-        {"unreadable", [] { return QByteArray("<ROOT/>"); }, true},
+        {"not XML", [] { return QByteArray("this is not <xml"); }},
+        {"another top element", [] { return QByteArray("<OTHER><TABLE id=\"1\"/></OTHER>"); }},
         {"past 65 MiB, the cap and what an earlier version could add to it",
          [] {
              QByteArray big("<ROOT><!--");
@@ -338,24 +335,16 @@ TEST_F(SekaHandHistoryFile, AnUnreadableFileIsSetAsideWhole) {
                  QByteArray(table_history::max_file_size + table_history::past_cap_allowance, ' '));
              big.append("--></ROOT>");
              return big;
-         },
-         false},
-        {"nested one past the bound", [] { return nested_xml(games::kit::max_xml_depth + 1); },
-         false},
+         }},
+        {"nested one past the bound", [] { return nested_xml(games::kit::max_xml_depth + 1); }},
         // Overflowed the DOM parser's stack.
-        {"nested 40,000 deep", [] { return nested_xml(40000); }, false},
+        {"nested 40,000 deep", [] { return nested_xml(40000); }},
     };
     for (damaged_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.is_unreadable && is_root()) {
-            continue;
-        }
         QDir(history_folder()).removeRecursively();
         QByteArray const damaged = c.bytes();
         write_file(history_file(), damaged);
-        if (c.is_unreadable) {
-            QFile::setPermissions(history_file(), QFileDevice::Permissions());
-        }
         EXPECT_TRUE(m_history->restore_matches().empty());
         ASSERT_EQ(history_files(), QStringList{"hand_history_17.xml"});
 
@@ -365,7 +354,6 @@ TEST_F(SekaHandHistoryFile, AnUnreadableFileIsSetAsideWhole) {
         EXPECT_EQ(files[0], "hand_history_17.xml");
         EXPECT_TRUE(files[1].startsWith("hand_history_17.xml.damaged-")) << files[1].toStdString();
         QString const aside = history_folder() + "/" + files[1];
-        QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         EXPECT_TRUE(read_file(aside) == damaged);
         EXPECT_EQ(game_of(saved()).attribute("id"), "5");
         EXPECT_TRUE(game_of(saved(), 1).isNull());

@@ -47,8 +47,9 @@ struct hand_info {
 // The file lies under the data folder: hand_history/hand_history_<own id>/<kind>/
 // <table id>.xml, or at a cyclone table .../GaleType/<owner id>/<entry transaction id>.xml.
 // It is the XML text encrypted under a key that is a setting ("HAND_HISTORY_KEY"); it is
-// replaced whole and atomically; a file that cannot be read back is set aside beside
-// itself, never lost.
+// replaced whole and atomically, under the folder's save lock; a file whose content cannot
+// be read back is set aside beside itself, never lost, and one that cannot be opened or
+// read is left as it is, the hand unsaved.
 class table_history : public vantorin::database::table_history {
 public:
     using match_data = std::map<globals::byte_array, globals::byte_array>;
@@ -150,7 +151,7 @@ public:
 
 private:
     globals::byte_array data_text(globals::byte_array const& key) const;
-    // The file of the current hand, its folders made; empty when it has none.
+    // The file of the current hand; empty when it has none.
     QString writable_file();
     // The file this table's hands are read from; empty when there is none.
     QString readable_file() const;

@@ -89,6 +89,11 @@ public:
     // archive first drops it where the file is still the one the move began from (the
     // replacement never happened: the file holds its hands), else names it; until that
     // succeeds the file is left as it is.
+    //
+    // A save holds the folder's save lock (game_kit's history_save_lock) from settling a
+    // pending archive until the file is in place, so that another client sharing the data
+    // folder saves before or after it, never between. A file that cannot be opened or read
+    // is left as it is, with its pending archives, and the hand is not saved.
     static constexpr std::int64_t max_file_size = 64 * 1024 * 1024;
     static constexpr std::int64_t past_cap_allowance = 1024 * 1024;
     // restore_matches reads at most this many games of a table, the last ones.
