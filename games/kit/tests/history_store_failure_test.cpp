@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <game_kit_tests/failing_reads.h>
 #include <game_kit_tests/save_lock_holder.h>
 #include <test_support/captured_log.h>
 #include <test_support/failing_libc_calls.h>
@@ -33,7 +32,6 @@ namespace {
 class HistoryStoreFailure : public games::kit::testing::HistoryFolder {
 protected:
     test_support::failing_libc_calls m_calls;
-    games::kit::testing::failing_reads m_reads;
 };
 
 // The descriptor this process holds on a file of that name, -1 where none.
@@ -62,14 +60,14 @@ void catch_signal(int) {
 // The log says why; the file stays as it was.
 TEST_F(HistoryStoreFailure, AFileThatCannotBeOpenedOrReadIsUnread) {
     write(path("history.xml"), "<ROOT>earlier hands</ROOT>");
-    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+    for (test_support::reading_error const& c : test_support::reading_errors) {
         SCOPED_TRACE(c.name);
         test_support::captured_log log;
-        m_reads.fail(c, "/history.xml");
+        m_calls.fail_reading(c, "/history.xml");
         QByteArray bytes = "stale";
         EXPECT_EQ(games::kit::read_history_file(path("history.xml"), {1024}, bytes),
                   games::kit::history_reading::unread);
-        m_reads.let_every_call_run();
+        m_calls.let_reading_run();
         EXPECT_TRUE(bytes.isEmpty());
         EXPECT_EQ(log.critical_lines(), std::vector<std::string>{"Hand-history file " +
                                                                  path("history.xml").toStdString() +

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <game_kit_tests/failing_reads.h>
 #include <test_support/captured_log.h>
 #include <test_support/failing_libc_calls.h>
 
@@ -26,7 +25,6 @@ using poker::holdem_ledger::testing::restored_hands;
 class HandHistoryFailure : public poker::holdem_ledger::testing::HandHistoryTable {
 protected:
     test_support::failing_libc_calls m_calls;
-    games::kit::testing::failing_reads m_reads;
 };
 
 }  // namespace
@@ -93,13 +91,13 @@ TEST_F(HandHistoryFailure, AFileThatCannotBeReadKeepsItsHands) {
     }
     QByteArray const before = read_bytes(file());
     std::string const logged = "Hand-history file " + file().toStdString() + " not read: ";
-    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+    for (test_support::reading_error const& c : test_support::reading_errors) {
         SCOPED_TRACE(c.name);
         test_support::captured_log log;
-        m_reads.fail(c, "/" + QFileInfo(file()).fileName().toStdString());
+        m_calls.fail_reading(c, "/" + QFileInfo(file()).fileName().toStdString());
         play_hand(11);
         EXPECT_TRUE(m_history->restore_matches().empty());
-        m_reads.let_every_call_run();
+        m_calls.let_reading_run();
         EXPECT_TRUE(read_bytes(file()) == before);
         EXPECT_EQ(hand_history_folder::files_beside(file()), QStringList{"1.xml"});
         EXPECT_EQ(log.critical_lines(),

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <game_kit_tests/failing_reads.h>
 #include <test_support/captured_log.h>
 #include <test_support/failing_libc_calls.h>
 
@@ -62,8 +61,7 @@ protected:
 
     // Saves the hand `id` with every call let run: the file then holds every hand so far,
     // the first 130 or 129 as `is_hand_saved` says and this one, with nothing pending.
-    void expect_next_save_loses_nothing(std::uint32_t id, bool is_hand_saved,
-                                        int archive_count) {
+    void expect_next_save_loses_nothing(std::uint32_t id, bool is_hand_saved, int archive_count) {
         hand(m_table, id);
         std::vector<std::uint32_t> saved = ids_from(1, is_hand_saved ? 130 : 129);
         saved.push_back(id);
@@ -73,7 +71,6 @@ protected:
     }
 
     test_support::failing_libc_calls m_calls;
-    games::kit::testing::failing_reads m_reads;
 };
 
 std::set<std::uint32_t> set_of(std::vector<std::uint32_t> const& ids) {
@@ -311,13 +308,13 @@ TEST_F(SekaHandHistoryFailure, AFileThatCannotBeReadKeepsItsHands) {
     }
     QByteArray const before = read_file(history_file());
     std::string const logged = "Hand-history file " + history_file().toStdString() + " not read: ";
-    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+    for (test_support::reading_error const& c : test_support::reading_errors) {
         SCOPED_TRACE(c.name);
         test_support::captured_log log;
-        m_reads.fail(c, "/hand_history_17.xml");
+        m_calls.fail_reading(c, "/hand_history_17.xml");
         hand(m_table, 11);
         EXPECT_TRUE(m_history->restore_matches().empty());
-        m_reads.let_every_call_run();
+        m_calls.let_reading_run();
         EXPECT_TRUE(read_file(history_file()) == before);
         EXPECT_EQ(history_files(), QStringList{"hand_history_17.xml"});
         EXPECT_EQ(log.critical_lines(),
@@ -344,12 +341,12 @@ TEST_F(SekaHandHistoryFailure, APendingArchiveWaitsWhileTheFileCannotBeRead) {
     ASSERT_EQ(pending_archives().size(), 1);
     ASSERT_TRUE(read_file(history_file()) == filled);
 
-    for (games::kit::testing::reading_error const& c : games::kit::testing::reading_errors) {
+    for (test_support::reading_error const& c : test_support::reading_errors) {
         SCOPED_TRACE(c.name);
         test_support::captured_log log;
-        m_reads.fail(c, "/hand_history_17.xml");
+        m_calls.fail_reading(c, "/hand_history_17.xml");
         hand(m_table, 131);
-        m_reads.let_every_call_run();
+        m_calls.let_reading_run();
         EXPECT_EQ(log.critical_lines(),
                   std::vector<std::string>{"Hand-history file " + history_file().toStdString() +
                                            " not read: " + c.reason});
