@@ -296,8 +296,7 @@ TEST(Startup, AnEmptyOrBlankHandHistoryKeyCountsAsAbsent) {
         {"empty in the environment, no key in the file", "", "HAND_HISTORY_KEY=zz\n",
          "The setting HAND_HISTORY_KEY in table_client.ini holds a character that is no digit "
          "at place 1"},
-        {"no key in the file after a byte-order mark", nullptr,
-         "\xEF\xBB\xBFHAND_HISTORY_KEY=zz\n",
+        {"no key in the file after a byte-order mark", nullptr, "\xEF\xBB\xBFHAND_HISTORY_KEY=zz\n",
          "The setting HAND_HISTORY_KEY in table_client.ini holds a character that is no digit "
          "at place 1"},
     };
