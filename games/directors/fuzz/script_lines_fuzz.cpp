@@ -1,11 +1,17 @@
 // Table script lines as they come on standard input, cut by script_input, read one
 // by one: a line is either refused with globals::exception, whose reason is printable
 // (valid UTF-8, no control character) and says something, or read into parts within
-// their limits, and a table line read back from its parts reads the same.
+// their limits, and a table line read back from its parts reads the same. Read again
+// from where the input goes on after any line, as a client restarted after a crash
+// reads it, the input gives the lines that followed that line, neither it again nor a
+// part of one.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -128,11 +134,58 @@ void check_line(std::string const& line) {
     }
 }
 
+// The lines of `input` as script_input hands them on, each with where the input goes
+// on after it; none when a line was overlong (fuzzed inputs are far shorter).
+std::vector<std::pair<std::string, std::uint64_t>> lines_of(std::string_view input) {
+    std::vector<std::pair<std::string, std::uint64_t>> lines;
+    bool is_overlong = false;
+    frontend::gui::script_input const* reader = nullptr;
+    frontend::gui::script_input cut(
+        {[&](std::string const& line) { lines.emplace_back(line, reader->next_line_offset()); },
+         [&] { is_overlong = true; }});
+    reader = &cut;
+    cut.take(input.data(), input.size());
+    cut.finish();
+    return is_overlong ? decltype(lines)() : lines;
+}
+
+bool starts_with_byte_order_mark(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
+// A line that starts with a byte-order mark is the one place a restart reads apart: a
+// client starting there takes it for the mark of its input.
+void check_restart_offsets(std::string_view input) {
+    auto const lines = lines_of(input);
+    constexpr std::size_t most_restarts = 32;
+    std::size_t const step = lines.size() / most_restarts + 1;
+    for (std::size_t index = 0; index < lines.size(); index += step) {
+        std::uint64_t const offset = lines[index].second;
+        if (offset > input.size()) {
+            fail("a line was said to end past the input", std::string(input));
+        }
+        std::string_view const rest = input.substr(offset);
+        if (starts_with_byte_order_mark(rest)) {
+            continue;
+        }
+        auto const read_again = lines_of(rest);
+        if (read_again.size() != lines.size() - index - 1) {
+            fail("reading on after a line gave another number of lines", std::string(input));
+        }
+        for (std::size_t after = 0; after < read_again.size(); ++after) {
+            if (read_again[after].first != lines[index + 1 + after].first) {
+                fail("reading on after a line gave another line", std::string(input));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     frontend::gui::script_input lines({check_line, [] {}});
     lines.take(reinterpret_cast<char const*>(data), size);
     lines.finish();
+    check_restart_offsets(std::string_view(reinterpret_cast<char const*>(data), size));
     return 0;
 }
